@@ -1,0 +1,47 @@
+# The README's commands:
+#   make demo    build the editor and run it on a sample table it makes itself
+#   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
+# Both first make sure the Debian packages they need are installed.
+
+PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+BUILD := build/release
+CHECK := build/check
+DEMO_DIR := $(BUILD)/demo
+
+.PHONY: all demo check deps clean install
+
+all: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: all
+	@mkdir -p $(DEMO_DIR)
+	@test -f $(DEMO_DIR)/VENEMY.DAT || $(BUILD)/tools/vesk-make-sample $(DEMO_DIR)/VENEMY.DAT
+	cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); echo "vesk-edit ended with exit status $$?"
+
+check: deps
+	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON
+	cmake --build $(CHECK) -j $(JOBS)
+	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
+
+install: all
+	cmake --install $(BUILD)
+
+# Installs what is missing as root; otherwise says the one line to run.
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Run:  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+clean:
+	rm -rf build

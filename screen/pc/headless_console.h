@@ -1,0 +1,55 @@
+// A console for tests: scripted keys, a virtual clock, every present recorded as a frame.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "screen/pc/console.h"
+
+// Thrown when the program waits for a key beyond the end of the script.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptedKey {
+    PcKeystroke key;
+    int64_t at_ns = 0;  // the key arrives at this virtual time (0: already waiting)
+};
+
+struct RecordedFrame {
+    Frame frame;
+    int64_t at_ns;
+};
+
+class HeadlessConsole final : public Console {
+public:
+    // The clock starts at `midnight_offset_ns` after local midnight (noon by default).
+    explicit HeadlessConsole(int64_t midnight_offset_ns = 12LL * 3600 * 1'000'000'000);
+
+    void push_key(PcKeystroke key, int64_t at_ns = 0);
+    void push_keycode(uint16_t keycode, int64_t at_ns = 0);  // KeyCode: ASCII, or 100h + scan
+    void push_text(const char* text);                         // printable ASCII keys
+    size_t keys_left() const { return script_.size(); }
+
+    const std::vector<RecordedFrame>& frames() const { return frames_; }
+    void clear_frames() { frames_.clear(); }
+    const Frame& last_frame() const;
+
+    int64_t now_ns() override { return now_ns_; }
+    int64_t midnight_offset_ns() override { return midnight_offset_ns_; }
+    void sleep_until_ns(int64_t deadline_ns) override;
+    void present(const Frame& frame) override;
+    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override;
+
+    void advance_ns(int64_t ns) { now_ns_ += ns; }
+
+private:
+    int64_t now_ns_ = 0;
+    int64_t midnight_offset_ns_;
+    std::deque<ScriptedKey> script_;
+    std::vector<RecordedFrame> frames_;
+};
+
+// A KeyCode as the BIOS keystroke that gives it.
+PcKeystroke keystroke_for_keycode(uint16_t keycode);
