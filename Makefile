@@ -3,14 +3,17 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
-PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev
+PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev \
+            clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
 CHECK := build/check
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps clean install
+.PHONY: all demo check deps clean install fuzz fuzz-build bench
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -21,10 +24,30 @@ demo: all
 	@test -f $(DEMO_DIR)/VENEMY.DAT || $(BUILD)/tools/vesk-make-sample $(DEMO_DIR)/VENEMY.DAT
 	cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); echo "vesk-edit ended with exit status $$?"
 
-check: deps
-	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON
+check: deps fuzz-build
+	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
+	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF \
+	      -DVESK_SANITIZE=ON -DVESK_FUZZ=ON -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(CURDIR)/$(FUZZ)/fuzzers
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Runs every fuzzer for FUZZ_SECONDS over a scratch copy of its corpus.
+fuzz: fuzz-build
+	@set -e; for f in $(FUZZ)/fuzzers/*_fuzz; do \
+	  n=$$(basename $$f); mkdir -p $(FUZZ)/corpus/$$n; \
+	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ)/corpus/$$n fuzz/corpus/$$n; \
+	done
+
+# Speed and size figures of the real program in a pseudo-terminal.
+bench: all
+	cmake --build $(BUILD) --target vesk-bench -j $(JOBS)
+	$(BUILD)/bench/vesk-bench $(BUILD)/app/vesk-edit
 
 install: all
 	cmake --install $(BUILD)
