@@ -34,6 +34,9 @@ struct PopupBox {
     std::unique_ptr<uint8_t[]> background;
     TextScreen own_screen;
     uint16_t background_fresh = 0;
+    // Bytes held by `background`: a setter must not grow the area past it, and a box whose
+    // area no longer fits blanks instead of saving or restoring.
+    uint16_t background_bytes = 0;
 };
 
 PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars,
@@ -50,7 +53,8 @@ void box_set_settings(PopupBox* box, BoxSettings settings);
 void box_set_title(PopupBox* box, const char* title);
 int box_is_open(const PopupBox* box);
 
-// Animations.
+// Animations: the frame grows out of the centre on opening and narrows to it on closing, one
+// step per vertical retrace; a waiting key cuts them short and stays waiting.
 void box_explode(PopupBox* box);
 int box_implode(PopupBox* box);
 void box_draw_frame(PopupBox* box, uint8_t l, uint8_t t, uint8_t r, uint8_t b);

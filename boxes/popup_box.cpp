@@ -1,0 +1,214 @@
+// The pop-up box: construction and destruction, drawing it whole, closing it, the setters.
+#include "boxes/popup_box.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "boxes/box_area.h"
+#include "screen/keyboard.h"
+#include "screen/markup.h"
+#include "screen/pages.h"
+
+namespace {
+
+// Heap blocks are taken without throwing: a box that could not get one works without it.
+template <typename T>
+std::unique_ptr<T[]> try_allocate(size_t count) {
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
+
+std::unique_ptr<char[]> copy_title(const char* title) {
+    const size_t length = std::strlen(title);
+    auto copy = try_allocate<char>(length + 2);
+    if (copy) std::memcpy(copy.get(), title, length + 1);
+    return copy;
+}
+
+// True when `background` can hold the area as it is now (a setter may have moved the box).
+bool background_usable(const PopupBox* box) {
+    if (!box->save_background || !box->background) return false;
+    const BoxArea a = box_area(box);
+    return screen_rect_bytes(a.left, a.top, a.right, a.bottom) <= box->background_bytes;
+}
+
+void go_to(PopupBox* box, int column, int row) {
+    screen_goto(&box->own_screen, static_cast<uint8_t>(column + 1), static_cast<uint8_t>(row + 1));
+}
+
+void store_run(PopupBox* box, uint8_t ch, int count) {
+    for (int i = 0; i < count; ++i) screen_store_char(&box->own_screen, ch);
+}
+
+void store_shadow_cells(PopupBox* box, int count) {
+    TextScreen* s = &box->own_screen;
+    for (int i = 0; i < count; ++i) {
+        if (box->settings.shadow_by_attr)
+            screen_store_attr(s);
+        else
+            screen_store_char(s, box->settings.shadow_char);
+    }
+}
+
+// The top edge with the title centred in it. The title is printed as data, never as a format.
+void draw_top_edge(PopupBox* box) {
+    TextScreen* s = &box->own_screen;
+    const int left = box->left, right = box->right, top = box->top;
+    const int pad = (right - left) / 2 - box->title_width / 2;
+    go_to(box, left, top);
+    screen_set_attr(s, box->frame_attrs[0]);
+    screen_store_char(s, box->frame_chars[0]);
+    screen_set_attr(s, box->frame_attrs[1]);
+    for (int c = left + 1; c < left + pad; ++c) {
+        go_to(box, c, top);
+        screen_store_char(s, box->frame_chars[1]);
+    }
+    if (box->title) markup_printf(s, "%s", box->title.get());
+    screen_set_attr(s, box->frame_attrs[1]);
+    for (int c = left + pad + box->title_width; c < right; ++c) {
+        go_to(box, c, top);
+        screen_store_char(s, box->frame_chars[1]);
+    }
+    screen_set_attr(s, box->frame_attrs[2]);
+    go_to(box, right, top);
+    screen_store_char(s, box->frame_chars[2]);
+}
+
+void draw_middle_rows(PopupBox* box) {
+    TextScreen* s = &box->own_screen;
+    const int inner = box->right - box->left - 1;
+    for (int r = box->top + 1; r < box->bottom; ++r) {
+        screen_set_attr(s, box->frame_attrs[3]);
+        go_to(box, box->left, r);
+        screen_store_char(s, box->frame_chars[3]);
+        screen_set_attr(s, box->frame_attrs[4]);
+        store_run(box, box->frame_chars[4], inner);
+        screen_set_attr(s, box->frame_attrs[5]);
+        screen_store_char(s, box->frame_chars[5]);
+        if (box->settings.shadow_on) {
+            screen_set_attr(s, box->settings.shadow_attr);
+            store_shadow_cells(box, 2);
+        }
+    }
+}
+
+void draw_bottom_edge(PopupBox* box) {
+    TextScreen* s = &box->own_screen;
+    screen_set_attr(s, box->frame_attrs[6]);
+    go_to(box, box->left, box->bottom);
+    screen_store_char(s, box->frame_chars[6]);
+    screen_set_attr(s, box->frame_attrs[7]);
+    store_run(box, box->frame_chars[7], box->right - box->left - 1);
+    screen_set_attr(s, box->frame_attrs[8]);
+    screen_store_char(s, box->frame_chars[8]);
+    if (box->settings.shadow_on) {
+        screen_set_attr(s, box->settings.shadow_attr);
+        store_shadow_cells(box, 2);
+        go_to(box, box->left + 2, box->bottom + 1);
+        store_shadow_cells(box, box->right - box->left + 1);
+    }
+}
+
+}  // namespace
+
+PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars,
+                        const uint8_t* frame_attrs, BoxSettings settings, const char* title,
+                        uint8_t save_background) {
+    PopupBox* box = storage ? storage : new (std::nothrow) PopupBox();
+    if (!box) return nullptr;
+    screen_construct(&box->own_screen);
+    box->left = static_cast<uint8_t>(rect.left - 1);
+    box->right = static_cast<uint8_t>(rect.right - 1);
+    box->top = static_cast<uint8_t>(rect.top - 1);
+    box->bottom = static_cast<uint8_t>(rect.bottom - 1);
+    box->settings = settings;  // box_area reads shadow_on
+    box->background.reset();
+    box->background_bytes = 0;
+    if (save_background) {
+        const BoxArea a = box_area(box);
+        const uint16_t bytes = screen_rect_bytes(a.left, a.top, a.right, a.bottom);
+        box->background = try_allocate<uint8_t>(bytes);
+        if (box->background) box->background_bytes = bytes;
+    }
+    box->title_width = static_cast<uint8_t>(markup_visible_length(title));
+    box->save_background = save_background;
+    std::copy_n(frame_attrs, box->frame_attrs.size(), box->frame_attrs.begin());
+    std::copy_n(frame_chars, box->frame_chars.size(), box->frame_chars.begin());
+    box->title = copy_title(title);
+    if (!box->title) box->title_width = 0;  // drawn with an unbroken top edge
+    box->is_open = 0;
+    box->background_fresh = 0;
+    return box;
+}
+
+void box_destroy(PopupBox* box, unsigned flags) {
+    if (!box) return;
+    box->background.reset();
+    box->background_bytes = 0;
+    box->title.reset();
+    screen_destroy(&box->own_screen, 0);
+    if (flags & 1) delete box;
+}
+
+void box_save_background(PopupBox* box) {
+    if (!background_usable(box)) return;
+    const BoxArea a = box_area(box);
+    screen_save_rect(&box->own_screen, a.left, a.top, a.right, a.bottom, box->background.get());
+}
+
+void box_put_back_area(PopupBox* box) {
+    const BoxArea a = box_area(box);
+    if (background_usable(box)) {
+        screen_restore_rect(&box->own_screen, a.left, a.top, a.right, a.bottom,
+                            box->background.get());
+        return;
+    }
+    screen_set_attr(&box->own_screen, box->settings.erase_attr);
+    screen_fill_rect(&box->own_screen, a.left, a.top, a.right, a.bottom, box->settings.erase_char);
+}
+
+void box_draw(PopupBox* box) {
+    box->is_open = 1;
+    if (!box->background_fresh) box_save_background(box);
+    retrace_wait(&box->own_screen);
+    draw_top_edge(box);
+    draw_middle_rows(box);
+    draw_bottom_edge(box);
+    screen_sync_cursor(&box->own_screen);
+    box->background_fresh = 0;
+}
+
+int box_close(PopupBox* box) {
+    if (!box->is_open) return 1;
+    box_put_back_area(box);
+    box->is_open = 0;
+    return 0;
+}
+
+void box_set_position(PopupBox* box, BoxRect rect) {
+    box->left = rect.left;
+    box->top = rect.top;
+    box->right = rect.right;
+    box->bottom = rect.bottom;
+}
+
+void box_set_frame_chars(PopupBox* box, const uint8_t* chars) {
+    std::copy_n(chars, box->frame_chars.size(), box->frame_chars.begin());
+}
+
+void box_set_frame_attrs(PopupBox* box, const uint8_t* attrs) {
+    std::copy_n(attrs, box->frame_attrs.size(), box->frame_attrs.begin());
+}
+
+void box_set_settings(PopupBox* box, BoxSettings settings) { box->settings = settings; }
+
+// Replaces the title and centres the new one: the width follows the title. When no copy can
+// be had the box keeps its old title.
+void box_set_title(PopupBox* box, const char* title) {
+    auto copy = copy_title(title);
+    if (!copy) return;
+    box->title = std::move(copy);
+    box->title_width = static_cast<uint8_t>(markup_visible_length(title));
+}
+
+int box_is_open(const PopupBox* box) { return box->is_open ? 1 : 0; }
