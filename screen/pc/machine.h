@@ -21,6 +21,8 @@ struct PcMachine {
     std::array<uint8_t, 16> attribute_palette{};
     uint8_t dac_read_index = 0, dac_write_index = 0;
     uint8_t dac_read_step = 0, dac_write_step = 0;  // 0 red, 1 green, 2 blue
+    std::array<uint8_t, 3> dac_write_latch{};       // a register is written whole after blue
+    bool dac_reading = false;                       // the last index set was the read index
 
     // Polling phases: a read in the same phase as the read before it sleeps until the phase ends.
     int64_t last_status_phase = -1;
