@@ -1,0 +1,11 @@
+// The harness's results as GoogleTest assertions, with the harness's own failure text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/vterm_session.h"
+
+inline testing::AssertionResult ok(const WaitResult& result) {
+    if (result) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << result.failure;
+}

@@ -1,0 +1,80 @@
+#include "tests/e2e/vterm_session.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+VtermSession::VtermSession(const PtyOptions& options)
+    : process_(options),
+      screen_(options.rows, options.columns,
+              [this](std::string_view answer) { process_.send(answer); }) {}
+
+void VtermSession::take(const std::string& bytes) {
+    output_ += bytes;
+    screen_.feed(bytes);
+}
+
+WaitResult VtermSession::wait_until(const std::function<bool()>& done,
+                                                  std::string_view what, int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        int left = ms_left(deadline);
+        if (left == 0) {
+            auto status = process_.poll_exit();
+            return {false, "timed out after " + std::to_string(timeout_ms) +
+                               " ms waiting for: " + std::string(what) + "\nthe program: " +
+                               (status ? describe(*status) : "still running") + "\n" +
+                               screen_.dump()};
+        }
+        if (process_.hung_up()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 5)));
+            continue;
+        }
+        take(process_.read_some(std::min(left, 50)));
+    }
+    return {};
+}
+
+WaitResult VtermSession::wait_for_text(std::string_view utf8_text, int timeout_ms) {
+    std::string what = "\"" + std::string(utf8_text) + "\" on the screen";
+    return wait_until([&] { return screen_.contains(utf8_text); }, what, timeout_ms);
+}
+
+void VtermSession::pump_for(int ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (int left = ms_left(deadline)) {
+        if (process_.hung_up()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left));
+            break;
+        }
+        take(process_.read_some(left));
+    }
+}
+
+void VtermSession::resize(int rows, int columns) {
+    screen_.resize(rows, columns);
+    process_.resize(rows, columns);
+}
+
+WaitResult VtermSession::wait_exit(ExitStatus* status, int timeout_ms) {
+    std::optional<ExitStatus> ended;
+    auto result = wait_until(
+        [&] {
+            if (!process_.hung_up()) return false;
+            ended = process_.poll_exit();
+            return ended.has_value();
+        },
+        "the program to end", timeout_ms);
+    if (ended) *status = *ended;
+    return result;
+}
