@@ -1,0 +1,52 @@
+// Keys through the BIOS keyboard services, the hardware cursor's shape and the blink mode.
+#include "screen/keyboard.h"
+
+#include "screen/pc/pc.h"
+
+namespace {
+
+constexpr KeyCode EXTENDED_KEY = 0x100;
+
+KeyCode keycode_of(PcKeystroke key) {
+    return key.ascii != 0 ? KeyCode{key.ascii} : static_cast<KeyCode>(EXTENDED_KEY + key.scan);
+}
+
+uint8_t upper_case(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+KeyCode kbd_read(TextScreen*) { return keycode_of(pc_kbd_read()); }
+
+KeyCode kbd_read_echo(TextScreen* s) {
+    const KeyCode key = kbd_read(s);
+    // An extended key echoes its scan code as a character, the low byte of the KeyCode.
+    screen_put_char(s, static_cast<uint8_t>(key & 0xFF));
+    return key;
+}
+
+int kbd_key_waiting(TextScreen*) { return pc_kbd_check(nullptr) ? 1 : 0; }
+
+int kbd_yes_no(TextScreen* s, uint16_t default_answer) {
+    for (;;) {
+        // Only the low byte counts, so an extended key whose scan code is 59h, 4Eh or 0Dh
+        // answers like Y, N or Enter (Shift-F6, 159h, is a Y).
+        const uint8_t c = upper_case(static_cast<uint8_t>(kbd_read(s) & 0xFF));
+        if (c == 'Y') return 1;
+        if (c == 'N') return 0;
+        if (c == KEY_ENTER) return default_answer == 1 ? 1 : 0;
+    }
+}
+
+void screen_set_cursor_shape(TextScreen*, uint8_t start_line, uint8_t end_line) {
+    pc_video_set_cursor_shape(start_line, end_line);
+}
+
+void screen_blink_off(TextScreen* s) {
+    pc_video_set_blink(0);
+    s->blink_on = 0;
+}
+
+void screen_blink_on(TextScreen* s) {
+    pc_video_set_blink(1);
+    s->blink_on = 1;
+}
