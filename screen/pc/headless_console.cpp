@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "screen/pc/machine.h"
+
 namespace {
 
 // The scan code a US PC keyboard sends with each ASCII byte (BIOS keyboard service 00h). Where
@@ -33,6 +35,8 @@ PcKeystroke keystroke_for_keycode(uint16_t keycode) {
 }
 
 HeadlessConsole::HeadlessConsole(int64_t midnight_offset_ns) : midnight_offset_ns_(midnight_offset_ns) {}
+
+HeadlessConsole::~HeadlessConsole() { pc_machine_forget_console(this); }
 
 void HeadlessConsole::push_key(PcKeystroke key, int64_t at_ns) {
     // Keep the script in arrival order; keys arriving together keep the order they were pushed.

@@ -26,6 +26,9 @@ class HeadlessConsole final : public Console {
 public:
     // The clock starts at `midnight_offset_ns` after local midnight (noon by default).
     explicit HeadlessConsole(int64_t midnight_offset_ns = 12LL * 3600 * 1'000'000'000);
+    ~HeadlessConsole() override;  // detaches itself from the machine if still attached
+    HeadlessConsole(const HeadlessConsole&) = delete;
+    HeadlessConsole& operator=(const HeadlessConsole&) = delete;
 
     void push_key(PcKeystroke key, int64_t at_ns = 0);
     void push_keycode(uint16_t keycode, int64_t at_ns = 0);  // KeyCode: ASCII, or 100h + scan

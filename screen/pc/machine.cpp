@@ -2,8 +2,8 @@
 #include "screen/pc/machine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "screen/pc/headless_console.h"
 #include "screen/pc/vga.h"
 
 namespace {
@@ -38,10 +38,25 @@ PcMachine& the_machine() {
     return machine;
 }
 
-// Until a console is attached the machine runs on one that shows nothing and types nothing, so
-// a stray service call can never reach a null console.
+// Until a console is attached, and after it is detached, the machine runs on one that shows
+// nothing and types nothing, so a stray service call never reaches a null console. Its clock is
+// virtual, so a stray wait costs no time; a key wait there can never end and is reported.
+class DetachedConsole final : public Console {
+public:
+    int64_t now_ns() override { return now_; }
+    int64_t midnight_offset_ns() override { return 0; }
+    void sleep_until_ns(int64_t deadline_ns) override { now_ = std::max(now_, deadline_ns); }
+    void present(const Frame&) override {}
+    void read_keys(std::deque<PcKeystroke>&, bool wait) override {
+        if (wait) throw std::logic_error("a key was awaited with no console attached");
+    }
+
+private:
+    int64_t now_ = 0;
+};
+
 Console& detached_console() {
-    static HeadlessConsole console;
+    static DetachedConsole console;
     return console;
 }
 
@@ -61,6 +76,10 @@ void pc_machine_start(Console* console) {
 void pc_machine_stop() {
     pc_present();
     attached = nullptr;
+}
+
+void pc_machine_forget_console(const Console* console) {
+    if (attached == console) attached = nullptr;
 }
 
 Frame pc_current_frame() {

@@ -36,6 +36,9 @@ struct PcMachine {
 void pc_machine_start(Console* console);
 // Presents the final state (when it changed) and detaches the console.
 void pc_machine_stop();
+// Detaches `console`, without presenting, if it is the one attached: a console that goes away
+// while still attached calls this, so the machine never shows on a destroyed console.
+void pc_machine_forget_console(const Console* console);
 
 PcMachine& pc_machine();
 Console& pc_console();
