@@ -1,0 +1,295 @@
+// The pop-up box drawn whole and closed at once: layout, title, shadow, background, lifecycle.
+#include "boxes/popup_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "boxes/box_test_util.h"
+
+namespace {
+
+using namespace box_test;
+
+class PopupBoxTest : public BoxFixture {
+protected:
+    PopupBox box;
+    void TearDown() override {
+        box_destroy(&box, 0);
+        BoxFixture::TearDown();
+    }
+};
+
+constexpr BoxRect NAME_BOX{12, 8, 68, 12};
+constexpr const char* NAME_TITLE = "@10@[@1F@ Monster Name @19@]";
+
+TEST_F(PopupBoxTest, NameBoxLayoutMatchesTheWorkedExample) {
+    build(&box, NAME_BOX, NAME_TITLE);
+    EXPECT_EQ(box.left, 11);
+    EXPECT_EQ(box.right, 67);
+    EXPECT_EQ(box.top, 7);
+    EXPECT_EQ(box.bottom, 11);
+    EXPECT_EQ(box.title_width, 16);
+    EXPECT_EQ(box.background_bytes, 708);
+    EXPECT_EQ(box_is_open(&box), 0);
+
+    box_draw(&box);
+    EXPECT_EQ(box_is_open(&box), 1);
+    EXPECT_EQ(box.background_fresh, 0);
+
+    // Top row: corner, edge to 30, title 31-46 in its own colours, edge 47-66, corner.
+    EXPECT_EQ(char_at(11, 7), 0xDA);
+    EXPECT_EQ(attr_at(11, 7), 0x10);
+    for (int c = 12; c <= 30; ++c) EXPECT_EQ(char_at(c, 7), 0xC4) << c;
+    for (int c = 47; c <= 66; ++c) EXPECT_EQ(char_at(c, 7), 0xC4) << c;
+    EXPECT_EQ(attr_at(30, 7), 0x11);
+    EXPECT_EQ(attr_at(47, 7), 0x11);
+    EXPECT_EQ(row_text(7, 31, 46), "[ Monster Name ]");
+    EXPECT_EQ(attr_at(31, 7), 0x10);
+    for (int c = 32; c <= 45; ++c) EXPECT_EQ(attr_at(c, 7), 0x1F) << c;
+    EXPECT_EQ(attr_at(46, 7), 0x19);
+    EXPECT_EQ(char_at(67, 7), 0xBF);
+    EXPECT_EQ(attr_at(67, 7), 0x12);
+
+    // Sides, interior and bottom edge in their parts' colours.
+    for (int r = 8; r <= 10; ++r) {
+        EXPECT_EQ(char_at(11, r), 0xB3);
+        EXPECT_EQ(attr_at(11, r), 0x13);
+        for (int c = 12; c <= 66; ++c) ASSERT_EQ(attr_at(c, r), 0x14) << c << "," << r;
+        EXPECT_EQ(char_at(67, r), 0xB3);
+        EXPECT_EQ(attr_at(67, r), 0x15);
+    }
+    EXPECT_EQ(char_at(11, 11), 0xC0);
+    EXPECT_EQ(attr_at(40, 11), 0x17);
+    EXPECT_EQ(char_at(67, 11), 0xD9);
+    EXPECT_EQ(attr_at(67, 11), 0x18);
+
+    // Shadow: columns 68-69 of rows 8-11 and columns 13-69 of row 12.
+    for (int r = 8; r <= 11; ++r)
+        for (int c = 68; c <= 69; ++c) {
+            EXPECT_EQ(char_at(c, r), 0xB1) << c << "," << r;
+            EXPECT_EQ(attr_at(c, r), 0x08) << c << "," << r;
+        }
+    for (int c = 13; c <= 69; ++c) EXPECT_EQ(char_at(c, 12), 0xB1) << c;
+
+    // The four cells of the area the shadow leaves alone, and everything outside the area.
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            const bool in_frame = c >= 11 && c <= 67 && r >= 7 && r <= 11;
+            const bool in_shadow = (c >= 68 && c <= 69 && r >= 8 && r <= 12) ||
+                                   (r == 12 && c >= 13 && c <= 69);
+            if (!in_frame && !in_shadow) {
+                ASSERT_TRUE(untouched(c, r)) << c << "," << r;
+            }
+        }
+
+    // The BIOS cursor stands after the last shadow cell drawn.
+    const PcCursorInfo cursor = pc_video_read_cursor(0);
+    EXPECT_EQ(cursor.column, 70);
+    EXPECT_EQ(cursor.row, 12);
+
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_EQ(box_is_open(&box), 0);
+    EXPECT_TRUE(page_is_pattern());
+}
+
+// The top row of a box whose inner width and title are given, drawn in ASCII.
+struct TitleCase {
+    const char* name;
+    BoxRect rect;
+    const char* title;
+    const char* top_row;  // from the left corner to the right corner
+};
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+
+class TitleCentring : public PopupBoxTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleCentring, TopRow) {
+    const TitleCase& t = GetParam();
+    build(&box, t.rect, t.title, SOLID_SHADOW, 1, ASCII_CHARS);
+    box_draw(&box);
+    EXPECT_EQ(row_text(t.rect.top - 1, t.rect.left - 1, t.rect.right - 1), t.top_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TitleCentring,
+    ::testing::Values(
+        // pad 8, an unbroken edge over columns 32-47
+        TitleCase{"EmptyTitle", {32, 8, 49, 12}, "", "+----------------+"},
+        // inner width 10, pad 0: the edge that follows overwrites the title's last cell
+        TitleCase{"EvenInnerWidthFullTitle", {10, 3, 21, 6}, "ABCDEFGHIJ", "+ABCDEFGHI-+"},
+        // inner width 9, pad 1: the title fits exactly and no edge cell follows it
+        TitleCase{"OddInnerWidthFullTitle", {10, 3, 20, 6}, "ABCDEFGHI", "+ABCDEFGHI+"},
+        TitleCase{"ShortTitleOddWidth", {10, 3, 20, 6}, "ab", "+---ab----+"},
+        TitleCase{"ColourCodesTakeNoCells", {10, 3, 20, 6}, "@1F@ab@17@", "+---ab----+"},
+        // printed as data: a conversion in a title is shown, never formatted
+        TitleCase{"PercentIsPrinted", {10, 3, 21, 6}, "%s%n%d", "+-%s%n%d---+"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PopupBoxTest, BoxWithoutShadowTouchesNothingOutsideItsFrame) {
+    build(&box, {10, 5, 20, 9}, "x", NO_SHADOW);
+    EXPECT_EQ(box.background_bytes, 11 * 5 * 2);
+    box_draw(&box);
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            const bool in_frame = c >= 9 && c <= 19 && r >= 4 && r <= 8;
+            EXPECT_EQ(untouched(c, r), !in_frame) << c << "," << r;
+        }
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_TRUE(page_is_pattern());
+}
+
+TEST_F(PopupBoxTest, ShadowByAttributeKeepsTheCharactersUnderIt) {
+    build(&box, {10, 5, 20, 9}, "", ATTR_SHADOW);
+    box_draw(&box);
+    for (int r = 5; r <= 9; ++r)
+        for (int c = 20; c <= 21; ++c) {
+            EXPECT_EQ(char_at(c, r), pattern_char(c, r));
+            EXPECT_EQ(attr_at(c, r), 0x08);
+        }
+    for (int c = 11; c <= 21; ++c) {
+        EXPECT_EQ(char_at(c, 9), pattern_char(c, 9));
+        EXPECT_EQ(attr_at(c, 9), 0x08);
+    }
+    EXPECT_TRUE(untouched(10, 9));  // below the bottom-left corner
+    EXPECT_TRUE(untouched(20, 4));  // right of the top-right corner
+}
+
+TEST_F(PopupBoxTest, SolidShadowReplacesTheCharactersUnderIt) {
+    build(&box, {10, 5, 20, 9}, "", SOLID_SHADOW);
+    box_draw(&box);
+    EXPECT_EQ(char_at(21, 7), 0xB1);
+    EXPECT_EQ(char_at(15, 9), 0xB1);
+    EXPECT_EQ(attr_at(15, 9), 0x08);
+}
+
+TEST_F(PopupBoxTest, WithoutBackgroundClosingBlanksTheWholeArea) {
+    BoxSettings settings = SOLID_SHADOW;
+    settings.erase_attr = 0x4E;
+    settings.erase_char = 0xFA;
+    build(&box, {10, 5, 20, 9}, "t", settings, 0);
+    EXPECT_EQ(box.background, nullptr);
+    box_draw(&box);
+    EXPECT_EQ(box_close(&box), 0);
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            const bool in_area = c >= 9 && c <= 21 && r >= 4 && r <= 9;
+            if (in_area) {
+                ASSERT_EQ(char_at(c, r), 0xFA) << c << "," << r;
+                ASSERT_EQ(attr_at(c, r), 0x4E) << c << "," << r;
+            } else {
+                ASSERT_TRUE(untouched(c, r)) << c << "," << r;
+            }
+        }
+}
+
+TEST_F(PopupBoxTest, CloseYieldsOneOnlyForABoxThatIsNotOpen) {
+    build(&box, {10, 5, 20, 9});
+    EXPECT_EQ(box_close(&box), 1);
+    EXPECT_TRUE(page_is_pattern());
+    box_draw(&box);
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_EQ(box_close(&box), 1);
+    EXPECT_TRUE(page_is_pattern());
+}
+
+TEST_F(PopupBoxTest, DrawingWaitsForTheRetraceOnce) {
+    build(&box, {10, 5, 20, 9});
+    const int64_t before = console.now_ns();
+    box_draw(&box);
+    EXPECT_GT(console.now_ns(), before);
+    EXPECT_LE(console.now_ns() - before, VGA_FRAME_PS / 1000 + 1);
+    pc_present();
+    ASSERT_EQ(console.frames().size(), 1u);  // the whole box in one picture
+}
+
+TEST_F(PopupBoxTest, DestroyingAnOpenBoxLeavesItsImage) {
+    build(&box, {10, 5, 20, 9}, "t");
+    box_draw(&box);
+    std::array<uint8_t, 4000> image;
+    std::memcpy(image.data(), pc_text_page(0), image.size());
+    box_destroy(&box, 0);
+    EXPECT_EQ(std::memcmp(image.data(), pc_text_page(0), image.size()), 0);
+    EXPECT_EQ(box.title, nullptr);
+    EXPECT_EQ(box.background, nullptr);
+}
+
+TEST_F(PopupBoxTest, HeapBoxIsBuiltAndGivenBack) {
+    PopupBox* heap_box = box_construct(nullptr, {10, 5, 20, 9}, LINE_CHARS.data(),
+                                       PART_ATTRS.data(), SOLID_SHADOW, "heap", 1);
+    ASSERT_NE(heap_box, nullptr);
+    box_draw(heap_box);
+    EXPECT_EQ(box_close(heap_box), 0);
+    box_destroy(heap_box, 1);  // the leak checker sees anything left behind
+    box_destroy(nullptr, 1);
+    EXPECT_TRUE(page_is_pattern());
+}
+
+TEST_F(PopupBoxTest, ConstructionCopiesWhatItIsGiven) {
+    std::array<uint8_t, 9> chars = ASCII_CHARS;
+    std::array<uint8_t, 9> attrs = PART_ATTRS;
+    char title[] = "ab";
+    ASSERT_EQ(box_construct(&box, {10, 3, 20, 6}, chars.data(), attrs.data(), SOLID_SHADOW,
+                            title, 1),
+              &box);
+    chars.fill('#');
+    attrs.fill(0x77);
+    title[0] = 'Z';
+    box_draw(&box);
+    EXPECT_EQ(row_text(2, 9, 19), "+---ab----+");
+    EXPECT_EQ(attr_at(9, 2), 0x10);
+}
+
+TEST_F(PopupBoxTest, DrawingAnOpenBoxAgainSavesTheBoxItself) {
+    build(&box, {10, 5, 20, 9}, "t");
+    box_draw(&box);
+    std::array<uint8_t, 4000> image;
+    std::memcpy(image.data(), pc_text_page(0), image.size());
+    box_draw(&box);
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_EQ(std::memcmp(image.data(), pc_text_page(0), image.size()), 0);
+}
+
+TEST_F(PopupBoxTest, SettersReplaceWhatTheBoxDraws) {
+    build(&box, {10, 5, 20, 9}, "", NO_SHADOW, 1, ASCII_CHARS);
+    box_set_position(&box, {9, 4, 15, 7});  // 0-based, stored as given
+    EXPECT_EQ(box.left, 9);
+    EXPECT_EQ(box.top, 4);
+    EXPECT_EQ(box.right, 15);
+    EXPECT_EQ(box.bottom, 7);
+    box_set_frame_chars(&box, LINE_CHARS.data());
+    constexpr std::array<uint8_t, 9> grey{7, 7, 7, 7, 7, 7, 7, 7, 7};
+    box_set_frame_attrs(&box, grey.data());
+    box_set_title(&box, "@1F@ok");
+    EXPECT_EQ(box.title_width, 2);
+    box_draw(&box);
+    EXPECT_EQ(char_at(9, 4), 0xDA);
+    EXPECT_EQ(attr_at(9, 4), 0x07);
+    EXPECT_EQ(row_text(4, 11, 12), "ok");
+    EXPECT_EQ(attr_at(11, 4), 0x1F);
+    EXPECT_EQ(char_at(15, 7), 0xD9);
+    EXPECT_TRUE(untouched(16, 7));
+
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_TRUE(page_is_pattern());
+    box_set_settings(&box, ATTR_SHADOW);
+    EXPECT_EQ(box.settings.shadow_by_attr, 1);
+    EXPECT_EQ(box.settings.shadow_on, 1);
+}
+
+// A setter that moves the box so that its area no longer fits the saved background must not
+// write past the buffer: such a box saves nothing and blanks its area when it closes.
+TEST_F(PopupBoxTest, AreaGrownBeyondTheBackgroundIsBlankedNotOverrun) {
+    build(&box, {10, 5, 14, 8}, "", NO_SHADOW);
+    box_set_position(&box, {2, 2, 40, 12});
+    box_draw(&box);
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_EQ(char_at(20, 7), NO_SHADOW.erase_char);
+    EXPECT_EQ(attr_at(20, 7), NO_SHADOW.erase_attr);
+    EXPECT_TRUE(untouched(41, 7));
+}
+
+}  // namespace
