@@ -2,6 +2,7 @@
 // key cutting them short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -225,6 +226,20 @@ TEST_F(BoxAnimationTest, FrameIsDrawnWithoutWaitingOrTouchingTheBoxState) {
     EXPECT_EQ(box_is_open(&box), 0);
     pc_present();
     expect_plain_frame(console.last_frame(), {2, 3, 9, 6});
+}
+
+// The caller keeps boxes on the screen; one that is not must still write nowhere but page 0,
+// and its animations must still end.
+TEST_F(BoxAnimationTest, BoxPastTheScreenEdgeWritesOnlyPageZero) {
+    std::vector<uint8_t> other_pages(pc_text_page(1), pc_text_page(1) + 3 * PC_PAGE_STRIDE);
+    build(&box, {70, 20, 250, 200}, "far away", SOLID_SHADOW);
+    box_explode(&box);
+    EXPECT_EQ(box_is_open(&box), 1);
+    EXPECT_EQ(box_implode(&box), 0);
+    box_draw(&box);
+    EXPECT_EQ(box_close(&box), 0);
+    box_draw_frame(&box, 0, 0, 255, 255);
+    EXPECT_TRUE(std::equal(other_pages.begin(), other_pages.end(), pc_text_page(1)));
 }
 
 }  // namespace

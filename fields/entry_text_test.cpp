@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CaseKeysDoNothingAtTheEnd", "ab", 10, {KEY_ALT_2, KEY_ALT_3}, "ab", 2},
         KeyCase{"ControlAndHighCodesAreCharacters", "", 10, {9, 10, 127, 0xE1, '@', '%'},
                 "\t\n\x7f\xe1@%", 6},
+        // A loaded backspace or newline is a cell like any other, also when the text is
+        // reprinted after an insert.
+        KeyCase{"LoadedControlCodesStayInTheField", "a\bb\nc", 10, {KEY_HOME, 'x'},
+                "xa\bb\nc", 1},
         KeyCase{"UnboundKeysDoNothing", "abc", 10,
                 {KEY_UP, KEY_DOWN, KEY_PGUP, KEY_PGDN, KEY_F1, 0x177, 0x176, 0x144}, "abc", 3},
         KeyCase{"EditingAMiddleWord", "one two", 10,
