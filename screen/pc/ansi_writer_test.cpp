@@ -1,0 +1,270 @@
+// The writer's bytes fed through a real terminal emulator (libvterm) must leave exactly the
+// frame on its screen: glyphs, colours, blink, cursor place, shape and visibility.
+#include "screen/pc/ansi_writer.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "screen/pc/cp437.h"
+
+namespace {
+
+class Emulator {
+public:
+    Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        callbacks_.settermprop = &Emulator::on_termprop;
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Emulator() { vterm_free(vt_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    void write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    VTermScreenCell cell(int row, int column) const {
+        VTermScreenCell c;
+        vterm_screen_get_cell(screen_, {row, column}, &c);
+        return c;
+    }
+    VTermPos cursor() const {
+        VTermPos pos;
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return pos;
+    }
+    bool cursor_visible = true, cursor_blink = true;
+    int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
+
+private:
+    static int on_termprop(VTermProp prop, VTermValue* value, void* user) {
+        auto* self = static_cast<Emulator*>(user);
+        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean;
+        if (prop == VTERM_PROP_CURSORBLINK) self->cursor_blink = value->boolean;
+        if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape = value->number;
+        return 1;
+    }
+
+    VTerm* vt_;
+    VTermScreen* screen_;
+    VTermScreenCallbacks callbacks_{};
+};
+
+// The colour as the writer meant it: an index in the 16/256 modes, 0xRRGGBB in 24-bit.
+uint32_t emulator_colour(const VTermColor& c, ColourMode mode) {
+    if (mode == ColourMode::TrueColour) {
+        if (!VTERM_COLOR_IS_RGB(&c)) return COLOUR_UNKNOWN;
+        return uint32_t{c.rgb.red} << 16 | uint32_t{c.rgb.green} << 8 | c.rgb.blue;
+    }
+    if (!VTERM_COLOR_IS_INDEXED(&c)) return COLOUR_UNKNOWN;
+    return c.indexed.idx;
+}
+
+// Checks the emulator's screen against the frame, cell by cell, and the cursor.
+void expect_shows(const Emulator& term, const Frame& frame, const WriterSettings& s) {
+    const FramePalette palette = frame_palette(frame, s.mode);
+    int mismatches = 0;
+    for (int row = 0; row < FRAME_ROWS; ++row) {
+        for (int column = 0; column < FRAME_COLUMNS; ++column) {
+            const VTermScreenCell cell = term.cell(s.top + row, s.left + column);
+            const uint8_t ch = frame.char_at(column, row);
+            const Pen pen = pen_for_attribute(palette, frame.attr_at(column, row));
+            const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+            const bool blank = cp437_is_blank(ch);
+            bool ok = shown == (blank ? U' ' : cp437_to_unicode(ch)) && emulator_colour(cell.bg, s.mode) == pen.bg;
+            if (!blank) ok = ok && emulator_colour(cell.fg, s.mode) == pen.fg && bool(cell.attrs.blink) == pen.blink;
+            if (!ok && ++mismatches <= 5)
+                ADD_FAILURE() << "cell row " << row << " column " << column << ": byte " << int(ch)
+                              << " attribute " << int(frame.attr_at(column, row)) << " shows U+"
+                              << std::hex << uint32_t(shown);
+        }
+    }
+    const int style = cursor_style_for(frame);
+    EXPECT_EQ(term.cursor_visible, style != 0);
+    if (style != 0) {
+        const VTermPos pos = term.cursor();
+        EXPECT_EQ(pos.row, s.top + frame.cursor_row);
+        EXPECT_EQ(pos.col, s.left + frame.cursor_column);
+        EXPECT_EQ(term.cursor_shape, style == 1 ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE);
+        EXPECT_TRUE(term.cursor_blink);
+    }
+}
+
+constexpr Rgb VGA[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+Frame blank_frame() {
+    Frame f;
+    for (int i = 0; i < FRAME_BYTES; i += 2) {
+        f.cells[i] = 0x20;
+        f.cells[i + 1] = 0x07;
+    }
+    for (int i = 0; i < 16; ++i) f.colours[i] = VGA[i];
+    return f;
+}
+
+// Random screens shaped like the editor's: mostly blanks, runs of text in a few colours.
+class FrameMaker {
+public:
+    explicit FrameMaker(unsigned seed) : rng_(seed) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    void scribble(Frame& f, int runs) {
+        for (int r = 0; r < runs; ++r) {
+            const int start = pick(FRAME_COLUMNS * FRAME_ROWS), length = 1 + pick(30);
+            const uint8_t attr = pick(3) == 0 ? static_cast<uint8_t>(pick(256)) : ATTRS[pick(6)];
+            for (int i = start; i < start + length && i < FRAME_COLUMNS * FRAME_ROWS; ++i) {
+                const int kind = pick(10);
+                f.cells[2 * i] = kind < 3 ? 0x20 : kind == 3 ? static_cast<uint8_t>(pick(256)) : "ab1 =:#"[pick(7)];
+                f.cells[2 * i + 1] = attr;
+            }
+        }
+    }
+    void move_cursor(Frame& f) {
+        f.cursor_row = static_cast<uint8_t>(pick(FRAME_ROWS));
+        f.cursor_column = static_cast<uint8_t>(pick(FRAME_COLUMNS));
+        static constexpr uint8_t SHAPES[][2] = {{6, 7}, {7, 8}, {1, 8}, {3, 0}, {0x20, 7}};
+        const auto& shape = SHAPES[pick(5)];
+        f.cursor_start = shape[0];
+        f.cursor_end = shape[1];
+    }
+    void fade(Frame& f, int step) {  // step 0..63 of a fade to black
+        for (int i = 0; i < 16; ++i)
+            f.colours[i] = {static_cast<uint8_t>(VGA[i].r * (63 - step) / 63),
+                            static_cast<uint8_t>(VGA[i].g * (63 - step) / 63),
+                            static_cast<uint8_t>(VGA[i].b * (63 - step) / 63)};
+    }
+
+private:
+    static constexpr uint8_t ATTRS[] = {0x07, 0x1F, 0x0E, 0x4F, 0x70, 0x9A};
+    std::mt19937 rng_;
+};
+
+struct Layout {
+    const char* name;
+    int rows, columns;
+    ColourMode mode;
+};
+
+class WriterRoundTrip : public testing::TestWithParam<Layout> {
+protected:
+    WriterSettings settings() const {
+        const Layout& l = GetParam();
+        return {l.mode, (l.rows - FRAME_ROWS) / 2, (l.columns - FRAME_COLUMNS) / 2,
+                (l.columns - FRAME_COLUMNS) / 2 + FRAME_COLUMNS == l.columns};
+    }
+};
+
+TEST_P(WriterRoundTrip, RandomFramesAndSuccessiveDiffsShowExactlyTheFrame) {
+    const Layout& l = GetParam();
+    Emulator term(l.rows, l.columns);
+    const WriterSettings s = settings();
+    TerminalPicture shown;
+    FrameMaker maker(1234);
+    Frame frame = blank_frame();
+    std::string out;
+    ansi_repaint(shown, frame, s, out);
+    term.write(out);
+    expect_shows(term, frame, s);
+    for (int step = 0; step < 60 && !HasFailure(); ++step) {
+        maker.scribble(frame, step % 10 == 0 ? 60 : 1 + maker.pick(4));
+        if (maker.pick(3) == 0) maker.move_cursor(frame);
+        if (step % 7 == 3) frame.blink = !frame.blink;
+        if (step >= 40) maker.fade(frame, (step - 40) * 3);
+        out.clear();
+        ansi_update(shown, frame, s, out);
+        term.write(out);
+        expect_shows(term, frame, s);
+        SCOPED_TRACE(step);
+    }
+}
+
+TEST_P(WriterRoundTrip, RepaintRestoresAScreenSomeoneElseChanged) {
+    Emulator term(GetParam().rows, GetParam().columns);
+    const WriterSettings s = settings();
+    TerminalPicture shown;
+    FrameMaker maker(99);
+    Frame frame = blank_frame();
+    maker.scribble(frame, 80);
+    std::string out;
+    ansi_update(shown, frame, s, out);
+    term.write(out + "\x1b[0m\x1b[2J\x1b[3;3Hnoise");
+    out.clear();
+    ansi_repaint(shown, frame, s, out);
+    term.write(out);
+    expect_shows(term, frame, s);
+}
+
+const Layout LAYOUTS[] = {
+    {"exact_truecolour", 25, 80, ColourMode::TrueColour},
+    {"exact_256", 25, 80, ColourMode::Palette256},
+    {"exact_16", 25, 80, ColourMode::Ansi16},
+    {"centred_truecolour", 40, 120, ColourMode::TrueColour},
+    {"centred_16", 31, 101, ColourMode::Ansi16},
+};
+INSTANTIATE_TEST_SUITE_P(Layouts, WriterRoundTrip, testing::ValuesIn(LAYOUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnsiWriter, NothingToSendWhenTheFrameIsAlreadyShown) {
+    TerminalPicture shown;
+    const Frame frame = blank_frame();
+    std::string out;
+    ansi_update(shown, frame, {}, out);
+    ASSERT_FALSE(out.empty());
+    out.clear();
+    ansi_update(shown, frame, {}, out);
+    EXPECT_EQ(out, "");
+}
+
+TEST(AnsiWriter, UpdatesAreWrappedInSynchronizedOutput) {
+    TerminalPicture shown;
+    Frame frame = blank_frame();
+    std::string out;
+    ansi_update(shown, frame, {}, out);
+    frame.cells[0] = 'X';
+    out.clear();
+    ansi_update(shown, frame, {}, out);
+    EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u);
+    EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
+}
+
+TEST(AnsiWriter, AreaOutsideTheFrameIsLeftAlone) {
+    Emulator term(30, 90);
+    const WriterSettings s{ColourMode::Ansi16, 2, 5, false};
+    TerminalPicture shown;
+    Frame frame = blank_frame();
+    for (int i = 1; i < FRAME_BYTES; i += 2) frame.cells[i] = 0x1F;
+    std::string out;
+    ansi_repaint(shown, frame, s, out);
+    term.write(out);
+    for (int row = 0; row < 30; ++row)
+        for (int column = 0; column < 90; ++column) {
+            const bool inside = row >= 2 && row < 27 && column >= 5 && column < 85;
+            const VTermScreenCell cell = term.cell(row, column);
+            EXPECT_EQ(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), !inside) << row << "," << column;
+        }
+}
+
+TEST(AnsiWriter, CursorOffTheScreenIsHidden) {
+    Frame frame = blank_frame();
+    frame.cursor_row = 25;
+    EXPECT_EQ(cursor_style_for(frame), 0);
+    frame.cursor_row = 3;
+    frame.cursor_start = 3, frame.cursor_end = 0;
+    EXPECT_EQ(cursor_style_for(frame), 0);
+    frame.cursor_start = 1, frame.cursor_end = 8;
+    EXPECT_EQ(cursor_style_for(frame), 1);
+    frame.cursor_start = 7, frame.cursor_end = 8;
+    EXPECT_EQ(cursor_style_for(frame), 3);
+}
+
+}  // namespace
