@@ -37,7 +37,10 @@ struct VtermCallbacks {
         switch (prop) {
         case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = value->boolean; break;
         case VTERM_PROP_CURSORBLINK: self->cursor_blink_ = value->boolean; break;
-        case VTERM_PROP_ALTSCREEN: self->alternate_screen_ = value->boolean; break;
+        case VTERM_PROP_ALTSCREEN:
+            self->alternate_screen_ = value->boolean;
+            self->alternate_screen_entered_ |= self->alternate_screen_;
+            break;
         case VTERM_PROP_CURSORSHAPE:
             self->cursor_shape_ = static_cast<CursorShape>(value->number);
             break;

@@ -60,6 +60,8 @@ public:
 
     CursorView cursor() const;
     bool alternate_screen() const { return alternate_screen_; }
+    // Whether the alternate screen was ever switched on since the start.
+    bool alternate_screen_entered() const { return alternate_screen_entered_; }
 
     // The whole picture as text, with the cursor and the modes, for failure messages.
     std::string dump() const;
@@ -71,7 +73,8 @@ private:
     VTermScreen* screen_ = nullptr;
     Reply reply_;
     int rows_, columns_;
-    bool cursor_visible_ = true, cursor_blink_ = true, alternate_screen_ = false;
+    bool cursor_visible_ = true, cursor_blink_ = true;
+    bool alternate_screen_ = false, alternate_screen_entered_ = false;
     CursorShape cursor_shape_ = CursorShape::block;
     std::vector<std::string> scrollback_;
 };

@@ -1,0 +1,425 @@
+// The console demo in a pseudo-terminal, read back through libvterm: what a person at each kind
+// of terminal sees (glyphs, colours in 24-bit, 256 and 16 colours, the cursor), what each
+// terminal's key sequences give, and how the terminal is left after the demo.
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/console_demo_layout.h"
+#include "tests/e2e/demo_session.h"
+#include "tests/e2e/e2e_gtest.h"
+#include "tests/e2e/piped_run.h"
+
+namespace {
+
+// The VGA's 16 text colours at power-on, as 8-bit RGB.
+constexpr CellRgb VGA[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+// The ANSI colour that shows VGA colour i in 16-colour mode (VGA 1 is blue, ANSI 1 is red).
+constexpr int VGA_TO_ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// The nearest of the fixed 256-colour entries 16-255 (cube and grey ramp), by brute force.
+CellRgb palette256(int index) {
+    static constexpr uint8_t LEVELS[6] = {0, 95, 135, 175, 215, 255};
+    if (index >= 232) {
+        auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+        return {grey, grey, grey};
+    }
+    int i = index - 16;
+    return {LEVELS[i / 36], LEVELS[i / 6 % 6], LEVELS[i % 6]};
+}
+int distance2(CellRgb a, CellRgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+CellRgb nearest256(CellRgb c) {
+    CellRgb best = palette256(16);
+    for (int i = 17; i < 256; ++i)
+        if (distance2(c, palette256(i)) < distance2(c, best)) best = palette256(i);
+    return best;
+}
+
+// ---- What the screen shows ---------------------------------------------------------------
+
+TEST(ConsoleDemo, ShowsControlBytesAsTheirPcGlyphs) {
+    DemoSession d;
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    for (size_t i = 0; i < std::size(demo::BYTES); ++i) {
+        EXPECT_EQ(d.cell(demo::BYTES_ROW, demo::BYTES_COLUMN + static_cast<int>(i)).glyph,
+                  demo::BYTE_GLYPHS[i])
+            << "byte " << std::hex << int(demo::BYTES[i]);
+    }
+    // None of the stored control bytes reached the terminal as itself.
+    for (char c : {'\x01', '\x03', '\x7F'})
+        EXPECT_EQ(d.session().output().find(c), std::string::npos) << int(c);
+    EXPECT_EQ(d.text(demo::WORDS_ROW, 12, 21), demo::WORDS_TEXT);
+}
+
+TEST(ConsoleDemo, TrueColourShowsTheVgaColoursExactly) {
+    DemoSession d({.term = "xterm-256color", .colorterm = "truecolor"});
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    for (int i = 0; i < 16; ++i) {
+        CellView c = d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i);
+        EXPECT_EQ(to_hex(c.fg), to_hex(VGA[i])) << "foreground " << i;
+        EXPECT_EQ(c.fg_index, -1) << "foreground " << i << " sent as 24-bit";
+        EXPECT_EQ(to_hex(c.bg), "#000000");
+    }
+    for (int i = 0; i < 8; ++i) {
+        CellView c = d.cell(demo::BACKGROUND_ROW, demo::BACKGROUND_COLUMN + i);
+        EXPECT_EQ(to_hex(c.bg), to_hex(VGA[i])) << "background " << i;
+        EXPECT_EQ(to_hex(c.fg), "#FFFFFF");
+    }
+    CellView title = d.cell(demo::TITLE_ROW, 1);
+    EXPECT_EQ(to_hex(title.bg), "#0000AA");  // VGA blue
+    EXPECT_EQ(to_hex(title.fg), "#FFFFFF");
+    EXPECT_EQ(to_hex(d.cell(demo::WORDS_ROW, 12).fg), "#55FF55");  // light green
+    EXPECT_EQ(to_hex(d.cell(demo::WORDS_ROW, 18).fg), "#FF5555");  // light red
+}
+
+TEST(ConsoleDemo, Palette256ShowsTheNearestFixedColours) {
+    DemoSession d({.term = "xterm-256color", .colorterm = ""});
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    for (int i = 0; i < 16; ++i) {
+        CellView c = d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i);
+        EXPECT_GE(c.fg_index, 16) << "foreground " << i << " from the fixed colours";
+        EXPECT_EQ(to_hex(c.fg), to_hex(nearest256(VGA[i]))) << "foreground " << i;
+    }
+    for (int i = 0; i < 8; ++i) {
+        CellView c = d.cell(demo::BACKGROUND_ROW, demo::BACKGROUND_COLUMN + i);
+        EXPECT_EQ(to_hex(c.bg), to_hex(nearest256(VGA[i]))) << "background " << i;
+    }
+}
+
+TEST(ConsoleDemo, SixteenColoursMapVgaOrderToAnsiOrder) {
+    DemoSession d({.term = "xterm", .colorterm = ""});
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    for (int i = 0; i < 16; ++i) {
+        CellView c = d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i);
+        EXPECT_EQ(c.fg_index, VGA_TO_ANSI[i]) << "foreground " << i;
+    }
+    for (int i = 0; i < 8; ++i) {
+        CellView c = d.cell(demo::BACKGROUND_ROW, demo::BACKGROUND_COLUMN + i);
+        EXPECT_EQ(c.bg_index, VGA_TO_ANSI[i]) << "background " << i;
+    }
+}
+
+TEST(ConsoleDemo, AttributeBitSevenBlinks) {
+    DemoSession d;
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    CellView c = d.cell(demo::BACKGROUND_ROW, demo::BLINK_COLUMN);
+    EXPECT_EQ(c.glyph, "B");
+    EXPECT_TRUE(c.blink);
+    EXPECT_EQ(to_hex(c.fg), "#FFFF55");
+    EXPECT_EQ(to_hex(c.bg), "#000000");
+    EXPECT_FALSE(d.cell(demo::BACKGROUND_ROW, demo::BLINK_COLUMN - 1).blink);
+}
+
+TEST(ConsoleDemo, CursorTakesEachShapeAtItsPlace) {
+    DemoSession d;
+    struct Step {
+        const char* name;
+        int column;
+        bool visible;
+        CursorShape shape;
+    };
+    const Step steps[] = {
+        {demo::STEP_UNDERLINE, demo::UNDERLINE_COLUMN, true, CursorShape::underline},
+        {demo::STEP_BLOCK, demo::BLOCK_COLUMN, true, CursorShape::block},
+        {demo::STEP_HIDDEN, demo::HIDDEN_COLUMN, false, CursorShape::block},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(ok(d.wait_step(step.name)));
+        ASSERT_TRUE(ok(d.session().wait_until(
+            [&] {
+                CursorView c = d.cursor();
+                return c.row == demo::CURSOR_ROW && c.column == step.column &&
+                       c.visible == step.visible;
+            },
+            std::string("the cursor of ") + step.name)));
+        if (step.visible) {
+            EXPECT_EQ(d.cursor().shape, step.shape) << step.name;
+        }
+        d.send("x");
+    }
+}
+
+TEST(ConsoleDemo, FadeDarkensThenRestoresThePalette) {
+    DemoSession d({.term = "xterm-256color", .colorterm = "truecolor"});
+    ASSERT_TRUE(ok(d.reach(demo::STEP_HIDDEN)));
+    d.send("x");
+    // The title's blue background on its way to black, then back at its full value.
+    ASSERT_TRUE(ok(d.session().wait_until(
+        [&] {
+            CellRgb bg = d.cell(demo::TITLE_ROW, 1).bg;
+            return bg.b > 0 && bg.b < 0xAA / 2;
+        },
+        "the title's background half faded")));
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_READY)));
+    ASSERT_TRUE(ok(d.session().wait_until(
+        [&] { return to_hex(d.cell(demo::TITLE_ROW, 1).bg) == "#0000AA"; }, "the blue back")));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(to_hex(d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i).fg),
+                  to_hex(VGA[i]));
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+// KeyCodes of the keys the editor names.
+enum : uint16_t {
+    BACKSPACE = 0x08, TAB = 0x09, ENTER = 0x0D, CTRL_Y = 0x19, ESC = 0x1B,
+    F1 = 0x13B, F5 = 0x13F, F6 = 0x140, F7 = 0x141, F10 = 0x144,
+    HOME = 0x147, UP = 0x148, PGUP = 0x149, LEFT = 0x14B, RIGHT = 0x14D, END = 0x14F,
+    DOWN = 0x150, PGDN = 0x151, INS = 0x152, DEL = 0x153, CTRL_LEFT = 0x173, CTRL_RIGHT = 0x174,
+    ALT_1 = 0x178, ALT_2 = 0x179, ALT_3 = 0x17A,
+};
+
+struct KeyCase {
+    const char* bytes;
+    uint16_t key;
+};
+
+struct TerminalFamily {
+    const char* name;
+    const char* term;
+    std::vector<KeyCase> keys;
+};
+
+// What every family sends alike.
+const std::vector<KeyCase> COMMON_KEYS = {
+    {"\x1b[A", UP}, {"\x1b[B", DOWN}, {"\x1b[C", RIGHT}, {"\x1b[D", LEFT},
+    {"\x1b[2~", INS}, {"\x1b[3~", DEL}, {"\x1b[5~", PGUP}, {"\x1b[6~", PGDN},
+    {"\x1b[17~", F6}, {"\x1b[18~", F7}, {"\x1b[21~", F10},
+    {"\r", ENTER}, {"\t", TAB}, {"\x19", CTRL_Y}, {"\x1b", ESC},
+};
+
+// Each family's own sequences, from the terminals' key tables.
+const std::vector<KeyCase> APPLICATION_CURSOR = {
+    {"\x1bOA", UP}, {"\x1bOB", DOWN}, {"\x1bOC", RIGHT}, {"\x1bOD", LEFT}};
+const std::vector<KeyCase> XTERM_STYLE = {
+    {"\x1b[1;5D", CTRL_LEFT}, {"\x1b[1;5C", CTRL_RIGHT}, {"\x1b[H", HOME}, {"\x1bOH", HOME},
+    {"\x1b[F", END}, {"\x1bOF", END}, {"\x1b[15~", F5}};
+const std::vector<KeyCase> SS3_F1 = {{"\x1bOP", F1}};
+const std::vector<KeyCase> META_DIGITS = {{"\x1b" "1", ALT_1}, {"\x1b" "2", ALT_2}, {"\x1b" "3", ALT_3}};
+const std::vector<KeyCase> DEL_BACKSPACE = {{"\x7f", BACKSPACE}};
+const std::vector<KeyCase> XTERM_ONLY = {{"\x1b[27;3;49~", ALT_1}};
+const std::vector<KeyCase> KITTY_ONLY = {
+    {"\x1b[P", F1}, {"\x1b[27u", ESC}, {"\x1b[127u", BACKSPACE}, {"\x1b[13u", ENTER},
+    {"\x1b[49;3u", ALT_1}, {"\x1b[121;5u", CTRL_Y}};
+const std::vector<KeyCase> VT_HOME_END = {{"\x1b[1~", HOME}, {"\x1b[4~", END}};
+const std::vector<KeyCase> TMUX_ONLY = {{"\x1b[1;5D", CTRL_LEFT}, {"\x1b[1;5C", CTRL_RIGHT},
+                                        {"\x1b[15~", F5}};
+const std::vector<KeyCase> LINUX_ONLY = {{"\x1b[[A", F1}, {"\x1b[[E", F5}};
+const std::vector<KeyCase> RXVT_ONLY = {
+    {"\x1bOd", CTRL_LEFT}, {"\x1bOc", CTRL_RIGHT}, {"\x1b[7~", HOME}, {"\x1b[8~", END},
+    {"\x1b[11~", F1}, {"\x1b[15~", F5}};
+const std::vector<KeyCase> WINDOWS_ONLY = {{"\x08", BACKSPACE}};
+
+std::vector<KeyCase> join(std::initializer_list<const std::vector<KeyCase>*> parts) {
+    std::vector<KeyCase> all;
+    for (const auto* p : parts) all.insert(all.end(), p->begin(), p->end());
+    return all;
+}
+
+const TerminalFamily FAMILIES[] = {
+    {"xterm", "xterm-256color",
+     join({&COMMON_KEYS, &APPLICATION_CURSOR, &XTERM_STYLE, &SS3_F1, &META_DIGITS, &DEL_BACKSPACE,
+           &XTERM_ONLY})},
+    {"VTE", "xterm-256color",
+     join({&COMMON_KEYS, &APPLICATION_CURSOR, &XTERM_STYLE, &SS3_F1, &META_DIGITS, &DEL_BACKSPACE})},
+    {"kitty", "xterm-kitty", join({&COMMON_KEYS, &XTERM_STYLE, &DEL_BACKSPACE, &KITTY_ONLY})},
+    {"tmux", "tmux-256color",
+     join({&COMMON_KEYS, &APPLICATION_CURSOR, &VT_HOME_END, &SS3_F1, &META_DIGITS, &DEL_BACKSPACE,
+           &TMUX_ONLY})},
+    {"screen", "screen", join({&COMMON_KEYS, &APPLICATION_CURSOR, &VT_HOME_END, &SS3_F1,
+                               &DEL_BACKSPACE})},
+    {"LinuxConsole", "linux", join({&COMMON_KEYS, &VT_HOME_END, &DEL_BACKSPACE, &LINUX_ONLY})},
+    {"rxvt", "rxvt-unicode-256color",
+     join({&COMMON_KEYS, &APPLICATION_CURSOR, &META_DIGITS, &DEL_BACKSPACE, &RXVT_ONLY})},
+    {"WindowsTerminal", "xterm-256color",
+     join({&COMMON_KEYS, &XTERM_STYLE, &SS3_F1, &META_DIGITS, &DEL_BACKSPACE, &WINDOWS_ONLY})},
+};
+
+std::string printable(const char* bytes) {
+    std::string s;
+    for (const char* p = bytes; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == 0x1b) s += "ESC ";
+        else if (c < 0x20 || c >= 0x7f) s += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) +
+                                              "0123456789abcdef"[c & 15] + " ";
+        else s += std::string(1, static_cast<char>(c)) + " ";
+    }
+    return s;
+}
+
+class TerminalKeys : public testing::TestWithParam<TerminalFamily> {};
+
+TEST_P(TerminalKeys, EachSequenceGivesItsPcKey) {
+    const TerminalFamily& family = GetParam();
+    DemoSession d({.term = family.term, .colorterm = ""});
+    ASSERT_TRUE(ok(d.reach(demo::STEP_READY)));
+    for (const KeyCase& k : family.keys) {
+        std::vector<uint16_t> keys;
+        ASSERT_TRUE(ok(d.type(k.bytes, 1, &keys))) << printable(k.bytes);
+        EXPECT_EQ(keys, std::vector<uint16_t>{k.key})
+            << family.name << ": " << printable(k.bytes) << "gave " << hex_keys(keys);
+    }
+    // Nothing more came after the last one.
+    std::vector<uint16_t> keys;
+    ASSERT_TRUE(ok(d.type("z", 1, &keys)));
+    EXPECT_EQ(keys, std::vector<uint16_t>{'z'}) << hex_keys(keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TerminalKeys, testing::ValuesIn(FAMILIES),
+                         [](const testing::TestParamInfo<TerminalFamily>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Typed text and what the decoder does with what no key table names.
+TEST(ConsoleDemoKeys, TextAndOddSequences) {
+    struct Case {
+        const char* what;
+        const char* bytes;
+        std::vector<uint16_t> keys;
+    };
+    const Case cases[] = {
+        {"a printable letter", "A", {'A'}},
+        {"a control letter", "\x01", {0x01}},
+        {"UTF-8 e acute, code page 437 byte 82h", "\xc3\xa9", {0x82}},
+        {"UTF-8 box drawing, byte C4h", "\xe2\x94\x80", {0xC4}},
+        {"a character code page 437 lacks is dropped", "\xe2\x82\xac" "z", {'z'}},
+        {"an unknown CSI sequence is dropped whole", "\x1b[99~z", {'z'}},
+        {"an unknown CSI with parameters is dropped whole", "\x1b[42;7yz", {'z'}},
+        {"bracketed paste markers are dropped", "\x1b[200~ab\x1b[201~", {'a', 'b'}},
+        {"Shift-Tab", "\x1b[Z", {0x10F}},
+        {"keypad Enter", "\x1bOM", {ENTER}},
+        {"Escape then a letter typed apart", "\x1b[A" "q", {UP, 'q'}},
+    };
+    DemoSession d;
+    ASSERT_TRUE(ok(d.reach(demo::STEP_READY)));
+    for (const Case& c : cases) {
+        std::vector<uint16_t> keys;
+        ASSERT_TRUE(ok(d.type(c.bytes, c.keys.size(), &keys))) << c.what;
+        EXPECT_EQ(keys, c.keys) << c.what << ": " << printable(c.bytes) << "gave " << hex_keys(keys);
+    }
+}
+
+TEST(ConsoleDemoKeys, LoneEscapeArrivesAfterTheTimeout) {
+    DemoSession d;
+    ASSERT_TRUE(ok(d.reach(demo::STEP_READY)));
+    std::vector<uint16_t> keys;
+    ASSERT_TRUE(ok(d.type("\x1b", 1, &keys)));
+    EXPECT_EQ(keys, std::vector<uint16_t>{ESC});
+    // And ESC with a digit in one go is Alt and the digit, not Esc and a digit.
+    ASSERT_TRUE(ok(d.type("\x1b" "2", 1, &keys)));
+    EXPECT_EQ(keys, std::vector<uint16_t>{ALT_2});
+}
+
+// ---- The end, and the terminal given back ---------------------------------------------------
+
+void expect_terminal_restored(DemoSession& d) {
+    const VtermScreen& screen = d.session().screen();
+    EXPECT_FALSE(screen.alternate_screen());
+    EXPECT_TRUE(screen.cursor().visible);
+    EXPECT_EQ(screen.cursor().shape, CursorShape::block);  // the terminal's default again
+    PtyProcess& p = d.session().process();
+    EXPECT_TRUE(same_modes(p.modes(), p.modes_at_start()))
+        << "now " << describe_modes(p.modes()) << "\nwas " << describe_modes(p.modes_at_start());
+}
+
+TEST(ConsoleDemoEnd, GivesTheTerminalBackAndLeavesTheLastScreen) {
+    DemoSession d;
+    ASSERT_TRUE(ok(d.reach(demo::STEP_READY)));
+    EXPECT_TRUE(d.session().screen().alternate_screen());
+    EXPECT_FALSE(same_modes(d.session().process().modes(), d.session().process().modes_at_start()))
+        << "raw mode while it runs";
+    ExitStatus status;
+    ASSERT_TRUE(ok(d.end(&status)));
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+    expect_terminal_restored(d);
+    EXPECT_EQ(d.session().screen().row_text(0), demo::ENDED_TEXT) << d.session().dump();
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(d.session().screen().row_text(r), "") << r;
+}
+
+class ConsoleDemoSignal : public testing::TestWithParam<int> {};
+
+TEST_P(ConsoleDemoSignal, RestoresTheTerminalAndDiesOfIt) {
+    DemoSession d;
+    ASSERT_TRUE(ok(d.reach(demo::STEP_READY)));
+    d.session().process().signal(GetParam());
+    ExitStatus status;
+    ASSERT_TRUE(ok(d.session().wait_exit(&status)));
+    EXPECT_TRUE(status.signalled && status.signal == GetParam()) << describe(status);
+    expect_terminal_restored(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleDemoSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST(ConsoleDemoEnd, WithoutATerminalSaysSoOnStandardError) {
+    PipedResult r = run_piped(VESK_CONSOLE_DEMO, {});
+    EXPECT_TRUE(r.status.exited && r.status.code != 0) << describe(r.status);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no escape sequences: " << r.err;
+}
+
+// ---- Terminal sizes ------------------------------------------------------------------------
+
+// Every cell of the 80x25 screen of `a` equals that of `b`: glyph and colours.
+testing::AssertionResult same_screen(const DemoSession& a, const DemoSession& b) {
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            CellView x = a.cell(r, c), y = b.cell(r, c);
+            if (x.glyph != y.glyph || !(x.fg == y.fg) || !(x.bg == y.bg) || x.blink != y.blink)
+                return testing::AssertionFailure()
+                       << "row " << r << " column " << c << ": \"" << x.glyph << "\" "
+                       << to_hex(x.fg) << " on " << to_hex(x.bg) << " against \"" << y.glyph
+                       << "\" " << to_hex(y.fg) << " on " << to_hex(y.bg);
+        }
+    return testing::AssertionSuccess();
+}
+
+TEST(ConsoleDemoSize, LargerTerminalShowsTheScreenCentred) {
+    DemoSession reference;
+    ASSERT_TRUE(ok(reference.wait_step(demo::STEP_UNDERLINE)));
+    DemoSession d({.rows = 40, .columns = 120});
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    EXPECT_EQ(d.top(), 7);
+    EXPECT_EQ(d.left(), 20);
+    EXPECT_TRUE(same_screen(d, reference));
+    const VtermScreen& screen = d.session().screen();
+    for (int r = 0; r < 40; ++r) {
+        bool inside = r >= 7 && r < 32;
+        std::string outside_left = screen.text(r, 0, 20), outside_right = screen.text(r, 100, 20);
+        EXPECT_EQ(outside_left, std::string(20, ' ')) << "row " << r;
+        EXPECT_EQ(outside_right, std::string(20, ' ')) << "row " << r;
+        if (!inside) {
+            EXPECT_EQ(screen.row_text(r), "") << "row " << r;
+        }
+    }
+    CursorView c = d.cursor();
+    EXPECT_EQ(c.row, demo::CURSOR_ROW);
+    EXPECT_EQ(c.column, demo::UNDERLINE_COLUMN);
+}
+
+TEST(ConsoleDemoSize, ResizingRepaintsTheScreenInItsNewPlace) {
+    DemoSession reference;
+    ASSERT_TRUE(ok(reference.wait_step(demo::STEP_UNDERLINE)));
+    DemoSession d;
+    ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
+    d.session().resize(31, 100);
+    ASSERT_TRUE(ok(d.session().wait_until([&] { return same_screen(d, reference); },
+                                          "the screen repainted at row 3, column 10")));
+    EXPECT_EQ(d.cursor().row, demo::CURSOR_ROW);
+    EXPECT_EQ(d.cursor().column, demo::UNDERLINE_COLUMN);
+}
+
+}  // namespace

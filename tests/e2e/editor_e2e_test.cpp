@@ -1,0 +1,326 @@
+// vesk-edit in a pseudo-terminal, read back through libvterm: the main screen, navigation, the
+// effects switch, the ways out with their exit statuses and error lines, the edits and the file
+// they leave, and the terminal given back. Every table is made here, of invented monsters.
+#include <string>
+#include <vector>
+
+#include "app/enemy_file.h"
+#include "tests/e2e/e2e_gtest.h"
+#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/piped_run.h"
+
+namespace {
+
+constexpr const char* FIELD_HELP =
+    "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ";
+constexpr const char* QUESTION = "Do you want to save your changes?";
+constexpr const char* CHOICES = "│ YES │ │ NO │ │ CANCEL │";
+
+std::string record_number(int index) {
+    char text[8];
+    std::snprintf(text, sizeof text, "[%03d]", index + 1);
+    return text;
+}
+
+// ---- Start-up and the main screen ------------------------------------------------------------
+
+TEST(EditorStart, ShowsTheFirstMonsterOnTheMainScreen) {
+    EditorRun run({"-N"});
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    const PcScreenView& v = run.view();
+    EXPECT_EQ(v.row_text(0), " ┌" + repeat("─", 76) + "┐");
+    EXPECT_EQ(v.row_text(1), " │ [SpFX]                  VESK Monster Editor v1.0ß                    [001] │");
+    EXPECT_EQ(v.row_text(2), " └" + repeat("─", 76) + "┘");
+    EXPECT_EQ(v.row_text(3), "");
+    EXPECT_EQ(v.row_text(4), " [1] - Monster Name·······[Bog Wight 001]");
+    EXPECT_EQ(v.row_text(5), " [2] - Monster Strength···[10]");
+    EXPECT_EQ(v.row_text(6), " [3] - Monster Gold·······[5]");
+    EXPECT_EQ(v.row_text(7), " [4] - Monster Weapon·····[Rusty Ladle]");
+    EXPECT_EQ(v.row_text(8), " [5] - Experience Points··[1000]");
+    EXPECT_EQ(v.row_text(9), " [6] - Monster Hit Points·[-12]");
+    EXPECT_EQ(v.row_text(10), " [7] - Death Saying·······[Blorp... I am undone.]");
+    EXPECT_EQ(v.row_text(14), position_line(1, 1));
+    EXPECT_EQ(v.text(24), MAIN_HELP);
+
+    CursorView c = v.cursor();
+    EXPECT_EQ(c.row, 14);
+    EXPECT_EQ(c.column, 28);
+    EXPECT_TRUE(c.visible);
+    EXPECT_EQ(c.shape, CursorShape::underline);
+
+    EXPECT_EQ(to_hex(v.cell(1, 4).fg), "#555555") << "SpFX in dark grey with the effects off";
+    EXPECT_EQ(to_hex(v.cell(24, 2).bg), "#0000AA") << "the help bar on blue";
+    EXPECT_EQ(to_hex(v.cell(4, 27).fg), "#AAAAAA") << "values in light grey";
+}
+
+TEST(EditorStart, WithEffectsFadesInAndShowsSpfxInWhite) {
+    EditorRun run({});
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    EXPECT_EQ(to_hex(run.view().cell(1, 4).fg), "#FFFFFF");
+    EXPECT_EQ(run.view().row_text(4), " [1] - Monster Name·······[Bog Wight 001]");
+}
+
+TEST(EditorStart, ALongDeathSayingShowsOnTwoRows) {
+    EditorRun run({"-N"});
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.send("\x1b[C");
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 2)));
+    // The blank at position 46 is the last one from 35 to 51; it is dropped.
+    EXPECT_EQ(run.view().row_text(10),
+              " [7] - Death Saying·······[You may have won this bout, but my cousins are]");
+    EXPECT_EQ(run.view().row_text(11), "                          [legion.]");
+}
+
+// ---- Navigation -------------------------------------------------------------------------------
+
+struct NavigationCase {
+    const char* name;
+    std::vector<const char*> keys;  // each typed after the previous screen is shown
+    int level, monster;             // 1-based, as shown
+};
+
+class EditorNavigation : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(EditorNavigation, KeysMoveBetweenLevelsAndMonsters) {
+    const NavigationCase& n = GetParam();
+    EditorRun run({"-N"});
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    for (const char* key : n.keys) {
+        std::string before = run.view().row_text(14);
+        run.send(key);
+        ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().row_text(14) != before; },
+                                                "the position to change")));
+    }
+    ASSERT_TRUE(ok(run.wait_main_screen(n.level, n.monster)));
+    int index = (n.level - 1) * 11 + (n.monster - 1);
+    EXPECT_NE(run.view().row_text(1).find(record_number(index)), std::string::npos)
+        << run.session().dump();
+    EXPECT_EQ(run.view().row_text(4), " [1] - Monster Name·······[" + sample_name(index) + "]");
+    EXPECT_EQ(run.view().cursor().row, 14);
+    EXPECT_EQ(run.view().cursor().column, 28);
+}
+
+const NavigationCase NAVIGATION[] = {
+    {"Right", {"\x1b[C"}, 1, 2},
+    {"Greater", {">"}, 1, 2},
+    {"Dot", {"."}, 1, 2},
+    {"LeftWraps", {"\x1b[D"}, 1, 11},
+    {"LessWraps", {"<"}, 1, 11},
+    {"CommaWraps", {","}, 1, 11},
+    {"Up", {"\x1b[A"}, 2, 1},
+    {"UpApplicationMode", {"\x1bOA"}, 2, 1},
+    {"Plus", {"+"}, 2, 1},
+    {"Equals", {"="}, 2, 1},
+    {"DownWraps", {"\x1b[B"}, 12, 1},
+    {"Minus", {"-"}, 12, 1},
+    {"Underscore", {"_"}, 12, 1},
+    {"UpResetsTheMonster", {"\x1b[C", "\x1b[C", "\x1b[A"}, 2, 1},
+    {"PgUpKeepsTheMonster", {"\x1b[C", "\x1b[C", "\x1b[5~"}, 2, 3},
+    {"PgDnKeepsTheMonster", {"\x1b[C", "\x1b[C", "\x1b[C", "\x1b[C", "\x1b[6~"}, 12, 5},
+    {"PgDnFromMonsterElevenTakesTheLast", {"\x1b[D", "\x1b[6~"}, 12, 10},
+    {"LastLevelRightWraps", {"\x1b[B", "\x1b[D", "\x1b[C"}, 12, 1},
+    {"LastLevelLeftWraps", {"\x1b[B", "\x1b[D"}, 12, 10},
+    {"UpFromTheLastLevel", {"\x1b[B", "\x1b[A"}, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditorNavigation, testing::ValuesIn(NAVIGATION),
+                         [](const testing::TestParamInfo<NavigationCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(EditorMainScreen, STogglesTheEffectsIndicator) {
+    EditorRun run({"-N"});
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    const char* expected[] = {"#FFFFFF", "#555555", "#FFFFFF"};
+    const char* keys[] = {"S", "s", "S"};
+    for (int i = 0; i < 3; ++i) {
+        run.send(keys[i]);
+        ASSERT_TRUE(ok(run.session().wait_until(
+            [&] { return to_hex(run.view().cell(1, 4).fg) == expected[i]; },
+            std::string("SpFX in ") + expected[i])));
+    }
+    EXPECT_EQ(run.view().row_text(14), position_line(1, 1));
+}
+
+// ---- Ways out ---------------------------------------------------------------------------------
+
+TEST(EditorEnd, EscWithoutChangesEndsWithStatusOneAndTouchesNothing) {
+    for (bool effects : {false, true}) {
+        SCOPED_TRACE(effects ? "effects on" : "effects off");
+        EditorRun run(effects ? std::vector<std::string>{} : std::vector<std::string>{"-N"});
+        ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+        run.send("1");  // an edit opened and cancelled leaves the table unmodified
+        ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; },
+                                                "the field's help line")));
+        run.send("\x19xyz");
+        run.escape();
+        ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+        run.escape();
+        ExitStatus status;
+        ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+        EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+        EXPECT_EQ(run.file_bytes(), run.original_bytes());
+        run.expect_terminal_restored();
+        EXPECT_TRUE(run.normal_screen_blank()) << run.session().dump();
+    }
+}
+
+TEST(EditorEnd, MissingFileShowsErrorTenAndEndsWithStatusOne) {
+    EditorRun run({"-N"}, FileKind::missing);
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_TRUE(run.session().screen().contains(
+        "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."))
+        << run.session().dump();
+    EXPECT_FALSE(run.session().screen().alternate_screen_entered()) << "the screen is untouched";
+    run.expect_terminal_restored();
+}
+
+TEST(EditorEnd, ShortFileShowsErrorFifteenAndEndsWithStatusSix) {
+    EditorRun run({"-N"}, FileKind::one_byte_short);
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 6) << describe(status);
+    EXPECT_TRUE(run.session().screen().contains(
+        "■ ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."))
+        << run.session().dump();
+    EXPECT_EQ(run.file_bytes(), run.original_bytes());
+    run.expect_terminal_restored();
+}
+
+TEST(EditorEnd, WithoutATerminalSaysSoAndLeavesTheFile) {
+    TempDir dir;
+    std::string bytes = sample_file_bytes();
+    write_file(dir.path() + "/VENEMY.DAT", bytes);
+    PipedResult r = run_piped(VESK_EDIT, {}, dir.path());
+    EXPECT_TRUE(r.status.exited && r.status.code != 0 && r.status.code != 1) << describe(r.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(read_file(dir.path() + "/VENEMY.DAT"), bytes);
+}
+
+// ---- Edits and the saved file --------------------------------------------------------------
+
+constexpr const char* NEW_NAME = "Zorblax";
+constexpr int32_t NEW_STRENGTH = 4242;
+constexpr const char* NEW_SAYING = "I shall return with my spoons, and my spoons shall return too";
+
+// The three edits typed into the first monster; the main screen shows each one.
+testing::AssertionResult edit_first_monster(EditorRun& run) {
+    struct Edit {
+        const char* key;
+        std::string typed;
+        int row;
+        std::string shown;
+    };
+    const Edit edits[] = {
+        {"1", std::string("\x19") + NEW_NAME + "\r", 4,
+         std::string(" [1] - Monster Name·······[") + NEW_NAME + "]"},
+        {"2", "\x19" + std::to_string(NEW_STRENGTH) + "\r", 5,
+         " [2] - Monster Strength···[" + std::to_string(NEW_STRENGTH) + "]"},
+        {"7", std::string("\x19") + NEW_SAYING + "\r", 10,
+         " [7] - Death Saying·······[I shall return with my spoons, and my spoons shall]"},
+    };
+    for (const Edit& e : edits) {
+        run.send(e.key);
+        if (auto r = run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; },
+                                              std::string("the field of key ") + e.key);
+            !r)
+            return testing::AssertionFailure() << r.failure;
+        run.send(e.typed);
+        if (auto r = run.session().wait_until(
+                [&] { return run.view().text(24) == MAIN_HELP && run.view().row_text(e.row) == e.shown; },
+                "the main screen showing: " + e.shown);
+            !r)
+            return testing::AssertionFailure() << r.failure;
+    }
+    if (run.view().row_text(11) != "                          [return too]")
+        return testing::AssertionFailure() << "the saying's second row\n" << run.session().dump();
+    return testing::AssertionSuccess();
+}
+
+// The file as those edits and a save leave it: each text over the old one, its terminator
+// behind it and the old text's remains after that; the number little-endian; the tail kept.
+std::string edited_file_bytes(const std::string& original) {
+    std::string bytes = original;
+    auto put_text = [&](int offset, const std::string& text) {
+        bytes[offset] = static_cast<char>(text.size());
+        bytes.replace(offset + 1, text.size(), text);
+        bytes[offset + 1 + text.size()] = '\0';
+    };
+    put_text(0, NEW_NAME);
+    for (int i = 0; i < 4; ++i) bytes[61 + i] = static_cast<char>(uint32_t(NEW_STRENGTH) >> (8 * i));
+    put_text(138, NEW_SAYING);
+    return bytes;
+}
+
+testing::AssertionResult answer_question(EditorRun& run, const char* key) {
+    run.escape();
+    if (auto r = run.session().wait_until(
+            [&] { return run.session().screen().contains(QUESTION) &&
+                         run.session().screen().contains(CHOICES); },
+            "the exit question");
+        !r)
+        return testing::AssertionFailure() << r.failure;
+    run.send(key);
+    return testing::AssertionSuccess();
+}
+
+class EditorEdits : public testing::TestWithParam<bool> {
+protected:
+    std::vector<std::string> arguments() const {
+        return GetParam() ? std::vector<std::string>{} : std::vector<std::string>{"-N"};
+    }
+};
+
+TEST_P(EditorEdits, YesSavesTheEditsOverTheFile) {
+    EditorRun run(arguments(), FileKind::with_tail);
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    ASSERT_TRUE(edit_first_monster(run));
+    ASSERT_TRUE(answer_question(run, "Y"));
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    std::string expected = edited_file_bytes(run.original_bytes());
+    std::string saved = run.file_bytes();
+    ASSERT_EQ(saved.size(), expected.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        ASSERT_EQ(int(uint8_t(saved[i])), int(uint8_t(expected[i]))) << "byte " << i;
+    run.expect_terminal_restored();
+}
+
+TEST_P(EditorEdits, NoEndsWithoutWriting) {
+    EditorRun run(arguments());
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    ASSERT_TRUE(edit_first_monster(run));
+    ASSERT_TRUE(answer_question(run, "n"));
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_EQ(run.file_bytes(), run.original_bytes());
+    run.expect_terminal_restored();
+}
+
+TEST_P(EditorEdits, CancelReturnsToTheEditedMonsterAndAsksAgain) {
+    EditorRun run(arguments());
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    ASSERT_TRUE(edit_first_monster(run));
+    ASSERT_TRUE(answer_question(run, "C"));
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    EXPECT_EQ(run.view().row_text(4), std::string(" [1] - Monster Name·······[") + NEW_NAME + "]");
+    EXPECT_FALSE(run.session().screen().contains(QUESTION));
+    // Enter on the highlighted YES saves.
+    ASSERT_TRUE(answer_question(run, "\r"));
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_EQ(run.file_bytes(), edited_file_bytes(run.original_bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EditorEdits, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "EffectsOn" : "EffectsOff");
+                         });
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "tests/e2e/editor_fixture.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/enemy_file.h"
+
+namespace {
+
+constexpr const char* NAMES[MONSTERS_PER_LEVEL] = {
+    "Bog Wight", "Mire Gnasher", "Lantern Eel", "Cobble Troll", "Sootwing",     "Fen Hag",
+    "Grumbleroot", "Ashen Newt", "Pudding Golem", "Rust Moth", "Moss Lurker",
+};
+constexpr const char* WEAPONS[MONSTERS_PER_LEVEL] = {
+    "Rusty Ladle",   "Wet Sock",      "Bent Fork",    "Stale Loaf", "Brass Kettle", "Thorny Vine",
+    "Pointed Stick", "Cold Porridge", "Sharp Remark", "Moth Wing",  "Soggy Map",
+};
+
+std::string sample_saying(int index) {
+    if (index == 0) return "Blorp... I am undone.";
+    if (index == 1) return "You may have won this bout, but my cousins are legion.";
+    return "Farewell from " + sample_name(index);
+}
+
+EnemyRecord sample_record(int i) {
+    EnemyRecord r{};
+    enemy_file_store_text(&r, EnemyTextField::name, sample_name(i).c_str());
+    enemy_file_store_text(&r, EnemyTextField::weapon, WEAPONS[i % MONSTERS_PER_LEVEL]);
+    enemy_file_store_text(&r, EnemyTextField::death_saying, sample_saying(i).c_str());
+    enemy_file_store_number(&r, EnemyNumberField::strength, 10 + 3 * i);
+    enemy_file_store_number(&r, EnemyNumberField::gold, 250 * i + 5);
+    enemy_file_store_number(&r, EnemyNumberField::experience, 1000 + i);
+    enemy_file_store_number(&r, EnemyNumberField::hit_points, i == 0 ? -12 : 20 + i);
+    return r;
+}
+
+std::string bytes_for(FileKind kind) {
+    std::string bytes = sample_file_bytes();
+    switch (kind) {
+    case FileKind::whole: break;
+    case FileKind::with_tail: bytes += "TAIL-NOT-A-RECORD"; break;
+    case FileKind::one_byte_short: bytes.pop_back(); break;
+    case FileKind::missing: bytes.clear(); break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string position_line(int level, int monster) {
+    char text[40];
+    std::snprintf(text, sizeof text, " [Level #%02d: Monster #%02d] :", level, monster);
+    return text;
+}
+
+std::string repeat(std::string_view s, int times) {
+    std::string r;
+    for (int i = 0; i < times; ++i) r += s;
+    return r;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string sample_name(int index) {
+    char number[8];
+    std::snprintf(number, sizeof number, " %03d", index + 1);
+    return NAMES[index % MONSTERS_PER_LEVEL] + std::string(number);
+}
+
+std::string sample_file_bytes() {
+    std::string bytes;
+    for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) {
+        EnemyRecord r = sample_record(i);
+        bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+    }
+    return bytes;
+}
+
+EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind) {
+    if (kind != FileKind::missing) {
+        original_ = bytes_for(kind);
+        write_file(dir_.path() + "/" + ENEMY_FILE_NAME, original_);
+    }
+    PtyOptions options;
+    options.program = VESK_EDIT;
+    options.arguments = arguments;
+    options.working_directory = dir_.path();
+    options.term = "xterm-256color";
+    options.colorterm = "truecolor";
+    session_ = std::make_unique<VtermSession>(options);
+    view_ = std::make_unique<PcScreenView>(session_->screen());
+}
+
+WaitResult EditorRun::wait_main_screen(int level, int monster) {
+    std::string position = position_line(level, monster);
+    return session_->wait_until(
+        [&] {
+            CursorView c = view_->cursor();
+            return view_->row_text(14) == position && view_->text(24) == MAIN_HELP &&
+                   c.row == 14 && c.column == 28 && c.visible;
+        },
+        "the main screen at" + position);
+}
+
+std::string EditorRun::file_bytes() const {
+    return read_file(dir_.path() + "/" + ENEMY_FILE_NAME);
+}
+
+void EditorRun::expect_terminal_restored() {
+    const VtermScreen& screen = session_->screen();
+    EXPECT_FALSE(screen.alternate_screen());
+    EXPECT_TRUE(screen.cursor().visible);
+    PtyProcess& p = session_->process();
+    EXPECT_TRUE(same_modes(p.modes(), p.modes_at_start()))
+        << "now " << describe_modes(p.modes()) << "\nwas " << describe_modes(p.modes_at_start());
+}
+
+bool EditorRun::normal_screen_blank() const {
+    const VtermScreen& screen = session_->screen();
+    for (int r = 0; r < screen.rows(); ++r)
+        if (!screen.row_text(r).empty()) return false;
+    return true;
+}

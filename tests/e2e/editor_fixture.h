@@ -1,0 +1,73 @@
+// vesk-edit run in a pseudo-terminal in a scratch directory of its own, on a table of invented
+// monsters written there first, with what the tests ask of its screen and of the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/pc_screen_view.h"
+#include "tests/e2e/vterm_session.h"
+
+inline constexpr const char* MAIN_HELP =
+    "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ";
+
+// " [Level #01: Monster #01] :" for 1-based level and monster.
+std::string position_line(int level, int monster);
+std::string repeat(std::string_view s, int times);
+
+// A directory under the system's temporary directory, removed with what it holds.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);  // empty when there is none
+
+// The sample table: a name, a weapon, numbers and a death saying for each of the 131 monsters.
+std::string sample_name(int index);
+std::string sample_file_bytes();
+
+enum class FileKind {
+    whole,           // the 131 records
+    with_tail,       // and some bytes after them
+    one_byte_short,  // 130 whole records and a piece
+    missing,         // no VENEMY.DAT at all
+};
+
+class EditorRun {
+public:
+    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole);
+
+    VtermSession& session() { return *session_; }
+    const PcScreenView& view() const { return *view_; }
+    void send(std::string_view bytes) { session_->send(bytes); }
+    // A lone Esc: nothing may follow it before the terminal's Esc timeout.
+    void escape() { session_->send("\x1b"); }
+
+    // Waits for the main screen of the monster, its help line and the cursor after the position.
+    WaitResult wait_main_screen(int level, int monster);
+
+    const std::string& original_bytes() const { return original_; }
+    std::string file_bytes() const;
+
+    // Normal screen, cursor shown, terminal modes as they were before the run.
+    void expect_terminal_restored();
+    bool normal_screen_blank() const;
+
+private:
+    TempDir dir_;
+    std::string original_;
+    std::unique_ptr<VtermSession> session_;
+    std::unique_ptr<PcScreenView> view_;
+};
