@@ -1,0 +1,272 @@
+// The seven field commands: their boxes, titles, brackets and key help, accepting and
+// cancelling, the modified flag, and how the effects flag opens and closes the boxes.
+#include <cstring>
+
+#include "app/editor_test_util.h"
+
+namespace editor_test {
+namespace {
+
+class Commands : public EditorFixture {
+protected:
+    void start(const EnemyTable& table = sample_table(), bool effects = false) {
+        write_file(table_bytes(table));
+        char program[] = "vesk-edit";
+        char option[] = "-N";
+        char* argv[] = {program, effects ? nullptr : option, nullptr};
+        ASSERT_EQ(editor_start(&state, effects ? 1 : 2, argv), EDITOR_RUNNING);
+    }
+    void TearDown() override {
+        editor_destroy_boxes(&state);
+        EditorFixture::TearDown();
+    }
+    bool any_box_open() {
+        for (PopupBox* b : {&state.name_box, &state.number_box, &state.exit_box, &state.weapon_box,
+                            &state.saying_box})
+            if (box_is_open(b)) return true;
+        return false;
+    }
+    static std::string frame_text(const Frame& f, int row, int column, int length) {
+        std::string s;
+        for (int c = column; c < column + length; ++c) s += static_cast<char>(f.char_at(c, row));
+        return s;
+    }
+
+    EditorState state;
+};
+
+struct Layout {
+    KeyCode key;
+    int left, right;  // 0-based frame columns; rows 7 to 11
+    bool shadow;
+    const char* title;
+    int title_column;  // 0-based
+    int open_bracket;  // 0-based, on row 9
+    int close_bracket;
+    const char* value;  // of the sample's first monster
+};
+
+const Layout LAYOUTS[] = {
+    {'1', 11, 67, true, "[ Monster Name ]", 31, 13, 65, "Bog Newt 1"},
+    {'2', 31, 48, true, "[ Strength ]", 34, 34, 45, "1"},
+    {'3', 31, 48, true, "[ Gold ]", 36, 34, 45, "0"},
+    {'4', 11, 67, true, "[ Weapon Name ]", 32, 13, 65, "Wet Sock"},
+    {'5', 31, 48, true, "[ Experience ]", 33, 34, 45, "5"},
+    {'6', 31, 48, true, "[ Hit Points ]", 33, 34, 45, "10"},
+    {'7', 1, 78, false, "[ Death Saying ]", 31, 3, 76, "Glorp 0!"},
+};
+
+// The picture while the entry field waits for its first key.
+TEST_F(Commands, OpenTheirBoxWithTitleBracketsFieldAndKeyHelp) {
+    start();
+    for (const Layout& l : LAYOUTS) {
+        SCOPED_TRACE(static_cast<char>(l.key));
+        push({l.key, KEY_ESC});
+        editor_step(&state);
+        const Frame& f = console.last_frame();
+        EXPECT_EQ(f.char_at(l.left, 7), 0xDA);
+        EXPECT_EQ(f.attr_at(l.left, 7), 0x10);
+        EXPECT_EQ(f.char_at(l.right, 11), 0xD9);
+        EXPECT_EQ(f.attr_at(l.right, 11), 0x19);
+        EXPECT_EQ(f.attr_at(l.right + 1, 8), l.shadow ? 0x08 : 0x07);
+        const std::string title = l.title;
+        EXPECT_EQ(frame_text(f, 7, l.title_column, static_cast<int>(title.size())), title);
+        EXPECT_EQ(f.attr_at(l.title_column, 7), 0x10);
+        EXPECT_EQ(f.attr_at(l.title_column + 2, 7), 0x1F);
+        EXPECT_EQ(f.attr_at(l.title_column + static_cast<int>(title.size()) - 1, 7), 0x19);
+        EXPECT_EQ(f.char_at(l.open_bracket, 9), '[');
+        EXPECT_EQ(f.attr_at(l.open_bracket, 9), 0x18);
+        EXPECT_EQ(f.char_at(l.close_bracket, 9), ']');
+        EXPECT_EQ(f.attr_at(l.close_bracket, 9), 0x17);
+        // The field: the value in white on blue, the rest magenta dots.
+        const int first = l.open_bracket + 1;
+        const int length = static_cast<int>(std::strlen(l.value));
+        EXPECT_EQ(frame_text(f, 9, first, length), l.value);
+        for (int c = first; c < l.close_bracket; ++c) {
+            const bool value_cell = c < first + length;
+            EXPECT_EQ(f.attr_at(c, 9), value_cell ? 0x1F : 0x15) << c;
+            EXPECT_EQ(f.char_at(c, 9), value_cell ? l.value[c - first] : '.') << c;
+        }
+        EXPECT_EQ(frame_text(f, 24, 0, 80),
+                  "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ");
+        EXPECT_EQ(f.attr_at(0, 24), 0x07);
+        EXPECT_EQ(f.attr_at(79, 24), 0x1F);
+        EXPECT_EQ(f.cursor_row, 9);
+        EXPECT_EQ(f.cursor_column, first + length);
+        EXPECT_EQ(f.cursor_start, 1);  // insert mode
+        EXPECT_EQ(f.cursor_end, 8);
+        EXPECT_FALSE(any_box_open());
+        EXPECT_FALSE(state.modified);
+    }
+}
+
+struct EditCase {
+    KeyCode key;
+    const char* typed;  // after Ctrl-Y erased the field
+    int offset;         // of the field in the record
+    bool text;
+    const char* text_value;
+    int32_t number_value;
+};
+
+const EditCase EDITS[] = {
+    {'1', "Grub", NAME_OFFSET, true, "Grub", 0},
+    {'2', "777", STRENGTH_OFFSET, false, nullptr, 777},
+    {'3', "2099999999", GOLD_OFFSET, false, nullptr, 2099999999},
+    {'4', "Big Stick", WEAPON_OFFSET, true, "Big Stick", 0},
+    {'5', "", EXPERIENCE_OFFSET, false, nullptr, 0},
+    {'6', "31", HIT_POINTS_OFFSET, false, nullptr, 31},
+    {'7', "Ouch, my % and my @1F@knees", SAYING_OFFSET, true, "Ouch, my % and my @1F@knees", 0},
+};
+
+std::vector<uint8_t> record_bytes(int index) {
+    const uint8_t* p = g_enemy_table[static_cast<size_t>(index)].bytes.data();
+    return std::vector<uint8_t>(p, p + ENEMY_RECORD_SIZE);
+}
+
+TEST_F(Commands, EnterStoresTheValueAndSetsTheModifiedFlag) {
+    for (bool effects : {false, true}) {
+        for (const EditCase& e : EDITS) {
+            SCOPED_TRACE(std::string(1, static_cast<char>(e.key)) + (effects ? " effects" : ""));
+            start(sample_table(), effects);
+            push({KEY_RIGHT, e.key, KEY_CTRL_Y});  // the second monster, record 1
+            type(e.typed);
+            push({KEY_ENTER});
+            const auto other = record_bytes(0);
+            editor_step(&state);
+            editor_step(&state);
+            const std::vector<uint8_t> record = record_bytes(1);
+            if (e.text) {
+                EXPECT_EQ(get_text(record, 0, e.offset), e.text_value);
+                EXPECT_EQ(record[e.offset + 1 + std::strlen(e.text_value)], 0);
+            } else {
+                EXPECT_EQ(get_number(record, 0, e.offset), e.number_value);
+            }
+            EXPECT_TRUE(state.modified);
+            EXPECT_EQ(other, record_bytes(0));
+            EXPECT_FALSE(any_box_open());
+            EXPECT_EQ(pc_video_read_cursor(0).start_line, 7);
+            EXPECT_EQ(pc_video_read_cursor(0).end_line, 8);
+            EXPECT_EQ(g_screen.attribute, 0x07);
+            editor_destroy_boxes(&state);
+            state = EditorState{};
+        }
+    }
+}
+
+TEST_F(Commands, EscLeavesTheRecordAndTheFlagAsTheyWere) {
+    for (const EditCase& e : EDITS) {
+        SCOPED_TRACE(static_cast<char>(e.key));
+        start();
+        const auto before = record_bytes(0);
+        push({e.key, KEY_CTRL_Y});
+        type("123");
+        push({KEY_ESC});
+        editor_step(&state);
+        EXPECT_EQ(record_bytes(0), before);
+        EXPECT_FALSE(state.modified);
+        EXPECT_FALSE(any_box_open());
+        editor_destroy_boxes(&state);
+        state = EditorState{};
+    }
+}
+
+// Enter without a change still stores the value and counts as a change.
+TEST_F(Commands, EnterWithoutAChangeStillCounts) {
+    for (const Layout& l : LAYOUTS) {
+        SCOPED_TRACE(static_cast<char>(l.key));
+        start();
+        const auto before = record_bytes(0);
+        push({l.key, KEY_ENTER});
+        editor_step(&state);
+        EXPECT_TRUE(state.modified);
+        for (int i = 0; i < ENEMY_RECORD_SIZE; ++i)  // texts: a terminator was already in place
+            EXPECT_EQ(record_bytes(0)[i], before[i]) << i;
+        editor_destroy_boxes(&state);
+        state = EditorState{};
+    }
+}
+
+TEST_F(Commands, StoreEmptyAndFullTexts) {
+    start();
+    push({'1', KEY_CTRL_Y, KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(g_enemy_table[0].bytes[NAME_OFFSET], 0);
+    EXPECT_EQ(g_enemy_table[0].bytes[NAME_OFFSET + 1], 0);
+
+    push({'4', KEY_CTRL_Y});
+    type(std::string(60, 'w').c_str());  // the field stops at 51
+    push({KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(g_enemy_table[0].bytes[WEAPON_OFFSET], 51);
+    EXPECT_EQ(g_enemy_table[0].bytes[WEAPON_OFFSET + 1 + 51], 0);
+    EXPECT_EQ(g_enemy_table[0].bytes[WEAPON_OFFSET + 1 + 50], 'w');
+}
+
+// A loaded saying of 73 to 85 characters is offered as its first 72.
+TEST_F(Commands, OfferALongLoadedSayingAsItsFirst72Characters) {
+    EnemyTable t = sample_table();
+    std::string saying;
+    for (int i = 0; i < 80; ++i) saying += static_cast<char>('A' + i % 26);
+    put_text(t[0], SAYING_OFFSET, saying);
+    start(t);
+    push({'7', KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(g_enemy_table[0].bytes[SAYING_OFFSET], 72);
+    EXPECT_EQ(std::memcmp(&g_enemy_table[0].bytes[SAYING_OFFSET + 1], saying.data(), 72), 0);
+    EXPECT_EQ(g_enemy_table[0].bytes[SAYING_OFFSET + 1 + 72], 0);
+    // The next screen shows it on two rows.
+    editor_draw_main_screen(&state);
+    EXPECT_EQ(row_text(10).substr(26, 53), "[" + saying.substr(0, 51) + "]");
+    EXPECT_EQ(row_text(11).substr(26, 23), "[" + saying.substr(51, 21) + "]");
+}
+
+// A number the field shows as a large unsigned value comes back as the same 32 bits.
+TEST_F(Commands, KeepANegativeNumberAcceptedUnchanged) {
+    EnemyTable t = sample_table();
+    put_number(t[0], HIT_POINTS_OFFSET, -1);
+    start(t);
+    push({'6', KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(enemy_number(g_enemy_table[0], EnemyNumberField::hit_points), -1);
+    EXPECT_TRUE(state.modified);
+}
+
+// The boxes open and close at once with the effects off, and with a growing and a narrowing
+// frame while the cursor is hidden with them on; S between two commands switches the way.
+TEST_F(Commands, OpenAndCloseAsTheEffectsFlagSays) {
+    start();
+    constexpr int64_t SECOND = 1'000'000'000;
+    for (bool effects : {false, true}) {
+        SCOPED_TRACE(effects);
+        if (effects) {
+            push({'s'});
+            editor_step(&state);
+            ASSERT_TRUE(state.effects);
+        }
+        console.clear_frames();
+        const int64_t now = console.now_ns();
+        console.push_keycode('2', now + SECOND);
+        console.push_keycode(KEY_ESC, now + 2 * SECOND);
+        editor_step(&state);
+        int hidden = 0, partial = 0;
+        for (const RecordedFrame& r : console.frames()) {
+            const Frame& f = r.frame;
+            if (!f.cursor_visible()) ++hidden;
+            // A box frame narrower than the number box, at its middle row.
+            if (f.char_at(31, 9) != 0xB3 && f.attr_at(39, 9) == 0x17) ++partial;
+        }
+        if (effects) {
+            EXPECT_GE(hidden, 14);   // 8 frames growing, 8 narrowing, at least most of them shown
+            EXPECT_GE(partial, 1);
+        } else {
+            EXPECT_EQ(hidden, 0);
+            EXPECT_EQ(partial, 0);
+        }
+        EXPECT_EQ(pc_video_read_cursor(0).start_line, 7);
+        EXPECT_FALSE(any_box_open());
+    }
+}
+
+}  // namespace
+}  // namespace editor_test

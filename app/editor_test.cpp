@@ -1,0 +1,228 @@
+// The run of the editor: the command line, navigation, the command keys, the fades at start
+// and end, and the start-up failures.
+#include <chrono>
+#include <cstring>
+#include <set>
+
+#include "app/editor_test_util.h"
+
+namespace editor_test {
+namespace {
+
+struct OptionCase {
+    std::vector<const char*> args;  // after the program name
+    bool no_effects;
+};
+
+TEST(EditorOption, OnlyTheFirstArgumentSwitchesTheEffectsOff) {
+    const OptionCase cases[] = {
+        {{"-N"}, true},          {{"-n"}, true},       {{"/N"}, true},  {{"/n"}, true},
+        {{"-Nfoo"}, true},       {{"/nothing"}, true}, {{"N"}, false},  {{"n"}, false},
+        {{"-x"}, false},         {{"-"}, false},       {{""}, false},   {{"--N"}, false},
+        {{"x", "-N"}, false},    {{}, false},          {{"-N", "x"}, true},
+    };
+    for (const OptionCase& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        EXPECT_EQ(editor_option_no_effects(static_cast<int>(argv.size() - 1), argv.data()), c.no_effects)
+            << (c.args.empty() ? "(none)" : c.args[0]);
+    }
+}
+
+struct Position {
+    uint8_t level, monster;
+};
+
+struct NavigationCase {
+    std::vector<KeyCode> keys;  // each one does the same
+    Position from, to;
+};
+
+const std::vector<KeyCode> UP{KEY_UP, '+', '='};
+const std::vector<KeyCode> DOWN{KEY_DOWN, '-', '_'};
+const std::vector<KeyCode> RIGHT{KEY_RIGHT, '>', '.'};
+const std::vector<KeyCode> LEFT{KEY_LEFT, '<', ','};
+const std::vector<KeyCode> PGUP{KEY_PGUP};
+const std::vector<KeyCode> PGDN{KEY_PGDN};
+
+TEST(EditorNavigate, MovesAsTheTableSays) {
+    const NavigationCase cases[] = {
+        {UP, {11, 5}, {0, 0}},   {UP, {0, 7}, {1, 0}},     {UP, {10, 10}, {11, 0}},
+        {DOWN, {0, 3}, {11, 0}}, {DOWN, {5, 10}, {4, 0}},  {DOWN, {11, 9}, {10, 0}},
+        {RIGHT, {11, 9}, {11, 0}}, {RIGHT, {3, 10}, {3, 0}}, {RIGHT, {11, 8}, {11, 9}},
+        {RIGHT, {0, 0}, {0, 1}}, {LEFT, {11, 0}, {11, 9}}, {LEFT, {4, 0}, {4, 10}},
+        {LEFT, {4, 5}, {4, 4}},  {PGUP, {10, 10}, {11, 9}}, {PGUP, {11, 4}, {0, 4}},
+        {PGUP, {11, 9}, {0, 9}}, {PGUP, {3, 10}, {4, 10}}, {PGUP, {0, 4}, {1, 4}},
+        {PGDN, {0, 10}, {11, 9}}, {PGDN, {0, 4}, {11, 4}}, {PGDN, {5, 10}, {4, 10}},
+        {PGDN, {11, 9}, {10, 9}}, {PGDN, {1, 10}, {0, 10}},
+    };
+    for (const NavigationCase& c : cases) {
+        for (KeyCode key : c.keys) {
+            EditorState s;
+            s.level = c.from.level;
+            s.monster = c.from.monster;
+            editor_navigate(&s, key);
+            EXPECT_EQ(s.level, c.to.level) << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
+            EXPECT_EQ(s.monster, c.to.monster) << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
+        }
+    }
+}
+
+// Every key from every valid position leads to a valid record.
+TEST(EditorNavigate, KeepsTheRecordIndexValid) {
+    std::vector<KeyCode> keys;
+    for (const auto* group : {&UP, &DOWN, &RIGHT, &LEFT, &PGUP, &PGDN})
+        keys.insert(keys.end(), group->begin(), group->end());
+    std::set<int> reached;
+    for (int index = 0; index < ENEMY_RECORD_COUNT; ++index) {
+        for (KeyCode key : keys) {
+            EditorState s;
+            s.level = static_cast<uint8_t>(index / MONSTERS_PER_LEVEL);
+            s.monster = static_cast<uint8_t>(index % MONSTERS_PER_LEVEL);
+            editor_navigate(&s, key);
+            const int next = enemy_file_record_index(s.level, s.monster);
+            ASSERT_LT(s.level, LEVEL_COUNT);
+            ASSERT_LT(s.monster, MONSTERS_PER_LEVEL);
+            ASSERT_LT(next, ENEMY_RECORD_COUNT) << "from " << index << " key " << key;
+            reached.insert(next);
+        }
+    }
+    EXPECT_EQ(reached.size(), static_cast<size_t>(ENEMY_RECORD_COUNT));
+}
+
+TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
+    const std::set<KeyCode> commands{KEY_ESC, '+', '=', '-', '_', '>', '.', '<', ',', KEY_UP,
+                                     KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2',
+                                     '3', '4', '5', '6', '7', 'S', 's'};
+    for (KeyCode key = 0; key < 0x200; ++key)
+        EXPECT_EQ(editor_is_command_key(key), commands.count(key) == 1) << "key " << key;
+}
+
+class EditorRun : public EditorFixture {
+protected:
+    int run(std::vector<const char*> args = {}) {
+        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
+        for (const char* a : args) argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        return editor_run(static_cast<int>(argv.size() - 1), argv.data());
+    }
+
+    // A DOS screen: a prompt on row 3 with the cursor after it, the rest blank.
+    void dos_prompt() {
+        screen_destroy(&g_screen, 0);
+        uint8_t* page = pc_text_page(0);
+        const char prompt[] = "C:\\GAMES\\VESK>";
+        for (size_t i = 0; i + 1 < sizeof prompt; ++i) page[2 * (80 * 2 + i)] = static_cast<uint8_t>(prompt[i]);
+        pc_video_set_cursor_position(0, 2, sizeof prompt - 1);
+        screen_construct(&g_screen);
+    }
+};
+
+// Keys that are not commands are dropped without a redraw.
+TEST_F(EditorRun, DropsKeysThatAreNoCommand) {
+    push({'A', KEY_F1, '8', '0', KEY_HOME, KEY_ENTER, '+'});
+    uint8_t* page = pc_text_page(0);
+    page[0] = 'Z';
+    EXPECT_EQ(editor_wait_command_key(), '+');
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_EQ(page[0], 'Z');
+}
+
+TEST_F(EditorRun, EscWithoutChangesEndsAtOnceWithoutWriting) {
+    write_sample();
+    const auto before = read_file();
+    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(ENEMY_FILE_NAME, old_time);
+    push({'1', KEY_ESC, '2', KEY_ESC, '7', KEY_ESC, '+', KEY_ESC});  // cancelled edits only
+    EXPECT_EQ(run({"-N"}), EXIT_NORMAL);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_EQ(read_file(), before);
+    EXPECT_EQ(std::filesystem::last_write_time(ENEMY_FILE_NAME), old_time);
+}
+
+// The fade at the start: the found screen dims one step per retrace, 63 steps for the
+// power-on colours, and the screen is cleared while black and shown in its normal colours.
+TEST_F(EditorRun, FadesTheFoundScreenToBlackAtTheStart) {
+    write_sample();
+    dos_prompt();
+    const Frame found = pc_current_frame();
+    push({KEY_ESC});
+    EXPECT_EQ(run(), EXIT_NORMAL);
+    const auto& frames = console.frames();
+    size_t i = 0;
+    while (i < frames.size() && frames[i].frame.cells == found.cells) ++i;
+    ASSERT_GE(i, 63u);
+    // The last 63 frames of the found screen are the fade, each a step darker.
+    for (size_t k = 0; k < 63; ++k) {
+        const Frame& f = frames[i - 63 + k].frame;
+        EXPECT_EQ(f.colours[15], (Rgb{dac_to_8bit(63 - k), dac_to_8bit(63 - k), dac_to_8bit(63 - k)}))
+            << "step " << k;
+        EXPECT_EQ(f.colours[0], (Rgb{0, 0, 0}));
+    }
+    // Then the main screen in the colours the display had.
+    ASSERT_LT(i, frames.size());
+    EXPECT_EQ(frames[i].frame.colours, found.colours);
+    EXPECT_NE(frames[i].frame.char_at(1, 0), 'C');
+}
+
+TEST_F(EditorRun, FadesOnlyWithTheEffectsOn) {
+    write_sample();
+    const Frame found = pc_current_frame();
+    push({KEY_ESC});
+    EXPECT_EQ(run({"/n"}), EXIT_NORMAL);
+    for (const RecordedFrame& f : console.frames()) EXPECT_EQ(f.frame.colours, found.colours);
+}
+
+TEST_F(EditorRun, ClearsTheScreenAtTheEndBehindAFade) {
+    write_sample();
+    push({KEY_ESC});
+    EXPECT_EQ(run(), EXIT_NORMAL);
+    const Frame last = pc_current_frame();
+    for (int row = 0; row < 25; ++row)
+        for (int c = 0; c < 80; ++c) {
+            ASSERT_EQ(last.char_at(c, row), ' ');
+            ASSERT_EQ(last.attr_at(c, row), 0x07);
+        }
+    EXPECT_EQ(last.colours, console.frames().front().frame.colours);
+    // The main screen fades out: a frame of it with its white at one step from black.
+    bool dimmed_main_screen = false;
+    for (const RecordedFrame& f : console.frames())
+        if (f.frame.char_at(1, 0) == 0xDA && f.frame.colours[15] == (Rgb{dac_to_8bit(1), dac_to_8bit(1), dac_to_8bit(1)}))
+            dimmed_main_screen = true;
+    EXPECT_TRUE(dimmed_main_screen);
+}
+
+TEST_F(EditorRun, MissingFileShowsErrorTenWhereTheCursorWasAndEndsWithOne) {
+    dos_prompt();
+    const Frame found = pc_current_frame();
+    EXPECT_EQ(run(), EXIT_NORMAL);
+    const Frame last = pc_current_frame();
+    EXPECT_EQ(row_text(3), padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
+    for (int row : {0, 1, 2, 5, 10, 24}) EXPECT_EQ(std::memcmp(&last.cells[160 * row], &found.cells[160 * row], 160), 0) << row;
+    for (const RecordedFrame& f : console.frames()) EXPECT_EQ(f.frame.colours, found.colours);
+    EXPECT_EQ(last.cursor_start, found.cursor_start);
+    EXPECT_EQ(last.cursor_end, found.cursor_end);
+    EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));
+}
+
+TEST_F(EditorRun, ShortFileShowsErrorFifteenOnTheClearedScreenAndEndsWithSix) {
+    for (size_t size : {size_t{ENEMY_FILE_BYTES - 1}, size_t{0}, size_t{ENEMY_RECORD_SIZE}}) {
+        SCOPED_TRACE(size);
+        auto bytes = table_bytes(sample_table());
+        bytes.resize(size);
+        write_file(bytes);
+        dos_prompt();
+        EXPECT_EQ(run({"-N"}), EXIT_INCOMPLETE);
+        EXPECT_EQ(row_text(0), padded(""));
+        EXPECT_EQ(row_text(1), padded("\xFE ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."));
+        EXPECT_EQ(row_text(2), padded(""));
+        const PcCursorInfo cursor = pc_video_read_cursor(0);
+        EXPECT_EQ(cursor.start_line, 7);
+        EXPECT_EQ(cursor.end_line, 8);
+        EXPECT_EQ(read_file(), bytes);
+    }
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -1,0 +1,347 @@
+// The exit question and the save: its picture, its keys and outcomes, CANCEL, what the save
+// writes, runs that must not write, and the exit statuses.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "app/editor_test_util.h"
+
+namespace editor_test {
+namespace {
+
+class ExitQuestion : public EditorFixture {
+protected:
+    // Loaded with the effects off and one change made.
+    void start() {
+        write_sample();
+        char program[] = "vesk-edit";
+        char option[] = "-N";
+        char* argv[] = {program, option, nullptr};
+        ASSERT_EQ(editor_start(&state, 2, argv), EDITOR_RUNNING);
+        state.modified = true;
+    }
+    void TearDown() override {
+        if (!finished_) editor_destroy_boxes(&state);
+        EditorFixture::TearDown();
+    }
+    int finish() {
+        finished_ = true;
+        return editor_finish(&state);
+    }
+    static std::string frame_text(const Frame& f, int row, int column, int length) {
+        std::string s;
+        for (int c = column; c < column + length; ++c) s += static_cast<char>(f.char_at(c, row));
+        return s;
+    }
+    // Which choice the frame highlights: 0 YES, 1 NO, 2 CANCEL, -1 none or several.
+    static int highlighted(const Frame& f) {
+        int found = -1;
+        const int columns[] = {29, 37, 44};
+        for (int i = 0; i < 3; ++i)
+            if (f.attr_at(columns[i], 9) == 0x1A) found = found < 0 ? i : -2;
+        return found < 0 ? -1 : found;
+    }
+
+    // The last picture with the whole choice line: with the effects on, the closing animation
+    // comes after it.
+    const Frame* last_question_frame() const {
+        const auto& frames = console.frames();
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+            if (frame_text(it->frame, 9, 27, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3") return &it->frame;
+        return nullptr;
+    }
+
+    EditorState state;
+    bool finished_ = false;
+};
+
+TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
+    start();
+    push({KEY_ESC, 'c'});
+    editor_step(&state);
+    const Frame& f = console.last_frame();
+    EXPECT_EQ(f.char_at(19, 7), 0xDA);
+    EXPECT_EQ(f.char_at(59, 11), 0xD9);
+    EXPECT_EQ(f.attr_at(60, 8), 0x08);  // the shadow
+    EXPECT_EQ(frame_text(f, 7, 21, 37), "[ Do you want to save your changes? ]");
+
+    const std::string status = frame_text(f, 24, 0, 80);
+    EXPECT_EQ(status.substr(0, 35), "     VESK Monster Editor [v1.0\xE1] - ");
+    EXPECT_EQ(f.attr_at(0, 24), 0x07);
+    const struct {
+        int column;
+        uint8_t attr;
+    } spots[] = {{1, 0x17}, {10, 0x17}, {11, 0x1F}, {18, 0x17}, {19, 0x1F}, {25, 0x19}, {26, 0x0B},
+                 {27, 0x0F}, {30, 0x04}, {31, 0x19}, {32, 0x19}, {33, 0x1C}, {34, 0x1C}};
+    for (const auto& s : spots) EXPECT_EQ(f.attr_at(s.column, 24), s.attr) << s.column;
+    // The maker's notice: words with a light grey first letter, white on blue to column 80.
+    ASSERT_NE(status[35], ' ');
+    for (int c = 35; c < 80; ++c) {
+        const bool first_letter = status[c] != ' ' && status[c - 1] == ' ';
+        EXPECT_EQ(f.attr_at(c, 24), first_letter ? 0x17 : 0x1F) << c;
+        EXPECT_GE(static_cast<unsigned char>(status[c]), 0x20) << c;
+    }
+
+    EXPECT_EQ(frame_text(f, 9, 27, 25), "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3");
+    const uint8_t choice_attrs[25] = {0x19, 0x12, 0x1A, 0x1F, 0x1F, 0x17, 0x10, 0x10, 0x19,
+                                      0x12, 0x12, 0x17, 0x17, 0x10, 0x10, 0x19, 0x12, 0x12,
+                                      0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x10};
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(f.attr_at(27 + i, 9), choice_attrs[i]) << 27 + i;
+    EXPECT_FALSE(f.cursor_visible());
+}
+
+struct SelectCase {
+    std::vector<KeyCode> keys;  // before the question is looked at
+    int highlight;
+};
+
+TEST_F(ExitQuestion, MovesTheHighlightWithLeftRightAndTab) {
+    const SelectCase cases[] = {
+        {{}, 0},
+        {{KEY_LEFT}, 2},
+        {{KEY_LEFT, KEY_LEFT}, 1},
+        {{KEY_RIGHT}, 1},
+        {{KEY_TAB}, 1},
+        {{KEY_TAB, KEY_RIGHT}, 2},
+        {{KEY_RIGHT, KEY_RIGHT, KEY_TAB}, 0},
+        {{KEY_LEFT, KEY_RIGHT}, 0},
+        {{KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_F1, 'x', 'A', KEY_PGUP}, 1},  // meaningless keys
+    };
+    start();
+    for (const SelectCase& c : cases) {
+        push({KEY_ESC});
+        for (KeyCode k : c.keys) console.push_keycode(k);
+        push({'C'});
+        editor_step(&state);
+        ASSERT_NE(last_question_frame(), nullptr);
+        EXPECT_EQ(highlighted(*last_question_frame()), c.highlight) << c.keys.size();
+        EXPECT_FALSE(state.done);
+    }
+}
+
+struct OutcomeCase {
+    std::vector<KeyCode> keys;
+    bool done;
+    bool save;
+};
+
+TEST_F(ExitQuestion, AnswersAsItsKeyTableSays) {
+    const OutcomeCase cases[] = {
+        {{'Y'}, true, true},
+        {{'y'}, true, true},
+        {{'N'}, true, false},
+        {{'n'}, true, false},
+        {{KEY_LEFT, 'Y'}, true, true},      // the letters act whatever is highlighted
+        {{KEY_ENTER}, true, true},
+        {{' '}, true, true},
+        {{KEY_RIGHT, KEY_ENTER}, true, false},
+        {{KEY_TAB, ' '}, true, false},
+        {{'c'}, false, false},
+        {{'C'}, false, false},
+        {{KEY_ESC}, false, false},
+        {{KEY_LEFT, KEY_ENTER}, false, false},
+        {{KEY_LEFT, ' '}, false, false},
+    };
+    for (const OutcomeCase& c : cases) {
+        start();
+        state.done = false;
+        state.save_choice = false;
+        editor_draw_main_screen(&state);
+        for (KeyCode k : c.keys) console.push_keycode(k);
+        editor_exit_question(&state);
+        EXPECT_EQ(state.done, c.done) << c.keys.back();
+        EXPECT_EQ(state.save_choice, c.save) << c.keys.back();
+        EXPECT_EQ(console.keys_left(), 0u);
+        EXPECT_FALSE(box_is_open(&state.exit_box));
+        EXPECT_EQ(pc_video_read_cursor(0).start_line, 7);
+        EXPECT_EQ(pc_video_read_cursor(0).end_line, 8);
+        editor_destroy_boxes(&state);
+        state = EditorState{};
+    }
+}
+
+// CANCEL puts everything back as it was before Esc; the next Esc asks again from YES.
+TEST_F(ExitQuestion, CancelRestoresEverything) {
+    for (bool effects : {false, true}) {
+        SCOPED_TRACE(effects);
+        start();
+        if (effects) editor_toggle_effects(&state);
+        state.level = 4;
+        state.monster = 7;
+        editor_draw_main_screen(&state);
+        // Everything but the status line on row 25, which the next redraw replaces.
+        const std::vector<uint8_t> screen(pc_text_page(0), pc_text_page(0) + 3840);
+        push({KEY_LEFT, KEY_ENTER});
+        editor_exit_question(&state);
+        EXPECT_FALSE(state.done);
+        EXPECT_FALSE(state.save_choice);
+        EXPECT_TRUE(state.modified);
+        EXPECT_EQ(state.effects, effects);
+        EXPECT_EQ(state.level, 4);
+        EXPECT_EQ(state.monster, 7);
+        EXPECT_EQ(std::vector<uint8_t>(pc_text_page(0), pc_text_page(0) + 3840), screen);
+
+        push({KEY_ESC, 'c'});
+        editor_step(&state);
+        ASSERT_NE(last_question_frame(), nullptr);
+        EXPECT_EQ(highlighted(*last_question_frame()), 0);
+        EXPECT_FALSE(state.done);
+        editor_destroy_boxes(&state);
+        state = EditorState{};
+    }
+}
+
+class ExitRun : public EditorFixture {
+protected:
+    int run(std::vector<const char*> args = {"-N"}) {
+        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
+        for (const char* a : args) argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        return editor_run(static_cast<int>(argv.size() - 1), argv.data());
+    }
+    void age_file() {
+        old_time_ = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        std::filesystem::last_write_time(ENEMY_FILE_NAME, old_time_);
+    }
+    bool file_untouched() const {
+        return std::filesystem::last_write_time(ENEMY_FILE_NAME) == old_time_;
+    }
+    std::filesystem::file_time_type old_time_;
+};
+
+// The file as the save writes it: every text within its limit terminated in place.
+std::vector<uint8_t> terminated(std::vector<uint8_t> bytes) {
+    const int texts[][2] = {{NAME_OFFSET, 51}, {WEAPON_OFFSET, 51}, {SAYING_OFFSET, 85}};
+    for (int r = 0; r < ENEMY_RECORD_COUNT; ++r)
+        for (const auto& t : texts) {
+            const size_t at = static_cast<size_t>(r * ENEMY_RECORD_SIZE + t[0]);
+            if (bytes[at] <= t[1]) bytes[at + 1 + bytes[at]] = 0;
+        }
+    return bytes;
+}
+
+void store_text(std::vector<uint8_t>& bytes, int record, int offset, const std::string& text) {
+    const size_t at = static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset);
+    bytes[at] = static_cast<uint8_t>(text.size());
+    std::memcpy(&bytes[at + 1], text.c_str(), text.size() + 1);
+}
+
+void store_number(std::vector<uint8_t>& bytes, int record, int offset, int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset + i)] =
+            static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+TEST_F(ExitRun, SavesEveryEditedFieldExactlyAndKeepsTheRest) {
+    EnemyTable t = sample_table();
+    put_number(t[5], STRENGTH_OFFSET, -5);
+    put_text(t[3], NAME_OFFSET, std::string(55, 'L'));  // longer than shown
+    put_text(t[12], NAME_OFFSET, "Old Moss Hound");
+    std::vector<uint8_t> original = table_bytes(t);
+    const std::vector<uint8_t> tail(100, 0xAB);
+    original.insert(original.end(), tail.begin(), tail.end());
+    write_file(original);
+
+    push({'+', '>'});  // level 2, monster 2: record 12
+    push({'1', KEY_CTRL_Y});
+    type("Ox");
+    push({KEY_ENTER, '2', KEY_CTRL_Y});
+    type("2099999999");
+    push({KEY_ENTER, '3', KEY_CTRL_Y, KEY_ENTER, '4'});
+    type("!");
+    push({KEY_ENTER, '5', KEY_CTRL_Y});
+    type("123");
+    push({KEY_ENTER, '6', KEY_BACKSPACE, KEY_ENTER, '7', KEY_CTRL_Y});
+    type("Farewell, cruel dungeon");
+    push({KEY_ENTER, KEY_ESC, 'Y'});
+    EXPECT_EQ(run({"-N"}), EXIT_NORMAL);
+    EXPECT_EQ(console.keys_left(), 0u);
+
+    std::vector<uint8_t> expected = terminated(original);
+    store_text(expected, 12, NAME_OFFSET, "Ox");  // leaves " Moss Hound" behind its NUL
+    store_number(expected, 12, STRENGTH_OFFSET, 2099999999);
+    store_number(expected, 12, GOLD_OFFSET, 0);
+    store_text(expected, 12, WEAPON_OFFSET, "Wet Sock!");
+    store_number(expected, 12, EXPERIENCE_OFFSET, 123);
+    store_number(expected, 12, HIT_POINTS_OFFSET, 2);  // 22 less its last digit
+    store_text(expected, 12, SAYING_OFFSET, "Farewell, cruel dungeon");
+    const std::vector<uint8_t> saved = read_file();
+    ASSERT_EQ(saved.size(), expected.size());
+    for (size_t i = 0; i < saved.size(); ++i) ASSERT_EQ(saved[i], expected[i]) << "byte " << i;
+    EXPECT_EQ(get_number(saved, 5, STRENGTH_OFFSET), -5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[12 * ENEMY_RECORD_SIZE + 1]), 14),
+              std::string("Ox\0 Moss Hound", 14));
+}
+
+struct EndCase {
+    std::vector<KeyCode> keys;  // after one accepted edit
+    bool saved;
+};
+
+TEST_F(ExitRun, WritesTheFileOnlyOnYes) {
+    const EndCase cases[] = {
+        {{KEY_ESC, KEY_ENTER}, true},
+        {{KEY_ESC, ' '}, true},
+        {{KEY_ESC, 'y'}, true},
+        {{KEY_ESC, 'n'}, false},
+        {{KEY_ESC, 'N'}, false},
+        {{KEY_ESC, KEY_RIGHT, KEY_ENTER}, false},
+        {{KEY_ESC, 'c', KEY_ESC, KEY_ESC, KEY_ESC, 'N'}, false},
+        {{KEY_ESC, KEY_LEFT, KEY_ENTER, KEY_ESC, 'Y'}, true},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        write_sample();
+        age_file();
+        push({'2', KEY_CTRL_Y});
+        type("9");
+        push({KEY_ENTER});
+        for (KeyCode k : c.keys) console.push_keycode(k);
+        EXPECT_EQ(run(), EXIT_NORMAL);
+        EXPECT_EQ(console.keys_left(), 0u);
+        EXPECT_EQ(!file_untouched(), c.saved);
+        EXPECT_EQ(get_number(read_file(), 0, STRENGTH_OFFSET), c.saved ? 9 : 1);
+    }
+}
+
+// The save comes after the screen was cleared: its error line stands on the empty screen.
+TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenAndStatusOne) {
+    write_sample();
+    EditorState state;
+    char program[] = "vesk-edit";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    push({'1', KEY_ENTER, KEY_ESC, 'Y'});
+    while (!state.done) editor_step(&state);
+    std::filesystem::remove(ENEMY_FILE_NAME);
+    EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
+    EXPECT_EQ(row_text(0), padded(""));
+    EXPECT_EQ(row_text(1), padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
+    for (int row = 2; row < 25; ++row) EXPECT_EQ(row_text(row), padded("")) << row;
+    EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
+}
+
+// A write that stops short: error 15 on the cleared screen, status 6, the file as it was.
+TEST_F(ExitRun, WriteFailureIsErrorFifteenAndStatusSix) {
+    write_sample();
+    const auto before = read_file();
+    EnemyFileIo failing = ENEMY_FILE_STDIO;
+    failing.write = [](const void* data, size_t size, size_t count, FILE* file) -> size_t {
+        return size == ENEMY_RECORD_SIZE ? std::fwrite(data, size, count / 2, file) : std::fwrite(data, size, count, file);
+    };
+    enemy_file_set_io(&failing);
+    struct RealIoAfterwards {
+        ~RealIoAfterwards() { enemy_file_set_io(nullptr); }
+    } real_io_afterwards;
+    push({'3', KEY_CTRL_Y});
+    type("42");
+    push({KEY_ENTER, KEY_ESC, 'Y'});
+    EXPECT_EQ(run(), EXIT_INCOMPLETE);
+    EXPECT_EQ(row_text(0), padded(""));
+    EXPECT_EQ(row_text(1), padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
+    EXPECT_EQ(row_text(2), padded(""));
+    EXPECT_EQ(read_file(), before);
+}
+
+}  // namespace
+}  // namespace editor_test
