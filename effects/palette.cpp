@@ -7,11 +7,17 @@
 
 namespace {
 
-// The DAC register each text colour shows through in the default text palette.
-constexpr std::array<uint8_t, PALETTE_ENTRIES> ENTRY_REGISTER = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-constexpr int BROWN_ENTRY = 6;       // read from register 20, written to 6 and 20
-constexpr uint8_t BROWN_REGISTER = 20;
+// The register accesses of one read or write of the 16 text colours, in order: registers 0-7
+// for entries 0-7, register 20 for entry 6 (brown, which the default text palette shows through
+// 20; a read replaces what register 6 gave, a write sets both), registers 56-63 for entries 8-15.
+struct Access {
+    uint8_t reg;
+    uint8_t entry;
+};
+constexpr std::array<Access, 17> ACCESS_ORDER = {{
+    {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {20, 6},
+    {56, 8}, {57, 9}, {58, 10}, {59, 11}, {60, 12}, {61, 13}, {62, 14}, {63, 15},
+}};
 
 uint8_t* entry(PaletteSnapshot* p, int i) { return p->rgb.data() + 3 * i; }
 const uint8_t* entry(const PaletteSnapshot* p, int i) { return p->rgb.data() + 3 * i; }
@@ -65,15 +71,11 @@ void palette_write_register(TextScreen*, uint8_t reg, const uint8_t rgb[3]) {
 }
 
 void palette_read(TextScreen* s, PaletteSnapshot* snapshot) {
-    for (int i = 0; i < 8; ++i) palette_read_register(s, static_cast<uint8_t>(i), entry(snapshot, i));
-    palette_read_register(s, BROWN_REGISTER, entry(snapshot, BROWN_ENTRY));
-    for (int i = 8; i < PALETTE_ENTRIES; ++i) palette_read_register(s, ENTRY_REGISTER[i], entry(snapshot, i));
+    for (const Access a : ACCESS_ORDER) palette_read_register(s, a.reg, entry(snapshot, a.entry));
 }
 
 void palette_write(TextScreen* s, const PaletteSnapshot* snapshot) {
-    for (int i = 0; i < 8; ++i) palette_write_register(s, static_cast<uint8_t>(i), entry(snapshot, i));
-    palette_write_register(s, BROWN_REGISTER, entry(snapshot, BROWN_ENTRY));
-    for (int i = 8; i < PALETTE_ENTRIES; ++i) palette_write_register(s, ENTRY_REGISTER[i], entry(snapshot, i));
+    for (const Access a : ACCESS_ORDER) palette_write_register(s, a.reg, entry(snapshot, a.entry));
 }
 
 void palette_fade_to_black(TextScreen* s, const PaletteSnapshot* snapshot, uint16_t wait) {

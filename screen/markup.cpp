@@ -149,7 +149,8 @@ uint16_t markup_press_enter(TextScreen* s, const char* text) {
     screen_goto(s, x, y);
     // Blanks from where the prompt began, even when the prompt scrolled the screen: the cells
     // are inside the write target either way (the fill stops at its end).
-    const uint16_t cells = text != nullptr ? markup_visible_length(text) : DEFAULT_PROMPT_ERASE_CELLS;
+    const uint16_t cells =
+        text != nullptr ? markup_visible_length(text) : DEFAULT_PROMPT_ERASE_CELLS;
     if (s->target_base != nullptr) {
         const int offset = (y - 1) * s->row_bytes + (x - 1) * 2;
         if (offset >= 0 && offset < s->screen_bytes)

@@ -30,7 +30,9 @@ struct Area {
 bool clip(const TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
           Area* area) {
     if (s->target_base == nullptr || right <= left || bottom <= top) return false;
-    if (static_cast<uint32_t>(right - left) * static_cast<uint32_t>(bottom - top) * 2 > 0xFFFF) return false;
+    const uint32_t full_bytes =
+        static_cast<uint32_t>(right - left) * static_cast<uint32_t>(bottom - top) * 2;
+    if (full_bytes > 0xFFFF) return false;
     const uint16_t r = std::min<uint16_t>(right, s->columns);
     const uint16_t b = std::min<uint16_t>(bottom, s->rows);
     if (r <= left || b <= top) return false;
@@ -56,7 +58,9 @@ void restore_area(const Area& a, const uint8_t* buffer) {
     for (unsigned r = 0; r < a.height; ++r) std::memcpy(a.row(r), buffer + r * a.width, a.width);
 }
 
-bool valid_direction(uint8_t direction) { return direction >= SHIFT_UP && direction <= SHIFT_RIGHT; }
+bool valid_direction(uint8_t direction) {
+    return direction >= SHIFT_UP && direction <= SHIFT_RIGHT;
+}
 
 // The amount as rows (up, down) or bytes of a row (left, right), at most the whole rectangle.
 unsigned moved_bytes_per_unit(const Area& a, uint8_t direction) {
