@@ -24,8 +24,10 @@ inline constexpr int WEAPON_TEXT_LIMIT = 51;
 inline constexpr int SAYING_TEXT_LIMIT = 85;
 inline constexpr const char* ENEMY_FILE_NAME = "VENEMY.DAT";
 
-inline constexpr int ENEMY_FILE_OPEN_ERROR = 10;
-inline constexpr int ENEMY_FILE_DATA_ERROR = 15;
+// What a load or a save came to: success, or the number of the error line it showed.
+inline constexpr int ENEMY_FILE_OK = 0;
+inline constexpr int ENEMY_FILE_OPEN_ERROR = 10;  // cannot be opened (missing, no access, not a file)
+inline constexpr int ENEMY_FILE_DATA_ERROR = 15;  // not all 131 records read or written
 
 enum class EnemyTextField { name, weapon, death_saying };
 enum class EnemyNumberField { strength, gold, experience, hit_points };
@@ -69,13 +71,43 @@ constexpr int enemy_file_record_index(int level, int monster) {
 
 uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field);
 // The text as the screen and the fields use it: its first min(length, limit) characters,
-// NUL-terminated, copied into `out` (room for limit + 1 bytes).
+// NUL-terminated, copied into `out` (room for limit + 1 bytes). Never reads past the field's
+// character area, whatever its length byte says.
 void enemy_text_copy(const EnemyRecord& record, EnemyTextField field, char* out);
 int32_t enemy_number(const EnemyRecord& record, EnemyNumberField field);
 
+// Opens VENEMY.DAT in the current directory for reading. On failure (missing, unreadable, not a
+// regular file) shows error 10 and returns null.
 FILE* enemy_file_open();
+// Reads the 131 records in one request and closes the file. Shows error 15 and returns false
+// when fewer arrived; the bytes after the table, if any, are never read.
 bool enemy_file_read_table(FILE* file, EnemyTable* table);
+// A NUL right after every text no longer than its limit; longer texts are left as they are,
+// so that the save writes every byte their length covers unaltered.
 void enemy_file_terminate_texts(EnemyTable* table);
+// Copies the string (at most `limit` characters of it) into the area with its NUL and sets the
+// length byte; the area's bytes after the NUL keep what they held.
 void enemy_file_store_text(EnemyRecord* record, EnemyTextField field, const char* text);
 void enemy_file_store_number(EnemyRecord* record, EnemyNumberField field, int32_t value);
-bool enemy_file_save(const EnemyTable* table);
+
+// Writes the table over the file's first 31,309 bytes, in place ("r+b": the file is never
+// created or truncated, its tail beyond the table is untouched). Succeeds only when all 131
+// records were written and flushed, synced and closed without error. A failed write puts the
+// file's old bytes back where the system allows. Shows the error line on failure.
+// Returns ENEMY_FILE_OK, ENEMY_FILE_OPEN_ERROR or ENEMY_FILE_DATA_ERROR.
+int enemy_file_save_error(const EnemyTable* table);
+bool enemy_file_save(const EnemyTable* table);  // enemy_file_save_error(table) == ENEMY_FILE_OK
+
+// The stdio calls of the load and the save, so that tests can interpose failing ones.
+struct EnemyFileIo {
+    FILE* (*open)(const char* path, const char* mode);
+    size_t (*read)(void* data, size_t size, size_t count, FILE* file);
+    size_t (*write)(const void* data, size_t size, size_t count, FILE* file);
+    int (*flush)(FILE* file);
+    int (*sync)(FILE* file);  // fsync of the file's descriptor
+    int (*close)(FILE* file);
+};
+// The real calls.
+extern const EnemyFileIo ENEMY_FILE_STDIO;
+// Uses `io` from now on; null goes back to the real calls.
+void enemy_file_set_io(const EnemyFileIo* io);
