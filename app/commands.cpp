@@ -36,7 +36,8 @@ constexpr TextCommand SAYING_COMMAND{EnemyTextField::death_saying, &EditorState:
                                      72};
 
 // Keys 2, 3, 5 and 6 share the number box; each title is centred over it.
-constexpr NumberCommand STRENGTH_COMMAND{EnemyNumberField::strength, "@10@[ @1F@Strength @19@]", 35};
+constexpr NumberCommand STRENGTH_COMMAND{EnemyNumberField::strength,
+                                         "@10@[ @1F@Strength @19@]", 35};
 constexpr NumberCommand GOLD_COMMAND{EnemyNumberField::gold, "@10@[ @1F@Gold @19@]", 37};
 constexpr NumberCommand EXPERIENCE_COMMAND{EnemyNumberField::experience,
                                            "@10@[ @1F@Experience @19@]", 34};

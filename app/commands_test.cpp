@@ -87,8 +87,9 @@ TEST_F(Commands, OpenTheirBoxWithTitleBracketsFieldAndKeyHelp) {
             EXPECT_EQ(f.attr_at(c, 9), value_cell ? 0x1F : 0x15) << c;
             EXPECT_EQ(f.char_at(c, 9), value_cell ? l.value[c - first] : '.') << c;
         }
-        EXPECT_EQ(frame_text(f, 24, 0, 80),
-                  "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ");
+        EXPECT_EQ(
+            frame_text(f, 24, 0, 80),
+            "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ");
         EXPECT_EQ(f.attr_at(0, 24), 0x07);
         EXPECT_EQ(f.attr_at(79, 24), 0x1F);
         EXPECT_EQ(f.cursor_row, 9);
@@ -257,7 +258,7 @@ TEST_F(Commands, OpenAndCloseAsTheEffectsFlagSays) {
             if (f.char_at(31, 9) != 0xB3 && f.attr_at(39, 9) == 0x17) ++partial;
         }
         if (effects) {
-            EXPECT_GE(hidden, 14);   // 8 frames growing, 8 narrowing, at least most of them shown
+            EXPECT_GE(hidden, 14);  // 8 frames growing, 8 narrowing, at least most of them shown
             EXPECT_GE(partial, 1);
         } else {
             EXPECT_EQ(hidden, 0);

@@ -30,7 +30,8 @@ struct BoxPlan {
 constexpr BoxPlan BOX_PLANS[] = {
     {&EditorState::name_box, {12, 8, 68, 12}, "@10@[@1F@ Monster Name @19@]", 1},
     {&EditorState::number_box, {32, 8, 49, 12}, "", 1},
-    {&EditorState::exit_box, {20, 8, 60, 12}, "@10@[ @1F@Do you want to save your changes? @19@]", 1},
+    {&EditorState::exit_box, {20, 8, 60, 12},
+     "@10@[ @1F@Do you want to save your changes? @19@]", 1},
     {&EditorState::weapon_box, {12, 8, 68, 12}, "@10@[ @1F@Weapon Name @19@]", 1},
     {&EditorState::saying_box, {2, 8, 79, 12}, "@10@[ @1F@Death Saying @19@]", 0},
 };

@@ -16,16 +16,17 @@ struct OptionCase {
 
 TEST(EditorOption, OnlyTheFirstArgumentSwitchesTheEffectsOff) {
     const OptionCase cases[] = {
-        {{"-N"}, true},          {{"-n"}, true},       {{"/N"}, true},  {{"/n"}, true},
-        {{"-Nfoo"}, true},       {{"/nothing"}, true}, {{"N"}, false},  {{"n"}, false},
-        {{"-x"}, false},         {{"-"}, false},       {{""}, false},   {{"--N"}, false},
-        {{"x", "-N"}, false},    {{}, false},          {{"-N", "x"}, true},
+        {{"-N"}, true},       {{"-n"}, true},       {{"/N"}, true},      {{"/n"}, true},
+        {{"-Nfoo"}, true},    {{"/nothing"}, true}, {{"N"}, false},      {{"n"}, false},
+        {{"-x"}, false},      {{"-"}, false},       {{""}, false},       {{"--N"}, false},
+        {{"x", "-N"}, false}, {{}, false},          {{"-N", "x"}, true},
     };
     for (const OptionCase& c : cases) {
         std::vector<char*> argv{const_cast<char*>("vesk-edit")};
         for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         argv.push_back(nullptr);
-        EXPECT_EQ(editor_option_no_effects(static_cast<int>(argv.size() - 1), argv.data()), c.no_effects)
+        EXPECT_EQ(editor_option_no_effects(static_cast<int>(argv.size() - 1), argv.data()),
+                  c.no_effects)
             << (c.args.empty() ? "(none)" : c.args[0]);
     }
 }
@@ -48,14 +49,14 @@ const std::vector<KeyCode> PGDN{KEY_PGDN};
 
 TEST(EditorNavigate, MovesAsTheTableSays) {
     const NavigationCase cases[] = {
-        {UP, {11, 5}, {0, 0}},   {UP, {0, 7}, {1, 0}},     {UP, {10, 10}, {11, 0}},
-        {DOWN, {0, 3}, {11, 0}}, {DOWN, {5, 10}, {4, 0}},  {DOWN, {11, 9}, {10, 0}},
-        {RIGHT, {11, 9}, {11, 0}}, {RIGHT, {3, 10}, {3, 0}}, {RIGHT, {11, 8}, {11, 9}},
-        {RIGHT, {0, 0}, {0, 1}}, {LEFT, {11, 0}, {11, 9}}, {LEFT, {4, 0}, {4, 10}},
-        {LEFT, {4, 5}, {4, 4}},  {PGUP, {10, 10}, {11, 9}}, {PGUP, {11, 4}, {0, 4}},
-        {PGUP, {11, 9}, {0, 9}}, {PGUP, {3, 10}, {4, 10}}, {PGUP, {0, 4}, {1, 4}},
-        {PGDN, {0, 10}, {11, 9}}, {PGDN, {0, 4}, {11, 4}}, {PGDN, {5, 10}, {4, 10}},
-        {PGDN, {11, 9}, {10, 9}}, {PGDN, {1, 10}, {0, 10}},
+        {UP, {11, 5}, {0, 0}},     {UP, {0, 7}, {1, 0}},      {UP, {10, 10}, {11, 0}},
+        {DOWN, {0, 3}, {11, 0}},   {DOWN, {5, 10}, {4, 0}},   {DOWN, {11, 9}, {10, 0}},
+        {RIGHT, {11, 9}, {11, 0}}, {RIGHT, {3, 10}, {3, 0}},  {RIGHT, {11, 8}, {11, 9}},
+        {RIGHT, {0, 0}, {0, 1}},   {LEFT, {11, 0}, {11, 9}},  {LEFT, {4, 0}, {4, 10}},
+        {LEFT, {4, 5}, {4, 4}},    {PGUP, {10, 10}, {11, 9}}, {PGUP, {11, 4}, {0, 4}},
+        {PGUP, {11, 9}, {0, 9}},   {PGUP, {3, 10}, {4, 10}},  {PGUP, {0, 4}, {1, 4}},
+        {PGDN, {0, 10}, {11, 9}},  {PGDN, {0, 4}, {11, 4}},   {PGDN, {5, 10}, {4, 10}},
+        {PGDN, {11, 9}, {10, 9}},  {PGDN, {1, 10}, {0, 10}},
     };
     for (const NavigationCase& c : cases) {
         for (KeyCode key : c.keys) {
@@ -63,8 +64,10 @@ TEST(EditorNavigate, MovesAsTheTableSays) {
             s.level = c.from.level;
             s.monster = c.from.monster;
             editor_navigate(&s, key);
-            EXPECT_EQ(s.level, c.to.level) << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
-            EXPECT_EQ(s.monster, c.to.monster) << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
+            EXPECT_EQ(s.level, c.to.level)
+                << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
+            EXPECT_EQ(s.monster, c.to.monster)
+                << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
         }
     }
 }
@@ -92,9 +95,9 @@ TEST(EditorNavigate, KeepsTheRecordIndexValid) {
 }
 
 TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
-    const std::set<KeyCode> commands{KEY_ESC, '+', '=', '-', '_', '>', '.', '<', ',', KEY_UP,
-                                     KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2',
-                                     '3', '4', '5', '6', '7', 'S', 's'};
+    const std::set<KeyCode> commands{
+        KEY_ESC,  '+',      '=',      '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT,
+        KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7',    'S',      's'};
     for (KeyCode key = 0; key < 0x200; ++key)
         EXPECT_EQ(editor_is_command_key(key), commands.count(key) == 1) << "key " << key;
 }
@@ -113,7 +116,8 @@ protected:
         screen_destroy(&g_screen, 0);
         uint8_t* page = pc_text_page(0);
         const char prompt[] = "C:\\GAMES\\VESK>";
-        for (size_t i = 0; i + 1 < sizeof prompt; ++i) page[2 * (80 * 2 + i)] = static_cast<uint8_t>(prompt[i]);
+        for (size_t i = 0; i + 1 < sizeof prompt; ++i)
+            page[2 * (80 * 2 + i)] = static_cast<uint8_t>(prompt[i]);
         pc_video_set_cursor_position(0, 2, sizeof prompt - 1);
         screen_construct(&g_screen);
     }
@@ -156,7 +160,8 @@ TEST_F(EditorRun, FadesTheFoundScreenToBlackAtTheStart) {
     // The last 63 frames of the found screen are the fade, each a step darker.
     for (size_t k = 0; k < 63; ++k) {
         const Frame& f = frames[i - 63 + k].frame;
-        EXPECT_EQ(f.colours[15], (Rgb{dac_to_8bit(63 - k), dac_to_8bit(63 - k), dac_to_8bit(63 - k)}))
+        EXPECT_EQ(f.colours[15],
+                  (Rgb{dac_to_8bit(63 - k), dac_to_8bit(63 - k), dac_to_8bit(63 - k)}))
             << "step " << k;
         EXPECT_EQ(f.colours[0], (Rgb{0, 0, 0}));
     }
@@ -188,7 +193,8 @@ TEST_F(EditorRun, ClearsTheScreenAtTheEndBehindAFade) {
     // The main screen fades out: a frame of it with its white at one step from black.
     bool dimmed_main_screen = false;
     for (const RecordedFrame& f : console.frames())
-        if (f.frame.char_at(1, 0) == 0xDA && f.frame.colours[15] == (Rgb{dac_to_8bit(1), dac_to_8bit(1), dac_to_8bit(1)}))
+        if (f.frame.char_at(1, 0) == 0xDA &&
+            f.frame.colours[15] == (Rgb{dac_to_8bit(1), dac_to_8bit(1), dac_to_8bit(1)}))
             dimmed_main_screen = true;
     EXPECT_TRUE(dimmed_main_screen);
 }
@@ -198,8 +204,10 @@ TEST_F(EditorRun, MissingFileShowsErrorTenWhereTheCursorWasAndEndsWithOne) {
     const Frame found = pc_current_frame();
     EXPECT_EQ(run(), EXIT_NORMAL);
     const Frame last = pc_current_frame();
-    EXPECT_EQ(row_text(3), padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
-    for (int row : {0, 1, 2, 5, 10, 24}) EXPECT_EQ(std::memcmp(&last.cells[160 * row], &found.cells[160 * row], 160), 0) << row;
+    EXPECT_EQ(row_text(3),
+              padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
+    for (int row : {0, 1, 2, 5, 10, 24})
+        EXPECT_EQ(std::memcmp(&last.cells[160 * row], &found.cells[160 * row], 160), 0) << row;
     for (const RecordedFrame& f : console.frames()) EXPECT_EQ(f.frame.colours, found.colours);
     EXPECT_EQ(last.cursor_start, found.cursor_start);
     EXPECT_EQ(last.cursor_end, found.cursor_end);
@@ -215,7 +223,10 @@ TEST_F(EditorRun, ShortFileShowsErrorFifteenOnTheClearedScreenAndEndsWithSix) {
         dos_prompt();
         EXPECT_EQ(run({"-N"}), EXIT_INCOMPLETE);
         EXPECT_EQ(row_text(0), padded(""));
-        EXPECT_EQ(row_text(1), padded("\xFE ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."));
+        EXPECT_EQ(
+            row_text(1),
+            padded(
+                "\xFE ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."));
         EXPECT_EQ(row_text(2), padded(""));
         const PcCursorInfo cursor = pc_video_read_cursor(0);
         EXPECT_EQ(cursor.start_line, 7);

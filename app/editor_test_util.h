@@ -31,7 +31,8 @@ inline constexpr int SAYING_OFFSET = 138;
 // Writes the file layout by hand, independently of the data file module.
 inline void put_text(EnemyRecord& r, int offset, const std::string& text) {
     r.bytes[offset] = static_cast<uint8_t>(text.size());
-    for (size_t i = 0; i < text.size(); ++i) r.bytes[offset + 1 + i] = static_cast<uint8_t>(text[i]);
+    for (size_t i = 0; i < text.size(); ++i)
+        r.bytes[offset + 1 + i] = static_cast<uint8_t>(text[i]);
 }
 
 inline void put_number(EnemyRecord& r, int offset, int32_t value) {
@@ -54,8 +55,8 @@ inline std::string get_text(const std::vector<uint8_t>& file, int record, int of
 // A table of invented monsters; every byte of the unused text areas is 0xEE, so that a test
 // sees what the editor writes there.
 inline EnemyTable sample_table() {
-    static const char* const kinds[] = {"Bog Newt", "Cave Gnawer", "Ash Wisp", "Mud Troll",
-                                        "Glass Beetle", "Moss Hound", "Salt Wraith"};
+    static const char* const kinds[] = {"Bog Newt",     "Cave Gnawer", "Ash Wisp",   "Mud Troll",
+                                        "Glass Beetle", "Moss Hound",  "Salt Wraith"};
     EnemyTable table{};
     for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) {
         EnemyRecord& r = table[static_cast<size_t>(i)];
@@ -78,7 +79,8 @@ inline std::vector<uint8_t> table_bytes(const EnemyTable& table) {
 
 inline void write_file(const std::vector<uint8_t>& bytes) {
     std::ofstream out(ENEMY_FILE_NAME, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> read_file() {
@@ -119,7 +121,9 @@ protected:
         for (int c = 0; c < 80; ++c) s += static_cast<char>(page[2 * (80 * row + c)]);
         return s;
     }
-    static uint8_t attr_at(int column, int row) { return pc_text_page(0)[2 * (80 * row + column) + 1]; }
+    static uint8_t attr_at(int column, int row) {
+        return pc_text_page(0)[2 * (80 * row + column) + 1];
+    }
 
     HeadlessConsole console;
 

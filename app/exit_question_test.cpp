@@ -47,7 +47,8 @@ protected:
     const Frame* last_question_frame() const {
         const auto& frames = console.frames();
         for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-            if (frame_text(it->frame, 9, 27, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3") return &it->frame;
+            if (frame_text(it->frame, 9, 27, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3")
+                return &it->frame;
         return nullptr;
     }
 
@@ -71,7 +72,7 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
     const struct {
         int column;
         uint8_t attr;
-    } spots[] = {{1, 0x17}, {10, 0x17}, {11, 0x1F}, {18, 0x17}, {19, 0x1F}, {25, 0x19}, {26, 0x0B},
+    } spots[] = {{1, 0x17},  {10, 0x17}, {11, 0x1F}, {18, 0x17}, {19, 0x1F}, {25, 0x19}, {26, 0x0B},
                  {27, 0x0F}, {30, 0x04}, {31, 0x19}, {32, 0x19}, {33, 0x1C}, {34, 0x1C}};
     for (const auto& s : spots) EXPECT_EQ(f.attr_at(s.column, 24), s.attr) << s.column;
     // The maker's notice: words with a light grey first letter, white on blue to column 80.
@@ -131,7 +132,7 @@ TEST_F(ExitQuestion, AnswersAsItsKeyTableSays) {
         {{'y'}, true, true},
         {{'N'}, true, false},
         {{'n'}, true, false},
-        {{KEY_LEFT, 'Y'}, true, true},      // the letters act whatever is highlighted
+        {{KEY_LEFT, 'Y'}, true, true},  // the letters act whatever is highlighted
         {{KEY_ENTER}, true, true},
         {{' '}, true, true},
         {{KEY_RIGHT, KEY_ENTER}, true, false},
@@ -316,7 +317,8 @@ TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenAndStatusOne) {
     std::filesystem::remove(ENEMY_FILE_NAME);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
     EXPECT_EQ(row_text(0), padded(""));
-    EXPECT_EQ(row_text(1), padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
+    EXPECT_EQ(row_text(1),
+              padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
     for (int row = 2; row < 25; ++row) EXPECT_EQ(row_text(row), padded("")) << row;
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
 }
@@ -327,7 +329,8 @@ TEST_F(ExitRun, WriteFailureIsErrorFifteenAndStatusSix) {
     const auto before = read_file();
     EnemyFileIo failing = ENEMY_FILE_STDIO;
     failing.write = [](const void* data, size_t size, size_t count, FILE* file) -> size_t {
-        return size == ENEMY_RECORD_SIZE ? std::fwrite(data, size, count / 2, file) : std::fwrite(data, size, count, file);
+        return size == ENEMY_RECORD_SIZE ? std::fwrite(data, size, count / 2, file)
+                                         : std::fwrite(data, size, count, file);
     };
     enemy_file_set_io(&failing);
     struct RealIoAfterwards {
@@ -338,7 +341,9 @@ TEST_F(ExitRun, WriteFailureIsErrorFifteenAndStatusSix) {
     push({KEY_ENTER, KEY_ESC, 'Y'});
     EXPECT_EQ(run(), EXIT_INCOMPLETE);
     EXPECT_EQ(row_text(0), padded(""));
-    EXPECT_EQ(row_text(1), padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
+    EXPECT_EQ(
+        row_text(1),
+        padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
     EXPECT_EQ(row_text(2), padded(""));
     EXPECT_EQ(read_file(), before);
 }

@@ -43,8 +43,17 @@ protected:
     // bracket in column 27, the value from column 28 and its closing bracket.
     static std::vector<AttrRun> field_runs(int rest, int value_length) {
         const int dots = 27 - 8 - rest - 1;
-        return {{0, 0x07}, {1, 0x01}, {2, 0x1F}, {3, 0x09}, {4, 0x07}, {7, 0x0B}, {8, 0x03},
-                {8 + rest, 0x01}, {8 + rest + dots, 0x08}, {27, 0x07}, {27 + value_length, 0x0F},
+        return {{0, 0x07},
+                {1, 0x01},
+                {2, 0x1F},
+                {3, 0x09},
+                {4, 0x07},
+                {7, 0x0B},
+                {8, 0x03},
+                {8 + rest, 0x01},
+                {8 + rest + dots, 0x08},
+                {27, 0x07},
+                {27 + value_length, 0x0F},
                 {28 + value_length, 0x07}};
     }
     static void expect_field_row(int row, const std::string& text, int rest, int value_length) {
@@ -76,9 +85,21 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
     expect_row(1,
                " \xB3 [SpFX]" + std::string(18, ' ') + "VESK Monster Editor v1.0\xE1" +
                    std::string(20, ' ') + "[001] \xB3",
-               {{0, 0x07}, {1, 0x08}, {3, 0x01}, {4, 0x0F}, {8, 0x09}, {27, 0x0A}, {33, 0x02},
-                {40, 0x0A}, {41, 0x02}, {48, 0x0F}, {51, 0x04}, {72, 0x01}, {73, 0x08},
-                {76, 0x09}, {78, 0x07}});
+               {{0, 0x07},
+                {1, 0x08},
+                {3, 0x01},
+                {4, 0x0F},
+                {8, 0x09},
+                {27, 0x0A},
+                {33, 0x02},
+                {40, 0x0A},
+                {41, 0x02},
+                {48, 0x0F},
+                {51, 0x04},
+                {72, 0x01},
+                {73, 0x08},
+                {76, 0x09},
+                {78, 0x07}});
     expect_row(2, " \xC0" + rule + "\xD9", {{0, 0x07}, {1, 0x08}, {78, 0x07}});
     expect_row(3, "", {{0, 0x07}});
     expect_field_row(4, " [1] - Monster Name" + DOTS7 + "[Gloomy Toad]", 11, 11);
@@ -87,22 +108,33 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
     expect_field_row(7, " [4] - Monster Weapon\xFA\xFA\xFA\xFA\xFA[Soggy Twig]", 13, 10);
     expect_field_row(8, " [5] - Experience Points\xFA\xFA[1234]", 16, 4);
     expect_field_row(9, " [6] - Monster Hit Points\xFA[99]", 17, 2);
-    expect_field_row(10, " [7] - Death Saying" + DOTS7 + "[I shall return from the swamp, mark my words, you]",
-                     11, 49);
+    expect_field_row(
+        10, " [7] - Death Saying" + DOTS7 + "[I shall return from the swamp, mark my words, you]",
+        11, 49);
     expect_row(11, std::string(26, ' ') + "[rotten elf!]",
                {{0, 0x07}, {26, 0x08}, {27, 0x07}, {38, 0x0F}, {39, 0x07}});
     for (int row : {12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23}) expect_row(row, "", {{0, 0x07}});
     expect_row(14, " [Level #01: Monster #01] : ",
-               {{0, 0x07}, {1, 0x08}, {2, 0x05}, {8, 0x07}, {9, 0x0F}, {11, 0x09}, {13, 0x05},
-                {21, 0x07}, {22, 0x0F}, {24, 0x08}, {26, 0x09}, {28, 0x07}});
+               {{0, 0x07},
+                {1, 0x08},
+                {2, 0x05},
+                {8, 0x07},
+                {9, 0x0F},
+                {11, 0x09},
+                {13, 0x05},
+                {21, 0x07},
+                {22, 0x0F},
+                {24, 0x08},
+                {26, 0x09},
+                {28, 0x07}});
     expect_row(24,
                "  [\x18,\x19] - Change Current Level   [\x11,\x10] - Change Current Monster   "
                "[ESC] - Exits ",
-               {{0, 0x07}, {1, 0x19}, {3, 0x0B}, {4, 0x03}, {5, 0x0B}, {6, 0x19}, {7, 0x1C},
-                {10, 0x17}, {11, 0x1F}, {17, 0x17}, {18, 0x1F}, {25, 0x17}, {26, 0x1F},
-                {33, 0x19}, {34, 0x0B}, {35, 0x03}, {36, 0x0B}, {37, 0x19}, {38, 0x1C},
-                {41, 0x17}, {42, 0x1F}, {48, 0x17}, {49, 0x1F}, {56, 0x17}, {57, 0x1F},
-                {66, 0x19}, {67, 0x0B}, {70, 0x19}, {72, 0x1C}, {74, 0x17}, {75, 0x1F}});
+               {{0, 0x07},  {1, 0x19},  {3, 0x0B},  {4, 0x03},  {5, 0x0B},  {6, 0x19},  {7, 0x1C},
+                {10, 0x17}, {11, 0x1F}, {17, 0x17}, {18, 0x1F}, {25, 0x17}, {26, 0x1F}, {33, 0x19},
+                {34, 0x0B}, {35, 0x03}, {36, 0x0B}, {37, 0x19}, {38, 0x1C}, {41, 0x17}, {42, 0x1F},
+                {48, 0x17}, {49, 0x1F}, {56, 0x17}, {57, 0x1F}, {66, 0x19}, {67, 0x0B}, {70, 0x19},
+                {72, 0x1C}, {74, 0x17}, {75, 0x1F}});
 
     const PcCursorInfo cursor = pc_video_read_cursor(0);
     EXPECT_EQ(cursor.column, 28);
@@ -157,7 +189,8 @@ TEST_F(MainScreen, ShowsOverLongTextsCutWithoutChangingTheRecord) {
     EXPECT_EQ(row_text(4).substr(26, 53), "[" + std::string(51, 'n') + "]");
     EXPECT_EQ(row_text(10).substr(26, 53), "[" + saying100.substr(0, 51) + "]");
     EXPECT_EQ(row_text(11).substr(26, 36), "[" + saying100.substr(51, 34) + "]");
-    EXPECT_EQ(std::memcmp(before.bytes.data(), g_enemy_table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
+    EXPECT_EQ(std::memcmp(before.bytes.data(), g_enemy_table[0].bytes.data(), ENEMY_RECORD_SIZE),
+              0);
     EXPECT_EQ(g_enemy_table[0].bytes[NAME_OFFSET], 60);
     EXPECT_EQ(g_enemy_table[0].bytes[SAYING_OFFSET], 100);
 }
@@ -204,10 +237,12 @@ TEST_F(MainScreen, SplitsTheDeathSayingAtTheRightBlank) {
         ASSERT_EQ(editor_start(&state, 2, argv), EDITOR_RUNNING);
         const EnemyRecord before = g_enemy_table[0];
         editor_draw_main_screen(&state);
-        EXPECT_EQ(row_text(10).substr(26), padded(std::string(26, ' ') + "[" + c.row11 + "]").substr(26));
+        EXPECT_EQ(row_text(10).substr(26),
+                  padded(std::string(26, ' ') + "[" + c.row11 + "]").substr(26));
         const std::string row12 = c.row12.empty() ? "" : std::string(26, ' ') + "[" + c.row12 + "]";
         EXPECT_EQ(row_text(11), padded(row12));
-        EXPECT_EQ(std::memcmp(before.bytes.data(), g_enemy_table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
+        EXPECT_EQ(
+            std::memcmp(before.bytes.data(), g_enemy_table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
         editor_destroy_boxes(&state);
         state = EditorState{};
     }

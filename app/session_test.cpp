@@ -16,26 +16,29 @@ struct FieldBytes {
     int offset, size;
 };
 constexpr FieldBytes FIELD_FOR_COMMAND[] = {
-    {NAME_OFFSET, 61}, {STRENGTH_OFFSET, 4},    {GOLD_OFFSET, 4},    {WEAPON_OFFSET, 61},
+    {NAME_OFFSET, 61},      {STRENGTH_OFFSET, 4},   {GOLD_OFFSET, 4},     {WEAPON_OFFSET, 61},
     {EXPERIENCE_OFFSET, 4}, {HIT_POINTS_OFFSET, 4}, {SAYING_OFFSET, 101},
 };
 
-const KeyCode MAIN_KEYS[] = {KEY_UP,   KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, '+', '=',
-                             '-',      '_',      '>',      '.',       '<',      ',',      'S', 's'};
-const KeyCode NOISE_KEYS[] = {'A', 'z', '0', '8', '9', KEY_F1, KEY_HOME, KEY_END, KEY_ENTER, KEY_TAB,
-                              KEY_DEL, KEY_CTRL_Y, ' ', 0x13C, 0x186};
-const KeyCode FIELD_KEYS[] = {KEY_BACKSPACE, KEY_DEL,       KEY_LEFT,  KEY_RIGHT, KEY_HOME,
-                              KEY_END,       KEY_INS,       KEY_CTRL_Y, KEY_F6,   KEY_CTRL_LEFT,
-                              KEY_CTRL_RIGHT, KEY_ALT_1,    KEY_ALT_2, KEY_ALT_3, KEY_UP,
-                              KEY_PGDN,      KEY_TAB,       10,        '@',       '%',
-                              '`',           0xE1,          0xFF,      0x7F};
+const KeyCode MAIN_KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, '+', '=',
+                             '-',    '_',      '>',      '.',       '<',      ',',      'S', 's'};
+const KeyCode NOISE_KEYS[] = {'A',     'z',        '0',     '8',       '9',
+                              KEY_F1,  KEY_HOME,   KEY_END, KEY_ENTER, KEY_TAB,
+                              KEY_DEL, KEY_CTRL_Y, ' ',     0x13C,     0x186};
+const KeyCode FIELD_KEYS[] = {
+    KEY_BACKSPACE, KEY_DEL,    KEY_LEFT, KEY_RIGHT,     KEY_HOME,       KEY_END,
+    KEY_INS,       KEY_CTRL_Y, KEY_F6,   KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_ALT_1,
+    KEY_ALT_2,     KEY_ALT_3,  KEY_UP,   KEY_PGDN,      KEY_TAB,        10,
+    '@',           '%',        '`',      0xE1,          0xFF,           0x7F};
 const KeyCode QUESTION_NOISE[] = {KEY_UP, KEY_DOWN, KEY_F1, 'x', 'A', '1', KEY_BACKSPACE, KEY_PGUP};
 
 class Session : public EditorFixture {
 protected:
     KeyCode pick(const KeyCode* keys, size_t count) { return keys[rng() % count]; }
     template <size_t N>
-    KeyCode pick(const KeyCode (&keys)[N]) { return pick(keys, N); }
+    KeyCode pick(const KeyCode (&keys)[N]) {
+        return pick(keys, N);
+    }
     void key(KeyCode k) {
         console.push_keycode(k);
         ++keys_used;
@@ -61,9 +64,18 @@ protected:
         const int count = static_cast<int>(rng() % 6);
         for (int i = 0; i < count; ++i) {
             switch (rng() % 4) {
-            case 0: key(KEY_LEFT); selection = (selection + 2) % 3; break;
-            case 1: key(KEY_RIGHT); selection = (selection + 1) % 3; break;
-            case 2: key(KEY_TAB); selection = (selection + 1) % 3; break;
+            case 0:
+                key(KEY_LEFT);
+                selection = (selection + 2) % 3;
+                break;
+            case 1:
+                key(KEY_RIGHT);
+                selection = (selection + 1) % 3;
+                break;
+            case 2:
+                key(KEY_TAB);
+                selection = (selection + 1) % 3;
+                break;
             default: key(pick(QUESTION_NOISE)); break;
             }
         }
@@ -91,7 +103,8 @@ EnemyTable session_table() {
     put_number(t[1], STRENGTH_OFFSET, INT32_MIN);
     put_text(t[2], NAME_OFFSET, std::string(58, 'N'));
     put_text(t[3], SAYING_OFFSET, std::string(99, 's'));
-    put_text(t[4], SAYING_OFFSET, "A long saying of some words that will split over two rows of it");
+    put_text(t[4], SAYING_OFFSET,
+             "A long saying of some words that will split over two rows of it");
     t[5].bytes[WEAPON_OFFSET] = 255;
     return t;
 }
@@ -145,7 +158,8 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
                 if (before[r].bytes[i] == g_enemy_table[r].bytes[i]) continue;
                 ASSERT_TRUE(accepted && r == index);
                 const FieldBytes f = FIELD_FOR_COMMAND[command];
-                ASSERT_TRUE(i >= f.offset && i < f.offset + f.size) << "record " << r << " byte " << i;
+                ASSERT_TRUE(i >= f.offset && i < f.offset + f.size)
+                    << "record " << r << " byte " << i;
             }
     }
 
@@ -178,8 +192,10 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
                 if (touched.count({r, c}) && i >= f.offset && i < f.offset + f.size) allowed = true;
             }
             for (int t = 0; t < 3; ++t) {
-                const int length = loaded[static_cast<size_t>(r * ENEMY_RECORD_SIZE + texts[t].offset)];
-                if (length <= limits[t] && i == texts[t].offset + 1 + length && saved[at] == 0) allowed = true;
+                const int length =
+                    loaded[static_cast<size_t>(r * ENEMY_RECORD_SIZE + texts[t].offset)];
+                if (length <= limits[t] && i == texts[t].offset + 1 + length && saved[at] == 0)
+                    allowed = true;
             }
             ASSERT_TRUE(allowed) << "record " << r << " byte " << i;
         }
