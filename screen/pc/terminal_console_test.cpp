@@ -1,0 +1,326 @@
+// The terminal console on a real pseudo-terminal, read back through libvterm: what it shows,
+// the keys it hands over, and the terminal given back at every way out.
+#include "screen/pc/terminal_console.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cstring>
+
+#include "screen/pc/terminal_pty_test_util.h"
+
+namespace {
+
+constexpr Rgb VGA[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+void put_text(Frame& f, int row, int column, std::string_view text, uint8_t attr = 0x07) {
+    for (char c : text) {
+        f.cells[2 * (row * FRAME_COLUMNS + column)] = static_cast<uint8_t>(c);
+        f.cells[2 * (row * FRAME_COLUMNS + column) + 1] = attr;
+        ++column;
+    }
+}
+
+Frame blank_frame() {
+    Frame f;
+    for (int i = 0; i < FRAME_BYTES; i += 2) f.cells[i] = 0x20, f.cells[i + 1] = 0x07;
+    for (int i = 0; i < 16; ++i) f.colours[i] = VGA[i];
+    return f;
+}
+
+// HELLO in white on blue, the PC's graphic glyphs for 01h 03h 1Bh 7Fh B0h DBh, an underline
+// cursor at row 2 column 5.
+Frame test_frame() {
+    Frame f = blank_frame();
+    put_text(f, 0, 0, "HELLO", 0x1F);
+    put_text(f, 1, 0, "\x01\x03\x1b\x7f\xb0\xdb", 0x0E);
+    f.cursor_row = 2, f.cursor_column = 5, f.cursor_start = 7, f.cursor_end = 8;
+    return f;
+}
+
+std::unique_ptr<TerminalConsole> open_console() {
+    std::string error;
+    auto console = TerminalConsole::open(&error);
+    if (!console) _exit(10);
+    return console;
+}
+
+// Shows the test frame and "KEY aa ss" for each key until 'q'.
+int echo_keys() {
+    auto console = open_console();
+    Frame f = test_frame();
+    console->present(f);
+    for (;;) {
+        std::deque<PcKeystroke> keys;
+        console->read_keys(keys, true);
+        for (const PcKeystroke& k : keys) {
+            if (k.ascii == 'q') {
+                console->finish(f);
+                return 0;
+            }
+            char text[16];
+            snprintf(text, sizeof text, "KEY %02X %02X", k.ascii, k.scan);
+            put_text(f, 3, 0, text);
+            console->present(f);
+        }
+    }
+}
+
+void no_core_dumps() {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+TEST(TerminalConsole, ShowsTheFrameCentredAndGivesTheTerminalBack) {
+    PtyChild child({.rows = 40, .columns = 120}, echo_keys);
+    const int top = 7, left = 20;
+    ASSERT_TRUE(child.pump_until([&] { return child.glyph(top, left) == "H"; })) << child.dump();
+    EXPECT_TRUE(child.alt_screen);
+    EXPECT_EQ(child.row_text(top).substr(left, 5), "HELLO");
+    const VTermScreenCell hello = child.cell(top, left);
+    ASSERT_TRUE(VTERM_COLOR_IS_RGB(&hello.bg));
+    EXPECT_EQ(hello.bg.rgb.blue, 0xAA);
+    EXPECT_EQ(hello.fg.rgb.red, 0xFF);
+    std::string glyphs;
+    for (int c = 0; c < 6; ++c) glyphs += child.glyph(top + 1, left + c);
+    EXPECT_EQ(glyphs, "☺♥←⌂░█");
+    EXPECT_EQ(child.cursor().row, top + 2);
+    EXPECT_EQ(child.cursor().col, left + 5);
+    EXPECT_TRUE(child.raw_now());
+
+    child.send("q");
+    const int status = child.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(child.alt_screen);
+    EXPECT_TRUE(child.cursor_visible);
+    EXPECT_TRUE(child.modes_as_before());
+    EXPECT_NE(child.output.find("\x1b[0 q"), std::string::npos);  // the default cursor shape
+    // The last screen's rows stay on view: HELLO and the glyphs, nothing of the blank rows below.
+    EXPECT_EQ(child.row_text(0).substr(0, 5), "HELLO");
+    EXPECT_EQ(child.glyph(1, 0), "☺");
+    EXPECT_EQ(child.cursor().row, 2);  // after the two rows printed
+}
+
+struct KeyCase {
+    std::string bytes;
+    const char* shown;
+};
+
+TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
+    PtyChild child({}, echo_keys);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const KeyCase cases[] = {
+        {"\x1b[1;5D", "KEY 00 73"}, {"\x1b", "KEY 1B 01"},   {"\xc3\xa9", "KEY 82 00"},
+        {"\x7f", "KEY 08 0E"},      {"\x1b" "2", "KEY 00 79"}, {"\x19", "KEY 19 15"},
+        {"\x1b[5~", "KEY 00 49"},   {"\x1b[?62c", "KEY 00 49"},  // a late reply is no key
+        {"\x03", "KEY 03 2E"},      {"\x1bOP", "KEY 00 3B"},
+    };
+    for (const KeyCase& c : cases) {
+        child.send(c.bytes);
+        EXPECT_TRUE(child.pump_until([&] { return child.row_text(3).rfind(c.shown, 0) == 0; }, 3000))
+            << c.shown << "\n" << child.dump();
+    }
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
+TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndHoldsKeysBack) {
+    PtyChild child({.rows = 24, .columns = 80}, echo_keys);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("80x25") && child.contains("80x24"); }))
+        << child.dump();
+    child.send("a");
+    child.pump_for(300);
+    EXPECT_FALSE(child.contains("KEY")) << child.dump();
+    child.resize(25, 80);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO") && child.contains("KEY 61 1E"); }))
+        << child.dump();
+    EXPECT_FALSE(child.contains("80x24"));
+    child.resize(30, 100);  // a full repaint, centred anew
+    ASSERT_TRUE(child.pump_until([&] { return child.row_text(2).substr(10, 5) == "HELLO"; })) << child.dump();
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
+class FatalSignal : public testing::TestWithParam<int> {};
+
+TEST_P(FatalSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
+    const int sig = GetParam();
+    PtyChild child({}, [] {
+        no_core_dumps();
+        return echo_keys();
+    });
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    ASSERT_TRUE(child.alt_screen);
+    kill(child.pid(), sig);
+    const int status = child.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_FALSE(child.alt_screen);
+    EXPECT_TRUE(child.cursor_visible);
+    EXPECT_TRUE(child.modes_as_before());
+    EXPECT_EQ(child.row_text(0).substr(0, 5), "HELLO") << child.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A fault the sanitizers report (they end the program themselves) and one only the hardware sees.
+class Fault : public testing::TestWithParam<int> {};
+
+TEST_P(Fault, GivesTheTerminalBack) {
+    const int kind = GetParam();
+    PtyChild child({}, [kind] {
+        no_core_dumps();
+        auto console = open_console();
+        console->present(test_frame());
+        std::deque<PcKeystroke> keys;
+        console->read_keys(keys, true);
+        if (kind == 0) {
+            volatile int* nowhere = nullptr;
+            return *nowhere;
+        }
+        void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
+        return 0;
+    });
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    child.send("x");
+    const int status = child.wait_exit();
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    EXPECT_FALSE(child.alt_screen) << child.dump();
+    EXPECT_TRUE(child.modes_as_before());
+    const size_t left = child.output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(child.output.find("HELLO", left), std::string::npos);  // the report may follow
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Fault, testing::Values(0, 1));
+
+TEST(TerminalConsole, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
+    PtyChild child({.job_control = true}, echo_keys);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const pid_t job = child.foreground();
+    ASSERT_NE(job, child.pid());
+    kill(job, SIGTSTP);
+    ASSERT_TRUE(child.pump_until([&] { return PtyChild::is_stopped(job) && !child.alt_screen; })) << child.dump();
+    EXPECT_TRUE(child.modes_as_before());
+    kill(job, SIGCONT);
+    ASSERT_TRUE(child.pump_until([&] { return child.alt_screen && child.contains("HELLO"); })) << child.dump();
+    EXPECT_TRUE(child.raw_now());
+    child.send("z");
+    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 7A 2C"); })) << child.dump();
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
+TEST(TerminalConsole, SuspendWithNoOneToContinueItGoesOnAtOnce) {
+    PtyChild child({}, echo_keys);  // a session leader's own group: orphaned, never stopped
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    kill(child.pid(), SIGTSTP);
+    child.send("z");
+    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 7A 2C"); })) << child.dump();
+    EXPECT_TRUE(child.alt_screen);
+    EXPECT_TRUE(child.raw_now());
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
+TEST(TerminalConsole, AnErrorBeforeAnyFrameStaysOnTheNormalScreen) {
+    PtyChild child({}, [] {
+        auto console = open_console();
+        Frame f = blank_frame();
+        put_text(f, 1, 0, "Error #10: cannot open the file");
+        console->present(f);
+        console->finish(f);
+        return 0;
+    });
+    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(child.output.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(child.row_text(1).substr(0, 9), "Error #10") << child.dump();
+    EXPECT_TRUE(child.modes_as_before());
+}
+
+TEST(TerminalConsole, ARunEndingOnAClearedScreenPrintsNothing) {
+    PtyChild child({}, [] {
+        auto console = open_console();
+        console->present(test_frame());
+        console->sleep_until_ns(console->now_ns() + 20'000'000);
+        const Frame cleared = blank_frame();
+        console->present(cleared);
+        console->finish(cleared);
+        return 0;
+    });
+    EXPECT_EQ(child.wait_exit(), 0);
+    const size_t left = child.output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(child.output.substr(left), "\x1b[?1049l");
+    EXPECT_EQ(child.dump().find_first_not_of(" \n"), std::string::npos);
+}
+
+TEST(TerminalConsole, SixteenColoursWhereTheTerminalSaysNoMore) {
+    PtyChild child({.term = "xterm", .colorterm = nullptr}, echo_keys);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VTermScreenCell hello = child.cell(0, 0);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&hello.bg));
+    EXPECT_EQ(hello.bg.indexed.idx, 4);  // VGA blue is ANSI 4
+    EXPECT_EQ(hello.fg.indexed.idx, 15);
+    EXPECT_EQ(child.output.find("38;2;"), std::string::npos);
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
+TEST(TerminalConsole, KittyKeyboardProtocolIsUsedWhereTheTerminalHasIt) {
+    PtyChild child({.kitty = true}, echo_keys);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const size_t enter = child.output.find("\x1b[?1049h");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_EQ(child.output.find("\x1b[>1u"), enter + 8);
+    child.send("\x1b[27u");
+    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 1B 01"); })) << child.dump();
+    child.send("\x1b[49;3u");
+    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 00 78"); })) << child.dump();
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+    const size_t pop = child.output.rfind("\x1b[<u");
+    ASSERT_NE(pop, std::string::npos);
+    EXPECT_LT(pop, child.output.rfind("\x1b[?1049l"));
+}
+
+TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
+    PtyChild child({}, echo_keys);
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(child.output.find("\x1b[>1u"), std::string::npos);
+    EXPECT_EQ(child.output.find("\x1b[<u"), std::string::npos);
+}
+
+TEST(TerminalConsole, NotATerminalGivesAReasonAndWritesNothing) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        std::string error;
+        auto console = TerminalConsole::open(&error);
+        _exit(!console && error == "standard input is not a terminal" ? 0 : 1);
+    }
+    close(out[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    char byte;
+    EXPECT_EQ(read(out[0], &byte, 1), 0);  // nothing written
+    close(out[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// The fixed sequences the terminal console sends around its screen: taking the screen over,
+// giving it back, the kitty keyboard query, and the notice shown while the terminal is too small.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Asks for the kitty keyboard flags (CSI ? u), then the primary device attributes (CSI c),
+// which every terminal answers, so the answer to the first is known to be missing by then.
+std::string_view kitty_keyboard_query();
+
+// Enters the alternate screen and, with the kitty protocol, pushes its disambiguate mode (so Esc
+// comes at once as CSI 27 u). The kitty modes are kept per screen, so the push follows the switch.
+std::string enter_sequence(bool kitty);
+
+// The reverse, ending what a cut-off update may have begun: synchronized output off, the kitty
+// mode popped, colours reset, the cursor shown in the terminal's default shape, the normal screen.
+std::string leave_sequence(bool kitty);
+
+// A clear screen saying the size needed and the size found, each line cut to the width.
+std::string size_notice(int rows, int columns);
