@@ -1,0 +1,92 @@
+// Effects on, 24-bit colour: the fade at start-up and the one at the end.
+#include "bench/measurements.h"
+#include "bench/proc_probe.h"
+
+namespace {
+
+constexpr std::string_view HEADER_TEXT = "VESK M";  // on the main screen's header row
+
+// From the first frame (shown as the fade begins) to the cleared screen after it, which is the
+// first frame with the cursor on again (the fade runs with it hidden) or, should that frame
+// have been merged into the next, the main screen itself.
+bool measure_startup_fade(TimedSession& s, Results& r) {
+    auto first = s.read_until([&] { return !s.frames().blocks().empty(); }, 5 * FRAME_TIMEOUT_MS);
+    auto cpu_first = cpu_time(s.pid());
+    if (!first) {
+        r.fail("start-up fade: no frame arrived\n" + s.screen().dump());
+        return false;
+    }
+    if (s.screen().cursor().visible) r.note("start-up fade: the cursor was on in the first frame");
+    auto cleared = s.read_until(
+        [&] { return s.screen().cursor().visible || shows_record(s.screen(), 1); },
+        5 * FRAME_TIMEOUT_MS);
+    auto cpu_cleared = cpu_time(s.pid());
+    if (!cleared || !cpu_first || !cpu_cleared) {
+        r.fail("start-up fade: the cleared screen did not arrive\n" + s.screen().dump());
+        return false;
+    }
+    const double wall_ms = ns_to_ms(*cleared - s.frames().blocks().front().end_ns);
+    r.set("fade_wall_ms", wall_ms);
+    r.set("fade_cpu_percent", 100 * (cpu_cleared->stat_ms - cpu_first->stat_ms) / wall_ms);
+    std::string note = "start-up fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms";
+    if (cpu_first->exact_ms && cpu_cleared->exact_ms) {
+        note += "; CPU by the scheduler's count " +
+                format_number(100 * (*cpu_cleared->exact_ms - *cpu_first->exact_ms) / wall_ms, 2) +
+                " % (stat counts in clock ticks)";
+    }
+    r.note(note);
+    return true;
+}
+
+// The closing fade's frames: the updates after Esc that still show the main screen's text, in
+// fading colours, replayed one by one through a fresh terminal.
+void measure_closing_fade(TimedSession& s, Results& r) {
+    const size_t esc_at = s.output().size();
+    const int64_t esc_ns = s.send(KEY_ESC);
+    auto status = s.wait_exit(5 * FRAME_TIMEOUT_MS);
+    const int64_t end_ns = monotonic_ns();
+    if (!status) {
+        r.fail("closing fade: the editor did not end after Esc\n" + s.screen().dump());
+        return;
+    }
+    const std::string& out = s.output();
+    VtermScreen replay(25, 80, [](std::string_view) {});
+    replay.feed(std::string_view(out).substr(0, esc_at));
+    size_t fed = esc_at;
+    std::vector<double> steps;
+    for (const SyncBlock& block : s.frames().blocks()) {
+        if (block.begin < esc_at) continue;
+        replay.feed(std::string_view(out).substr(fed, block.end - fed));
+        fed = block.end;
+        if (!replay.contains(HEADER_TEXT)) break;  // the cleared screen: the fade is over
+        steps.push_back(static_cast<double>(block.size()));
+    }
+    if (steps.empty()) {
+        r.fail("bytes_fade_step: no fade frame found after Esc (" + describe(*status) + ")");
+        return;
+    }
+    double total = 0;
+    for (double b : steps) total += b;
+    r.set("bytes_fade_step", percentile(steps, 100));
+    r.note("closing fade: " + std::to_string(steps.size()) + " frames, largest " +
+           format_number(percentile(steps, 100), 0) + " bytes (bytes_fade_step), mean " +
+           format_number(total / static_cast<double>(steps.size()), 0) + "; Esc to the end " +
+           format_number(ns_to_ms(end_ns - esc_ns), 1) + " ms");
+    if (!status->exited || status->code != 1) {
+        r.note("fade session: the editor ended with " + describe(*status) + " (1 expected)");
+    }
+}
+
+}  // namespace
+
+void measure_fades(const BenchSetup& setup, Results& results) {
+    TimedSession s(editor_options(setup.editor, setup.folder, TRUE_COLOUR_TERMINAL, {}));
+    if (!measure_startup_fade(s, results)) return;
+    if (!s.read_until([&] { return main_screen_complete(s, 1); }, 5 * FRAME_TIMEOUT_MS)) {
+        results.fail("fade session: the main screen did not arrive\n" + s.screen().dump());
+        return;
+    }
+    s.read_until_quiet(QUIET_MS, FRAME_TIMEOUT_MS);
+    record_peak_rss(s, results);
+    measure_closing_fade(s, results);
+}
