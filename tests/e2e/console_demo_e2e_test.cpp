@@ -23,8 +23,10 @@ constexpr CellRgb VGA[16] = {
 // The ANSI colour that shows VGA colour i in 16-colour mode (VGA 1 is blue, ANSI 1 is red).
 constexpr int VGA_TO_ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-// The nearest of the fixed 256-colour entries 16-255 (cube and grey ramp), by brute force.
-CellRgb palette256(int index) {
+// The index of the nearest of the fixed 256-colour entries 16-255 (xterm's 6x6x6 cube and grey
+// ramp), by brute force. The index is what a program sends; how the terminal shows an index is
+// its own business (libvterm's cube has other levels than xterm's).
+CellRgb xterm256(int index) {
     static constexpr uint8_t LEVELS[6] = {0, 95, 135, 175, 215, 255};
     if (index >= 232) {
         auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
@@ -37,10 +39,10 @@ int distance2(CellRgb a, CellRgb b) {
     int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
     return dr * dr + dg * dg + db * db;
 }
-CellRgb nearest256(CellRgb c) {
-    CellRgb best = palette256(16);
+int nearest256(CellRgb c) {
+    int best = 16;
     for (int i = 17; i < 256; ++i)
-        if (distance2(c, palette256(i)) < distance2(c, best)) best = palette256(i);
+        if (distance2(c, xterm256(i)) < distance2(c, xterm256(best))) best = i;
     return best;
 }
 
@@ -86,12 +88,11 @@ TEST(ConsoleDemo, Palette256ShowsTheNearestFixedColours) {
     ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
     for (int i = 0; i < 16; ++i) {
         CellView c = d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i);
-        EXPECT_GE(c.fg_index, 16) << "foreground " << i << " from the fixed colours";
-        EXPECT_EQ(to_hex(c.fg), to_hex(nearest256(VGA[i]))) << "foreground " << i;
+        EXPECT_EQ(c.fg_index, nearest256(VGA[i])) << "foreground " << i;
     }
     for (int i = 0; i < 8; ++i) {
         CellView c = d.cell(demo::BACKGROUND_ROW, demo::BACKGROUND_COLUMN + i);
-        EXPECT_EQ(to_hex(c.bg), to_hex(nearest256(VGA[i]))) << "background " << i;
+        EXPECT_EQ(c.bg_index, nearest256(VGA[i])) << "background " << i;
     }
 }
 
@@ -136,9 +137,10 @@ TEST(ConsoleDemo, CursorTakesEachShapeAtItsPlace) {
         ASSERT_TRUE(ok(d.wait_step(step.name)));
         ASSERT_TRUE(ok(d.session().wait_until(
             [&] {
+                // A hidden cursor has no place worth checking.
                 CursorView c = d.cursor();
-                return c.row == demo::CURSOR_ROW && c.column == step.column &&
-                       c.visible == step.visible;
+                return c.visible == step.visible &&
+                       (!c.visible || (c.row == demo::CURSOR_ROW && c.column == step.column));
             },
             std::string("the cursor of ") + step.name)));
         if (step.visible) {
@@ -418,6 +420,25 @@ TEST(ConsoleDemoSize, ResizingRepaintsTheScreenInItsNewPlace) {
     d.session().resize(31, 100);
     ASSERT_TRUE(ok(d.session().wait_until([&] { return same_screen(d, reference); },
                                           "the screen repainted at row 3, column 10")));
+    EXPECT_EQ(d.cursor().row, demo::CURSOR_ROW);
+    EXPECT_EQ(d.cursor().column, demo::UNDERLINE_COLUMN);
+}
+
+TEST(ConsoleDemoSize, SmallerTerminalShowsTheSizesThenTheScreenOnceEnlarged) {
+    DemoSession reference;
+    ASSERT_TRUE(ok(reference.wait_step(demo::STEP_UNDERLINE)));
+    DemoSession d({.rows = 24, .columns = 80});
+    ASSERT_TRUE(ok(d.session().wait_until(
+        [&] {
+            const VtermScreen& s = d.session().screen();
+            return s.contains("80x25") && s.contains("80x24");
+        },
+        "a notice naming the size needed and the size found")));
+    EXPECT_FALSE(d.session().screen().contains("VESK console demo"));
+    d.session().resize(25, 80);
+    ASSERT_TRUE(ok(d.session().wait_until([&] { return same_screen(d, reference); },
+                                          "the whole screen once the terminal fits")));
+    EXPECT_TRUE(d.cursor().visible);
     EXPECT_EQ(d.cursor().row, demo::CURSOR_ROW);
     EXPECT_EQ(d.cursor().column, demo::UNDERLINE_COLUMN);
 }

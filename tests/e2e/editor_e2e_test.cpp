@@ -17,7 +17,7 @@ constexpr const char* QUESTION = "Do you want to save your changes?";
 constexpr const char* CHOICES = "│ YES │ │ NO │ │ CANCEL │";
 
 std::string record_number(int index) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "[%03d]", index + 1);
     return text;
 }
