@@ -27,13 +27,17 @@ bool measure_startup_fade(TimedSession& s, Results& r) {
     }
     const double wall_ms = ns_to_ms(*cleared - s.frames().blocks().front().end_ns);
     r.set("fade_wall_ms", wall_ms);
-    r.set("fade_cpu_percent", 100 * (cpu_cleared->stat_ms - cpu_first->stat_ms) / wall_ms);
-    std::string note = "start-up fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms";
-    if (cpu_first->exact_ms && cpu_cleared->exact_ms) {
-        note += "; CPU by the scheduler's count " +
-                format_number(100 * (*cpu_cleared->exact_ms - *cpu_first->exact_ms) / wall_ms, 2) +
-                " % (stat counts in clock ticks)";
-    }
+    // The scheduler's runtime count where the kernel keeps one: over 0.9 s, stat's clock ticks
+    // (10 ms each) are too coarse to tell 0 % from 1 %.
+    const bool exact = cpu_first->exact_ms && cpu_cleared->exact_ms;
+    const double cpu_ms = exact ? *cpu_cleared->exact_ms - *cpu_first->exact_ms
+                                : cpu_cleared->stat_ms - cpu_first->stat_ms;
+    r.set("fade_cpu_percent", 100 * cpu_ms / wall_ms);
+    std::string note = "start-up fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms; CPU " +
+                       format_number(cpu_ms, 2) + " ms by " +
+                       (exact ? "the scheduler's count (/proc/<pid>/schedstat); stat says " +
+                                    format_number(cpu_cleared->stat_ms - cpu_first->stat_ms, 0) + " ms"
+                              : std::string("/proc/<pid>/stat"));
     r.note(note);
     return true;
 }

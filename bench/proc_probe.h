@@ -8,8 +8,10 @@
 #include <string_view>
 
 struct CpuTime {
-    double stat_ms = 0;              // utime + stime of /proc/<pid>/stat, in clock ticks' steps
-    std::optional<double> exact_ms;  // the scheduler's own runtime count, where the kernel has it
+    double stat_ms = 0;  // utime + stime of /proc/<pid>/stat, in steps of a clock tick (10 ms)
+    // The scheduler's runtime count of the main thread (/proc/<pid>/schedstat), in nanosecond
+    // steps, where the kernel keeps one; the whole program for a single-threaded one.
+    std::optional<double> exact_ms;
 };
 
 std::optional<CpuTime> cpu_time(pid_t pid);
