@@ -92,9 +92,15 @@ bool measure_field_keystroke(TimedSession& s, Results& r, int record) {
         return false;
     }
     s.read_until_quiet(QUIET_MS, FRAME_TIMEOUT_MS);
-    s.send(KEY_END);
+    s.send(KEY_END);  // wherever the field put the cursor
     s.read_until_quiet(QUIET_MS, FRAME_TIMEOUT_MS);
     const CursorView at_end = s.screen().cursor();
+    // Past the name's last character the field shows its fill, "." cells.
+    if (s.screen().cell(at_end.row, at_end.column).glyph != "." ||
+        s.screen().cell(at_end.row, at_end.column - 1).glyph == ".") {
+        r.fail("bytes_field_keystroke: End did not move to the end of the name\n" + s.screen().dump());
+        return false;
+    }
     const size_t before = s.output().size();
     s.send("x");
     auto typed = s.read_until(
@@ -112,8 +118,11 @@ bool measure_field_keystroke(TimedSession& s, Results& r, int record) {
     r.set("bytes_field_keystroke", static_cast<double>(s.output().size() - before));
     // Esc cancels the edit: the table stays unmodified and the next Esc ends the program.
     s.send(KEY_ESC);
-    if (!s.read_until([&] { return main_screen_complete(s, record) && !s.screen().contains("[ Monster Name ]"); },
-                      FRAME_TIMEOUT_MS)) {
+    // The header and the position line stay on view around the box: its title tells it is open.
+    auto closed = [&] {
+        return main_screen_complete(s, record) && !s.screen().contains("[ Monster Name ]");
+    };
+    if (!s.read_until(closed, FRAME_TIMEOUT_MS)) {
         r.fail("after the field: Esc did not bring the main screen back\n" + s.screen().dump());
         return false;
     }
