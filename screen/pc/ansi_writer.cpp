@@ -39,17 +39,49 @@ public:
         }
     }
 
-    void draw(const Frame& frame) {
+    // `repaint`: nothing on the terminal can be trusted; it is all to be drawn anew.
+    void draw(const Frame& frame, bool repaint) {
         const int style = cursor_style_for(frame);
         if (style == 0 && shown_.cursor_visible != 0) {  // hide it before anything moves
             out_.append("\x1b[?25l");
             shown_.cursor_visible = 0;
         }
+        if (settings_.whole_screen) clear_whole_screen(repaint);
         for (int row = 0; row < ROWS; ++row) draw_row(row);
         if (style != 0) place_cursor(frame.cursor_row, frame.cursor_column, style);
     }
 
 private:
+    // On a terminal that is all area, ED in the right background clears it in a few bytes: on a
+    // repaint in the background most blanks have, else when the frame is one blank background.
+    void clear_whole_screen(bool repaint) {
+        std::array<std::pair<uint32_t, int>, 16> counts{};  // a frame has 16 colours at most
+        size_t distinct = 0;
+        bool changed = false;
+        for (int i = 0; i < CELLS; ++i) {
+            changed = changed || !cell_matches(shown_.cells[i], want_[i]);
+            if (!want_[i].blank()) {
+                if (!repaint) return;
+                continue;
+            }
+            size_t k = 0;
+            while (k < distinct && counts[k].first != want_[i].pen.bg) ++k;
+            if (k == distinct) {
+                if (distinct == counts.size()) continue;
+                counts[distinct++] = {want_[i].pen.bg, 0};
+            }
+            ++counts[k].second;
+        }
+        if (distinct == 0 || !changed || (!repaint && distinct > 1)) return;
+        size_t most = 0;
+        for (size_t k = 1; k < distinct; ++k)
+            if (counts[k].second > counts[most].second) most = k;
+        const Pen erase{shown_.pen.fg, counts[most].first, shown_.pen.blink};
+        out_.append(sgr_change(shown_.pen, erase, true, settings_.mode, &shown_.pen).view());
+        out_.append("\x1b[2J");
+        for (TerminalCell& cell : shown_.cells) cell = {0x20, shown_.pen};
+    }
+
     void draw_row(int row) {
         int column = 0;
         while (column < COLUMNS) {
@@ -198,15 +230,17 @@ int cursor_style_for(const Frame& frame) {
 
 void ansi_update(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings,
                  std::string& out) {
-    synchronized(out, [&] { Updater(shown, frame, settings, out).draw(frame); });
+    synchronized(out, [&] { Updater(shown, frame, settings, out).draw(frame, false); });
 }
 
 void ansi_repaint(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings,
                   std::string& out) {
     synchronized(out, [&] {
         shown.forget();
-        out.append("\x1b[0m\x1b[2J");
-        shown.pen = {COLOUR_DEFAULT, COLOUR_DEFAULT, false};
-        Updater(shown, frame, settings, out).draw(frame);
+        if (!settings.whole_screen) {  // the terminal beyond the area is cleared to its default
+            out.append("\x1b[0m\x1b[2J");
+            shown.pen = {COLOUR_DEFAULT, COLOUR_DEFAULT, false};
+        }
+        Updater(shown, frame, settings, out).draw(frame, true);
     });
 }

@@ -160,7 +160,8 @@ protected:
     WriterSettings settings() const {
         const Layout& l = GetParam();
         return {l.mode, (l.rows - FRAME_ROWS) / 2, (l.columns - FRAME_COLUMNS) / 2,
-                (l.columns - FRAME_COLUMNS) / 2 + FRAME_COLUMNS == l.columns};
+                (l.columns - FRAME_COLUMNS) / 2 + FRAME_COLUMNS == l.columns,
+                l.rows == FRAME_ROWS && l.columns == FRAME_COLUMNS};
     }
 };
 
@@ -176,7 +177,12 @@ TEST_P(WriterRoundTrip, RandomFramesAndSuccessiveDiffsShowExactlyTheFrame) {
     term.write(out);
     expect_shows(term, frame, s);
     for (int step = 0; step < 60 && !HasFailure(); ++step) {
-        maker.scribble(frame, step % 10 == 0 ? 60 : 1 + maker.pick(4));
+        if (step % 13 == 5) {  // a cleared screen, in a background of its own
+            const uint8_t attr = step % 2 ? 0x07 : 0x17;
+            for (int i = 0; i < FRAME_BYTES; i += 2) frame.cells[i] = 0x20, frame.cells[i + 1] = attr;
+        } else {
+            maker.scribble(frame, step % 10 == 0 ? 60 : 1 + maker.pick(4));
+        }
         if (maker.pick(3) == 0) maker.move_cursor(frame);
         if (step % 7 == 3) frame.blink = !frame.blink;
         if (step >= 40) maker.fade(frame, (step - 40) * 3);
@@ -235,6 +241,25 @@ TEST(AnsiWriter, UpdatesAreWrappedInSynchronizedOutput) {
     ansi_update(shown, frame, {}, out);
     EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u);
     EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
+}
+
+TEST(AnsiWriter, AClearedScreenIsOneEraseWhereTheAreaIsTheWholeTerminal) {
+    Emulator term(FRAME_ROWS, FRAME_COLUMNS);
+    const WriterSettings s{ColourMode::TrueColour, 0, 0, true, true};
+    TerminalPicture shown;
+    FrameMaker maker(7);
+    Frame frame = blank_frame();
+    maker.scribble(frame, 50);
+    std::string out;
+    ansi_repaint(shown, frame, s, out);
+    term.write(out);
+    for (int i = 0; i < FRAME_BYTES; i += 2) frame.cells[i] = 0x00, frame.cells[i + 1] = 0x10;
+    out.clear();
+    ansi_update(shown, frame, s, out);
+    EXPECT_LT(out.size(), 60u);
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+    term.write(out);
+    expect_shows(term, frame, s);
 }
 
 TEST(AnsiWriter, AreaOutsideTheFrameIsLeftAlone) {

@@ -167,6 +167,7 @@ private:
         settings_.top = fits_ ? (rows - FRAME_ROWS) / 2 : 0;
         settings_.left = fits_ ? (columns - FRAME_COLUMNS) / 2 : 0;
         settings_.right_edge = settings_.left + FRAME_COLUMNS == columns;
+        settings_.whole_screen = rows == FRAME_ROWS && columns == FRAME_COLUMNS;
         repaint_ = true;
     }
 
