@@ -1,9 +1,11 @@
 // The main screen: the header, the seven field lines, the position line and the key help,
 // drawn whole into the off-screen buffer and shown with one copy at the start of a retrace.
 //
-// Every text is printed from a copy of its first min(length, limit) characters, as a "%s"
-// argument: its colour codes take effect, but nothing in it acts as a format, and the record
-// itself is never written to (an over-long text stays exactly as it was loaded).
+// Every text is printed from a copy of its first min(length, limit) characters as data: its
+// colour codes take effect, but nothing in it acts as a format, its control bytes show as
+// glyphs rather than moving the output, and the record itself is never written to (an
+// over-long text stays exactly as it was loaded). The current colour is light grey on black
+// throughout, so a text starts in light grey without a code of its own.
 #include <cstring>
 
 #include "app/editor.h"
@@ -33,8 +35,15 @@ void print_header(EditorState* s, int record_number) {
     markup_printf(&g_screen, " @08@\xC0%s@07@\xD9\n\n", rule);
 }
 
+// "@07@text@0F@]" with the text printed as data.
+void print_value(const char* text, const char* after) {
+    markup_print_data(&g_screen, text);
+    markup_printf(&g_screen, "@0F@]%s", after);
+}
+
 void print_text_line(const char* label, const char* text) {
-    markup_printf(&g_screen, "%s@08@[@07@%s@0F@]\n", label, text);
+    markup_printf(&g_screen, "%s@08@[", label);
+    print_value(text, "\n");
 }
 
 void print_number_line(const char* label, int32_t value) {
@@ -51,15 +60,15 @@ void print_death_saying(const EnemyRecord& record) {
     const int length = enemy_text_length(record, EnemyTextField::death_saying);
     const SayingSplit split = editor_split_saying(saying, length);
     if (split.second_start < 0) {
-        markup_printf(&g_screen, "@07@%s@0F@]", saying);
+        print_value(saying, "");
         return;
     }
     char first[SAYING_TEXT_LIMIT + 1];
     std::memcpy(first, saying, static_cast<size_t>(split.first_length));
     first[split.first_length] = '\0';
-    markup_printf(&g_screen, "@07@%s@0F@]\n", first);
-    markup_printf(&g_screen, "                          @08@[@07@%s@0F@]",
-                  saying + split.second_start);
+    print_value(first, "\n");
+    markup_printf(&g_screen, "                          @08@[");
+    print_value(saying + split.second_start, "");
 }
 
 void print_fields(const EnemyRecord& record) {

@@ -174,6 +174,18 @@ TEST_F(MainScreen, PrintsTextsAsDataWithTheirColourCodes) {
     EXPECT_EQ(attr_at(37, 4), 0x0F);
 }
 
+// Control bytes in a text show as their glyphs in one cell each and never move the layout.
+TEST_F(MainScreen, ShowsControlBytesInTextsAsGlyphs) {
+    EnemyTable t = sample_table();
+    put_text(t[0], NAME_OFFSET, "A\nB\bC\rD\x1B");
+    put_text(t[0], SAYING_OFFSET, "\n\n\n");
+    draw(t);
+    EXPECT_EQ(row_text(4).substr(26, 10), "[A\nB\bC\rD\x1B]");
+    EXPECT_EQ(row_text(10).substr(26, 5), "[\n\n\n]");
+    EXPECT_EQ(row_text(5).substr(0, 27), " [2] - Monster Strength\xFA\xFA\xFA[");
+    EXPECT_EQ(row_text(14).substr(0, 28), " [Level #01: Monster #01] : ");
+}
+
 // Texts longer than their limit show their first 51 (85) characters and stay as loaded.
 TEST_F(MainScreen, ShowsOverLongTextsCutWithoutChangingTheRecord) {
     EnemyTable t = sample_table();

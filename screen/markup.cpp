@@ -69,8 +69,11 @@ void print_newline(TextScreen* s) {
     screen_goto(s, 1, row);
 }
 
-// Walks `text` once, decoding colour codes where they stand when `with_codes` is set.
-void print_text(TextScreen* s, const char* text, bool with_codes) {
+enum class Controls { act, as_glyphs };
+
+// Walks `text` once, decoding colour codes where they stand when `with_codes` is set; newline
+// and backspace move the cursor unless `controls` says to show them as glyphs.
+void print_text(TextScreen* s, const char* text, bool with_codes, Controls controls = Controls::act) {
     screen_save_attr(s);
     size_t i = 0;
     while (text[i] != '\0') {
@@ -83,10 +86,10 @@ void print_text(TextScreen* s, const char* text, bool with_codes) {
         } else if (with_codes && c == GRAVE && accent_colour(text[i + 1]) >= 0) {
             screen_set_colors(s, 0, static_cast<uint8_t>(accent_colour(text[i + 1])));
             i += 2;
-        } else if (c == NEWLINE) {
+        } else if (c == NEWLINE && controls == Controls::act) {
             print_newline(s);
             ++i;
-        } else if (c == BACKSPACE) {
+        } else if (c == BACKSPACE && controls == Controls::act) {
             screen_goto(s, static_cast<uint8_t>(screen_where_x(s) - 1), screen_where_y(s));
             ++i;
         } else {
@@ -111,6 +114,10 @@ void markup_printf(TextScreen* s, const char* format, ...) {
     va_end(args);
     if (written < 0) buffer[0] = '\0';  // a conversion that failed prints nothing
     print_text(s, buffer, true);
+}
+
+void markup_print_data(TextScreen* s, const char* text) {
+    if (text != nullptr) print_text(s, text, true, Controls::as_glyphs);
 }
 
 void screen_print(TextScreen* s, const char* string) {

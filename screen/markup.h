@@ -9,6 +9,10 @@
 
 // Formats into the screen's format buffer (cut at 999 characters), then prints with markup.
 void markup_printf(TextScreen* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Prints a text that comes from data (a record's name, say): its colour codes take effect, and
+// every other byte, newline and backspace included, shows as its glyph in one cell, so a text
+// can never move the output off its place.
+void markup_print_data(TextScreen* s, const char* text);
 // Prints a plain string: newline, backspace and scrolling, no markup.
 void screen_print(TextScreen* s, const char* string);
 uint16_t markup_visible_length(const char* string);

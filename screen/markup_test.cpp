@@ -81,6 +81,17 @@ TEST_F(MarkupTest, PlainPrintShowsCodesAsText) {
     EXPECT_EQ(s->attribute, 0x1B);
 }
 
+TEST_F(MarkupTest, DataPrintObeysColourCodesAndShowsControlBytesAsGlyphs) {
+    screen_set_attr(s, 0x07);
+    screen_goto(s, 1, 2);
+    markup_print_data(s, "a\n@1F@b\bc");
+    EXPECT_EQ(page_row(2), "a\nb\bc");
+    EXPECT_EQ(attrs_of_row_2(5), (std::vector<uint8_t>{0x07, 0x07, 0x1F, 0x1F, 0x1F}));
+    EXPECT_EQ(page_row(3), "");
+    EXPECT_EQ(s->attribute, 0x07);
+    EXPECT_EQ(screen_where_x(s), 6);
+}
+
 TEST_F(MarkupTest, BackspaceMovesLeftWithoutErasing) {
     screen_goto(s, 1, 3);
     markup_printf(s, "ab\b");
