@@ -83,8 +83,17 @@ public:
     void finish(const Frame& last) override {
         if (finished_) return;
         finished_ = true;
+        // The alternate screen shows the true last state before it is left, however slow the
+        // terminal: what is pending goes out, then the last frame as a diff against it.
         if (out_sent_ < out_.size())
             tty_write_all(out_.data() + out_sent_, out_.size() - out_sent_, FINISH_FLUSH_TIMEOUT_MS);
+        out_.clear();
+        out_sent_ = 0;
+        if (entered_) {
+            latest_ = last;
+            render();
+            tty_write_all(out_.data(), out_.size(), FINISH_FLUSH_TIMEOUT_MS);
+        }
         tty_give_back(last, mode_);
     }
 

@@ -302,6 +302,44 @@ TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
     EXPECT_EQ(child.output.find("\x1b[<u"), std::string::npos);
 }
 
+// Frames keep coming while the terminal reads nothing: the program is not held up, and once the
+// terminal reads again it gets the newest state, not the backlog.
+TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
+    constexpr int FRAMES = 200;
+    PtyChild child({}, [] {
+        auto console = open_console();
+        Frame f = test_frame();
+        const int64_t start = console->now_ns();
+        for (int i = 1; i <= FRAMES; ++i) {
+            for (int cell = 5 * FRAME_COLUMNS; cell < FRAME_COLUMNS * FRAME_ROWS; ++cell) {
+                // every step changes most of the screen
+                f.cells[2 * cell] = static_cast<uint8_t>('A' + (i + cell) % 26);
+                f.cells[2 * cell + 1] = static_cast<uint8_t>(1 + (i + cell) % 15);
+            }
+            char text[32];
+            snprintf(text, sizeof text, "FRAME %03d", i);
+            put_text(f, 3, 0, text);
+            console->present(f);
+            console->sleep_until_ns(console->now_ns() + 1'000'000);
+        }
+        const int64_t elapsed_ms = (console->now_ns() - start) / 1'000'000;
+        // Held up, the loop would have lasted as long as the terminal's pause.
+        put_text(f, 4, 0, elapsed_ms < 1500 ? "NOT HELD UP" : "HELD UP");
+        console->present(f);
+        std::deque<PcKeystroke> keys;
+        console->read_keys(keys, true);
+        console->finish(f);
+        return 0;
+    });
+    usleep(2'000'000);  // nothing read meanwhile
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("FRAME 200") && child.contains("HELD UP"); }))
+        << child.dump();
+    EXPECT_TRUE(child.contains("NOT HELD UP")) << child.dump();
+    EXPECT_FALSE(child.contains("FRAME 199"));
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
 TEST(TerminalConsole, NotATerminalGivesAReasonAndWritesNothing) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
