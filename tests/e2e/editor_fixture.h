@@ -13,6 +13,8 @@
 
 inline constexpr const char* MAIN_HELP =
     "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ";
+inline constexpr const char* FIELD_HELP =
+    "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ";
 
 // " [Level #01: Monster #01] :" for 1-based level and monster.
 std::string position_line(int level, int monster);

@@ -29,7 +29,8 @@ bool names_variable(const std::string& entry, const std::string& name) {
            entry[name.size()] == '=';
 }
 
-void set_variable(std::vector<std::string>& env, const std::string& name, const std::string& value) {
+void set_variable(std::vector<std::string>& env, const std::string& name,
+                  const std::string& value) {
     std::erase_if(env, [&](const std::string& e) { return names_variable(e, name); });
     if (!value.empty()) env.push_back(name + "=" + value);
 }

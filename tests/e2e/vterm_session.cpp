@@ -20,14 +20,30 @@ VtermSession::VtermSession(const PtyOptions& options)
               [this](std::string_view answer) { process_.send(answer); }) {}
 
 void VtermSession::take(const std::string& bytes) {
+    size_t from = output_.size();
     output_ += bytes;
     screen_.feed(bytes);
+    track_synchronized_updates(from);
+}
+
+// Follows the markers in the output from `from` on, looking back far enough to catch one that
+// began in the previous read (a marker seen twice sets the same state again, in order).
+void VtermSession::track_synchronized_updates(size_t from) {
+    static constexpr std::string_view MARKER = "\x1b[?2026";  // then h (begin) or l (end)
+    size_t p = output_.find(MARKER, from >= MARKER.size() ? from - MARKER.size() : 0);
+    for (; p != std::string::npos; p = output_.find(MARKER, p + 1)) {
+        if (p + MARKER.size() >= output_.size()) break;  // its last byte is still to come
+        char final_byte = output_[p + MARKER.size()];
+        if (final_byte == 'h') in_update_ = true;
+        if (final_byte == 'l') in_update_ = false;
+    }
 }
 
 WaitResult VtermSession::wait_until(const std::function<bool()>& done,
                                                   std::string_view what, int timeout_ms) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
+    // An update the program never finished (it died) is over when the terminal hangs up.
+    while ((in_update_ && !process_.hung_up()) || !done()) {
         int left = ms_left(deadline);
         if (left == 0) {
             auto status = process_.poll_exit();

@@ -31,7 +31,9 @@ public:
     void send(std::string_view bytes) { process_.send(bytes); }
 
     // Feeds the program's output to the terminal until `done` holds. Fails, naming `what` and
-    // showing the screen, when `timeout_ms` passes first.
+    // showing the screen, when `timeout_ms` passes first. Like a terminal that knows synchronized
+    // output (CSI ?2026h ... CSI ?2026l), it looks at the screen only between such updates, so
+    // `done` never sees half a frame.
     WaitResult wait_until(const std::function<bool()>& done, std::string_view what,
                                         int timeout_ms = WAIT_MS);
     WaitResult wait_for_text(std::string_view utf8, int timeout_ms = WAIT_MS);
@@ -51,8 +53,10 @@ public:
 
 private:
     void take(const std::string& bytes);
+    void track_synchronized_updates(size_t from);
 
     PtyProcess process_;
     VtermScreen screen_;
     std::string output_;
+    bool in_update_ = false;  // between CSI ?2026h and CSI ?2026l
 };

@@ -17,8 +17,8 @@ PtyOptions shell(const std::string& script, int rows = 25, int columns = 80) {
 }
 
 TEST(VtermSession, ShowsGlyphsColoursAndAttributes) {
-    VtermSession s(shell("printf '\\033[38;2;0;0;170;48;2;85;255;85mA\\033[0m\\033[5;1m\\342\\230\\272"
-                         "\\033[0m\\033[31;44mR'"));
+    VtermSession s(shell("printf '\\033[38;2;0;0;170;48;2;85;255;85mA\\033[0m"
+                         "\\033[5;1m\\342\\230\\272\\033[0m\\033[31;44mR'"));
     ExitStatus status;
     ASSERT_TRUE(ok(s.wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
@@ -101,6 +101,13 @@ TEST(VtermSession, KeepsRowsScrolledOffTheNormalScreen) {
     ASSERT_FALSE(s.screen().scrollback().empty());
     EXPECT_EQ(s.screen().scrollback().front(), "line0");
     EXPECT_TRUE(s.screen().contains("line29"));
+}
+
+TEST(VtermSession, LooksAtTheScreenOnlyBetweenSynchronizedUpdates) {
+    VtermSession s(shell("printf '\\033[?2026hfirst half '; sleep 0.3; "
+                         "printf 'second half\\033[?2026l'; sleep 5"));
+    ASSERT_TRUE(ok(s.wait_for_text("first half")));
+    EXPECT_TRUE(s.screen().contains("second half")) << s.dump();
 }
 
 TEST(VtermSession, TimeoutNamesTheWaitAndShowsTheScreen) {
