@@ -16,6 +16,17 @@ void print_fill_times(EntryField* f, unsigned count) {
 
 void go_to_start(EntryField* f) { screen_goto(f->screen, f->start_column, f->start_row); }
 
+// To the field's cell `index` by its offset rather than by column, and without moving the
+// cursor back from the next row with a backspace: for a field that ends in the row's last
+// column, the place behind a full text lies just past the row, where screen_goto would clamp
+// to column 80 and a backspace would stay on the next row, and the field would then type into
+// the wrong cell or outside itself.
+void go_to_index(EntryField* f, unsigned index) {
+    const unsigned cell = (f->start_row - 1u) * SCREEN_COLUMNS + (f->start_column - 1u) + index;
+    f->screen->cursor = static_cast<uint16_t>(2 * cell);
+    screen_sync_cursor(f->screen);
+}
+
 // Every byte of the text is a character cell: a 10 or an 8 typed or loaded into the text shows
 // as its glyph instead of moving the cursor off the field.
 void put_cell(EntryField* f, uint8_t ch) {
@@ -59,9 +70,12 @@ void remove_and_reprint(EntryField* f, uint16_t index) {
 void backspace(EntryField* f) {
     if (f->cursor == 0) return;
     if (f->cursor == f->length) {
-        markup_printf(f->screen, "\b%s\b", f->fill);
+        // One cell back, the fill, and back onto it: what "\b fill \b" does inside the row.
         --f->length;
         --f->cursor;
+        entry_field_go_to_cursor(f);
+        print_fill(f);
+        entry_field_go_to_cursor(f);
         f->text[f->length] = 0;
         return;
     }
@@ -92,9 +106,7 @@ void move_to(EntryField* f, uint16_t index) {
 
 }  // namespace
 
-void entry_field_go_to_cursor(EntryField* f) {
-    screen_goto(f->screen, static_cast<uint8_t>(f->start_column + f->cursor), f->start_row);
-}
+void entry_field_go_to_cursor(EntryField* f) { go_to_index(f, f->cursor); }
 
 void entry_field_begin(EntryField* f) {
     f->start_column = screen_where_x(f->screen);
@@ -137,10 +149,7 @@ bool entry_field_common_key(EntryField* f, KeyCode key) {
         if (f->cursor != f->length) move_to(f, f->length);
         return true;
     case KEY_LEFT:
-        if (f->cursor != 0) {
-            --f->cursor;
-            screen_put_char(f->screen, 8);
-        }
+        if (f->cursor != 0) move_to(f, static_cast<uint16_t>(f->cursor - 1));  // by position
         return true;
     case KEY_RIGHT:
         if (f->cursor != f->length) move_to(f, f->cursor + 1);

@@ -133,4 +133,46 @@ TEST_F(EntryNumberTest, HoldingADigitStopsAtTheLargestAllowed) {
     EXPECT_EQ(entry_number_value, 2099999999);
 }
 
+// Ten digits that end in the row's last column: Backspace at the end turns the last cell back
+// into the fill without touching the next row or scrolling, and Left then a digit in overwrite
+// mode replaces the last digit, with the cursor behind it on the field's row.
+TEST_F(EntryNumberTest, FieldEndingAtTheLastColumnKeepsToItsCells) {
+    struct Case {
+        int row;
+        std::vector<KeyCode> keys;
+        const char* digits;
+        int32_t value;
+    };
+    const Case cases[] = {{10, {BS}, "123456789", 123456789},
+                          {25, {BS}, "123456789", 123456789},
+                          {10, {KEY_LEFT, KEY_INS, '5'}, "1234567895", 1234567895},
+                          {25, {KEY_HOME, KEY_END, KEY_LEFT, KEY_INS, '5'}, "1234567895", 1234567895}};
+    constexpr int column = 71;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits);
+        SCOPED_TRACE(c.row);
+        pc_machine_start(&console);  // a blank screen for each case
+        screen_destroy(&g_screen, 0);
+        screen_construct(&g_screen);
+        screen_goto(&g_screen, column, static_cast<uint8_t>(c.row));
+        screen_set_attr(&g_screen, TEXT_ATTR);
+        EXPECT_EQ(run(1234567890, c.keys), ENTRY_ACCEPTED);
+        EXPECT_EQ(entry_number_value, c.value);
+        const std::string digits = c.digits;
+        for (int r = 0; r < 25; ++r) {
+            for (int col = 0; col < 80; ++col) {
+                const int i = col - (column - 1);
+                const bool in_field = r == c.row - 1 && i >= 0;
+                const bool is_digit = in_field && i < static_cast<int>(digits.size());
+                ASSERT_EQ(char_at(col, r), is_digit ? digits[i] : in_field ? '.' : ' ')
+                    << "column " << col + 1 << ", row " << r + 1;
+            }
+        }
+        const int cell = 80 * (c.row - 1) + column - 1 + static_cast<int>(digits.size());
+        EXPECT_EQ(g_screen.cursor, 2 * cell);
+        const PcCursorInfo bios = pc_video_read_cursor(0);
+        EXPECT_EQ(bios.row * 80 + bios.column, cell);
+    }
+}
+
 }  // namespace

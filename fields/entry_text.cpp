@@ -50,7 +50,10 @@ void change_case(EntryField* f, KeyCode key) {
     if (f->cursor == f->length) return;
     const uint8_t changed = case_changed(key, char_at(f, f->cursor));
     if (changed == 0) return;
-    markup_printf(f->screen, "%c\b", changed);
+    // Printed, then back onto it by position: from the row's last column a backspace would
+    // not come back.
+    markup_printf(f->screen, "%c", changed);
+    entry_field_go_to_cursor(f);
     f->text[f->cursor] = static_cast<char>(changed);
 }
 

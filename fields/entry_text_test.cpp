@@ -239,6 +239,64 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"F6Waits", "abc", {KEY_HOME}, KEY_F6, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A field may end in the row's last column. Once its text reaches that column the cursor
+// stands just past the row's end; whatever keys follow, the field keeps to its own cells, the
+// screen does not scroll, and the screen and BIOS cursors stay with the text on its row.
+struct LastColumnCase {
+    const char* name;
+    int row;
+    const char* initial;
+    std::vector<KeyCode> keys;
+    const char* text;
+    int cursor;
+};
+void PrintTo(const LastColumnCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldEndingAtTheLastColumn : public EntryTextTest,
+                                   public ::testing::WithParamInterface<LastColumnCase> {};
+
+TEST_P(FieldEndingAtTheLastColumn, KeepsToItsCellsAndRow) {
+    const LastColumnCase& t = GetParam();
+    constexpr int width = 5, column = 76;  // cells in columns 76 to 80
+    screen_goto(&g_screen, column, static_cast<uint8_t>(t.row));
+    EXPECT_EQ(run(t.initial, width, t.keys), ENTRY_ACCEPTED);
+    EXPECT_STREQ(buffer.data(), t.text);
+    const int row0 = t.row - 1;
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const int i = c - (column - 1);
+            const bool in_field = r == row0 && i >= 0 && i < width;
+            const bool is_text = in_field && i < static_cast<int>(std::strlen(t.text));
+            const uint8_t ch = is_text ? static_cast<uint8_t>(t.text[i]) : in_field ? '.' : ' ';
+            const uint8_t attr = is_text ? TEXT_ATTR : in_field ? FILL_ATTR : 0x07;
+            ASSERT_EQ(char_at(c, r), ch) << "column " << c + 1 << ", row " << r + 1;
+            ASSERT_EQ(attr_at(c, r), attr) << "column " << c + 1 << ", row " << r + 1;
+        }
+    }
+    const int cell = 80 * row0 + column - 1 + t.cursor;  // just past the row: the next row's first
+    EXPECT_EQ(g_screen.cursor, 2 * cell);
+    const PcCursorInfo bios = pc_video_read_cursor(0);
+    EXPECT_EQ(bios.row * 80 + bios.column, cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Field, FieldEndingAtTheLastColumn,
+    ::testing::Values(
+        LastColumnCase{"FullFromTheStartThenLeftAndOverwrite", 10, "abcde", {L, KEY_INS, 'Z'},
+                       "abcdZ", 5},
+        LastColumnCase{"TypedFullThenLeftAndOverwrite", 10, "abc", {'d', 'e', L, KEY_INS, 'Z'},
+                       "abcdZ", 5},
+        LastColumnCase{"TypedFullOnTheLastRow", 25, "abc", {'d', 'e', L, KEY_INS, 'Z'}, "abcdZ", 5},
+        LastColumnCase{"BackspaceAtTheEndOfAFullText", 10, "abcde", {BS}, "abcd", 4},
+        LastColumnCase{"BackspaceAtTheEndOnTheLastRow", 25, "abcd", {'e', BS, BS}, "abc", 3},
+        LastColumnCase{"EndOfAFullTextThenLeftAndOverwrite", 10, "abcde",
+                       {HOME, KEY_END, L, KEY_INS, 'Y'}, "abcdY", 5},
+        LastColumnCase{"CaseKeyOnTheLastCell", 10, "abcd", {'e', L, KEY_ALT_2, L, KEY_INS, 'Z'},
+                       "abcZE", 4},
+        LastColumnCase{"CaseKeyOnTheLastCellOfTheLastRow", 25, "abcde",
+                       {HOME, KEY_END, L, KEY_ALT_3, KEY_INS, 'Z'}, "abcdZ", 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EntryWordChar, LettersAndDigitsOnly) {
     // The edges of each range and their neighbours, a few marks, control and high codes.
     constexpr struct { uint8_t ch; int word; } cases[] = {
