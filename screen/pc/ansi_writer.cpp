@@ -188,9 +188,13 @@ private:
         move_to(row, column);
         if (shown_.cursor_style != style) {
             EscapeText t;
-            t.put("\x1b[");
-            t.put_number(static_cast<unsigned>(style));
-            t.put(" q");
+            if (settings_.linux_console) {  // its cursor always blinks: 6 a full block, 2 an underline
+                t.put(style == 1 ? "\x1b[?6c" : "\x1b[?2c");
+            } else {
+                t.put("\x1b[");
+                t.put_number(static_cast<unsigned>(style));
+                t.put(" q");
+            }
             out_.append(t.view());
             shown_.cursor_style = style;
         }

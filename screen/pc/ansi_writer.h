@@ -35,6 +35,7 @@ struct WriterSettings {
     int top = 0, left = 0;        // 0-based terminal row and column of the area's top left
     bool right_edge = true;       // the area's last column is the terminal's last column
     bool whole_screen = false;    // the area is the whole terminal, so ED can clear it at once
+    bool linux_console = false;   // cursor shapes in the Linux console's CSI ? n c, not DECSCUSR
 };
 
 // Appends to `out` what turns `shown` into `frame` (nothing when they already agree) and updates

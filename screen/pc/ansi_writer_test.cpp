@@ -279,6 +279,22 @@ TEST(AnsiWriter, AreaOutsideTheFrameIsLeftAlone) {
         }
 }
 
+TEST(AnsiWriter, TheLinuxConsoleGetsCursorShapesInItsOwnForm) {
+    TerminalPicture shown;
+    Frame frame = blank_frame();
+    frame.cursor_start = 1, frame.cursor_end = 8;
+    WriterSettings s;
+    s.linux_console = true;
+    std::string out;
+    ansi_update(shown, frame, s, out);
+    EXPECT_NE(out.find("\x1b[?6c"), std::string::npos);
+    EXPECT_EQ(out.find(" q"), std::string::npos);
+    frame.cursor_start = 7;
+    out.clear();
+    ansi_update(shown, frame, s, out);
+    EXPECT_NE(out.find("\x1b[?2c"), std::string::npos);
+}
+
 TEST(AnsiWriter, CursorOffTheScreenIsHidden) {
     Frame frame = blank_frame();
     frame.cursor_row = 25;

@@ -39,12 +39,13 @@ int64_t local_time_since_midnight_ns(const timespec& wall) {
 
 class TerminalConsoleImpl final : public TerminalConsole {
 public:
-    TerminalConsoleImpl(int fd, ColourMode mode) : fd_(fd), mode_(mode) {
+    TerminalConsoleImpl(int fd, ColourMode mode, bool linux_console) : fd_(fd), mode_(mode) {
         timespec wall;
         clock_gettime(CLOCK_REALTIME, &wall);
         origin_ns_ = clock_ns(CLOCK_MONOTONIC);
         midnight_offset_ns_ = local_time_since_midnight_ns(wall);
         settings_.mode = mode;
+        settings_.linux_console = linux_console;
         update_layout();
     }
     ~TerminalConsoleImpl() override {
@@ -112,7 +113,7 @@ private:
     // output, a signal, or the ESC timeout, and serving whatever came.
     void wait_once(int64_t deadline_ns) {
         int64_t until = deadline_ns;
-        if (decoder_.waiting()) until = std::min(until == NO_WAIT ? FOREVER : until, last_input_ns_ + ESC_TIMEOUT_NS);
+        if (decoder_.waiting() && until != NO_WAIT) until = std::min(until, last_input_ns_ + ESC_TIMEOUT_NS);
         pollfd fds[2] = {{fd_, static_cast<short>(POLLIN | (out_sent_ < out_.size() ? POLLOUT : 0)), 0},
                          {tty_wakeup_fd(), POLLIN, 0}};
         timespec timeout{};
@@ -208,7 +209,7 @@ private:
     void render() {
         if (!entered_) {
             entered_ = true;
-            tty_set_mode_sequences(leave_sequence(kitty_), enter_sequence(kitty_));
+            tty_set_mode_sequences(leave_sequence(kitty_, settings_.linux_console), enter_sequence(kitty_));
             out_.append(enter_sequence(kitty_));
             repaint_ = true;
         }
@@ -245,7 +246,9 @@ private:
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
     const int fd = tty_open(error);
     if (fd < 0) return nullptr;
-    auto console = std::make_unique<TerminalConsoleImpl>(fd, colour_mode_for(getenv("TERM"), getenv("COLORTERM")));
+    const char* term = getenv("TERM");
+    auto console = std::make_unique<TerminalConsoleImpl>(fd, colour_mode_for(term, getenv("COLORTERM")),
+                                                         is_linux_console(term));
     console->query_kitty_keyboard();
     return console;
 }

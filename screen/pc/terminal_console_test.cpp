@@ -302,6 +302,39 @@ TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
     EXPECT_EQ(child.output.find("\x1b[<u"), std::string::npos);
 }
 
+// A program polling for keys (as the box animations do) is never held up by an ESC that waits
+// for its timeout: it polls on many times before the Esc key comes.
+TEST(TerminalConsole, PollingForKeysNeverWaitsForTheEscTimeout) {
+    PtyChild child({}, [] {
+        auto console = open_console();
+        Frame f = test_frame();
+        console->present(f);
+        std::deque<PcKeystroke> keys;
+        console->read_keys(keys, true);  // 'a': the ESC is on its way
+        keys.clear();
+        int polls = 0;
+        const int64_t give_up = console->now_ns() + 5'000'000'000;
+        while (keys.empty() && console->now_ns() < give_up) {
+            console->read_keys(keys, false);
+            ++polls;
+        }
+        char text[32];
+        snprintf(text, sizeof text, "POLLS %s %02X", polls >= 10 ? "MANY" : "FEW", keys.empty() ? 0 : keys[0].ascii);
+        put_text(f, 3, 0, text);
+        console->present(f);
+        console->read_keys(keys, true);
+        console->finish(f);
+        return 0;
+    });
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    child.send("a");
+    child.send("\x1b");
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("POLLS"); })) << child.dump();
+    EXPECT_TRUE(child.contains("POLLS MANY 1B")) << child.dump();
+    child.send("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
 // Frames keep coming while the terminal reads nothing: the program is not held up, and once the
 // terminal reads again it gets the newest state, not the backlog.
 TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
@@ -338,6 +371,20 @@ TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
     EXPECT_FALSE(child.contains("FRAME 199"));
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
+}
+
+// With SIGHUP ignored (nohup), a terminal that has gone still ends the program: it cannot go on
+// without keys, and must not spin on a dead descriptor.
+TEST(TerminalConsole, ATerminalThatGoesAwayEndsTheProgram) {
+    PtyChild child({}, [] {
+        signal(SIGHUP, SIG_IGN);
+        return echo_keys();
+    });
+    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    child.hang_up();
+    const int status = child.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
 }
 
 TEST(TerminalConsole, NotATerminalGivesAReasonAndWritesNothing) {

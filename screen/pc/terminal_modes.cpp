@@ -10,11 +10,15 @@ std::string enter_sequence(bool kitty) {
     return s;
 }
 
-std::string leave_sequence(bool kitty) {
+std::string leave_sequence(bool kitty, bool linux_console) {
     std::string s = "\x1b[?2026l";
     if (kitty) s += "\x1b[<u";
-    s += "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";
+    s += linux_console ? "\x1b[0m\x1b[?25h\x1b[?0c\x1b[?1049l" : "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";
     return s;
+}
+
+bool is_linux_console(const char* term) {
+    return term && std::string_view(term).substr(0, 5) == "linux";
 }
 
 std::string size_notice(int rows, int columns) {

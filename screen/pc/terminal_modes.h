@@ -15,7 +15,11 @@ std::string enter_sequence(bool kitty);
 
 // The reverse, ending what a cut-off update may have begun: synchronized output off, the kitty
 // mode popped, colours reset, the cursor shown in the terminal's default shape, the normal screen.
-std::string leave_sequence(bool kitty);
+std::string leave_sequence(bool kitty, bool linux_console);
+
+// The Linux console takes cursor shapes in a form of its own (and would print DECSCUSR's final
+// byte as text).
+bool is_linux_console(const char* term);
 
 // A clear screen saying the size needed and the size found, each line cut to the width.
 std::string size_notice(int rows, int columns);

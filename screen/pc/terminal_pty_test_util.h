@@ -70,7 +70,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        close(master_);
+        if (master_ >= 0) close(master_);
         vterm_free(vt_);
     }
     PtyChild(const PtyChild&) = delete;
@@ -85,6 +85,11 @@ public:
         ioctl(master_, TIOCSWINSZ, &ws);
     }
     pid_t pid() const { return pid_; }
+    // The terminal goes away under the program, as when a window is closed.
+    void hang_up() {
+        close(master_);
+        master_ = -1;
+    }
     // The process group in the terminal's foreground (the body's, with job control).
     pid_t foreground() const { return tcgetpgrp(master_); }
     // Whether process `pid` is stopped.
