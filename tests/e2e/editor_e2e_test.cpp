@@ -67,6 +67,23 @@ TEST(EditorStart, ALongDeathSayingShowsOnTwoRows) {
     EXPECT_EQ(run.view().row_text(11), "                          [legion.]");
 }
 
+TEST(EditorStart, ShowsAHostileNameAsPlainGlyphs) {
+    EditorRun run({"-N"});
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.send(">");
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 2)));
+    run.send(">");
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 3)));
+    const PcScreenView& v = run.view();
+    EXPECT_EQ(v.row_text(4), " [1] - Monster Name·······[Imp ←[2J•%s%nhot]");
+    CellView hot = v.cell(4, 27 + 13);
+    EXPECT_EQ(hot.glyph, "h");
+    EXPECT_EQ(to_hex(hot.fg), "#FFFF55");
+    EXPECT_EQ(to_hex(hot.bg), "#AA0000");
+    EXPECT_EQ(v.text(1, 72, 5), "[003]") << "the rest of the screen is in place";
+    EXPECT_EQ(v.row_text(14), position_line(1, 3));
+}
+
 // ---- Navigation -------------------------------------------------------------------------------
 
 struct NavigationCase {

@@ -88,6 +88,7 @@ std::string read_file(const std::string& path) {
 }
 
 std::string sample_name(int index) {
+    if (index == 2) return HOSTILE_NAME;
     char number[16];
     std::snprintf(number, sizeof number, " %03d", index + 1);
     return NAMES[index % MONSTERS_PER_LEVEL] + std::string(number);

@@ -37,6 +37,9 @@ void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);  // empty when there is none
 
 // The sample table: a name, a weapon, numbers and a death saying for each of the 131 monsters.
+// The third monster's name holds what a hostile file might: a terminal control sequence, a bell,
+// printf conversions and a colour code (which the editor obeys, as it does in every text).
+inline constexpr const char* HOSTILE_NAME = "Imp \x1b[2J\x07%s%n@4E@hot";
 std::string sample_name(int index);
 std::string sample_file_bytes();
 
