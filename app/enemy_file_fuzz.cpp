@@ -1,13 +1,15 @@
 // Fuzz target for the data file loader: any bytes as VENEMY.DAT, loaded as at start-up, every
-// text copied as the screen copies it, then saved again. The sanitizers catch a read or write
-// outside a record, a copy or the table; the checks below catch a load that accepts a short
-// file, terminators that change what a length byte covers, a copy longer than its limit and a
-// save that does not give back the file it read.
+// text copied as the screen copies it, the main screen drawn for some of the records, then
+// saved again. The sanitizers catch a read or write outside a record, a copy, the table or the
+// screen; the checks below catch a load that accepts a short file, terminators that change what
+// a length byte covers, a copy longer than its limit, a drawing that changes a record or does
+// not end with the position line, and a save that does not give back the file it read.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/enemy_file.h"
 #include "screen/pc/headless_console.h"
 #include "screen/pc/machine.h"
@@ -36,16 +39,20 @@ struct ScratchDirectory {
     char path[40] = "/tmp/vesk-enemy-file-fuzz-XXXXXX";
 };
 
-// The emulated PC and the global screen for the error lines, and the scratch directory.
-const char* set_up_once() {
-    static HeadlessConsole console;
+// The emulated PC and the global screen for the error lines and the main screen.
+HeadlessConsole& console() {
+    static HeadlessConsole headless;
     static const bool ready = [] {
-        pc_machine_start(&console);
+        pc_machine_start(&headless);
         screen_construct(&g_screen);
         return true;
     }();
-    static ScratchDirectory scratch;
     (void)ready;
+    return headless;
+}
+
+const char* scratch_path() {
+    static ScratchDirectory scratch;
     return scratch.path;
 }
 
@@ -86,10 +93,54 @@ void check_record(const EnemyRecord& loaded, const uint8_t* file) {
     }
 }
 
+// The records whose main screen is drawn: the first and the last, and those whose texts are
+// longer than they show or whose death saying takes two rows (at most a few of them).
+std::vector<int> records_to_draw(const EnemyTable& table) {
+    std::vector<int> records = {0, ENEMY_RECORD_COUNT - 1};
+    constexpr size_t MOST = 8;
+    for (int r = 1; r < ENEMY_RECORD_COUNT - 1 && records.size() < MOST; ++r) {
+        const EnemyRecord& record = table[static_cast<size_t>(r)];
+        bool unusual = enemy_text_length(record, EnemyTextField::death_saying) > SAYING_ONE_ROW_LIMIT;
+        for (EnemyTextField field : TEXT_FIELDS)
+            unusual = unusual || enemy_text_length(record, field) > enemy_text_layout(field).limit;
+        if (unusual) records.push_back(r);
+    }
+    return records;
+}
+
+// The row of the shown page as text.
+std::string shown_row(int row) {
+    const uint8_t* page = pc_text_page(pc_machine().active_page);
+    std::string text;
+    for (int column = 0; column < SCREEN_COLUMNS; ++column)
+        text.push_back(static_cast<char>(page[2 * (row * SCREEN_COLUMNS + column)]));
+    return text;
+}
+
+// Draws the main screen of each record as the main loop does; the table stays as loaded, and
+// the position line, drawn last, names the record.
+void draw_main_screens(const EnemyTable& loaded) {
+    static EditorState state;
+    editor_set_spfx_text(&state);
+    g_enemy_table = loaded;
+    for (int r : records_to_draw(loaded)) {
+        state.level = static_cast<uint8_t>(r / MONSTERS_PER_LEVEL);
+        state.monster = static_cast<uint8_t>(r % MONSTERS_PER_LEVEL);
+        editor_draw_main_screen(&state);
+        if (std::memcmp(g_enemy_table.data(), loaded.data(), ENEMY_FILE_BYTES) != 0) std::abort();
+        char position[40];
+        std::snprintf(position, sizeof position, " [Level #%02d: Monster #%02d] : ", state.level + 1,
+                      state.monster + 1);
+        if (shown_row(14).compare(0, std::strlen(position), position) != 0) std::abort();
+        console().clear_frames();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const InScratchDirectory scratch(set_up_once());
+    console().clear_frames();
+    const InScratchDirectory scratch(scratch_path());
     {
         std::ofstream out(ENEMY_FILE_NAME, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -104,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enemy_file_terminate_texts(table.get());
     for (int r = 0; r < ENEMY_RECORD_COUNT; ++r)
         check_record((*table)[static_cast<size_t>(r)], data + r * ENEMY_RECORD_SIZE);
+    draw_main_screens(*table);
 
     if (!enemy_file_save(table.get())) std::abort();
     const std::vector<uint8_t> saved = file_bytes();
