@@ -1,0 +1,303 @@
+// vesk-edit's terminal resized while the editor is busy: during the start-up fade, during a box's
+// opening animation, during a field edit and on the main screen. Each run ends with the picture
+// compared cell by cell with a second run that reached the same state without any resize.
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/e2e_gtest.h"
+#include "tests/e2e/editor_fixture.h"
+
+namespace {
+
+std::vector<std::string> arguments(bool effects) {
+    return effects ? std::vector<std::string>{} : std::vector<std::string>{"-N"};
+}
+
+// Every cell of the 80x25 screen of `a` looks like that of `b`: glyph and background, and for a
+// visible glyph its colour and attributes (a blank shows neither); and the cursor alike, its
+// place and shape only where it is shown.
+testing::AssertionResult same_picture(const PcScreenView& a, const PcScreenView& b) {
+    for (int r = 0; r < PC_ROWS; ++r)
+        for (int c = 0; c < PC_COLUMNS; ++c) {
+            CellView x = a.cell(r, c), y = b.cell(r, c);
+            bool blank = x.glyph == " ";
+            if (x.glyph != y.glyph || !(x.bg == y.bg) ||
+                (!blank && (!(x.fg == y.fg) || x.blink != y.blink || x.bold != y.bold ||
+                            x.reverse != y.reverse)))
+                return testing::AssertionFailure()
+                       << "row " << r << " column " << c << ": \"" << x.glyph << "\" "
+                       << to_hex(x.fg) << " on " << to_hex(x.bg) << " against \"" << y.glyph
+                       << "\" " << to_hex(y.fg) << " on " << to_hex(y.bg);
+        }
+    CursorView x = a.cursor(), y = b.cursor();
+    if (x.visible != y.visible)
+        return testing::AssertionFailure() << "cursor shown: " << x.visible << " against "
+                                           << y.visible;
+    if (x.visible && (x.row != y.row || x.column != y.column || x.shape != y.shape ||
+                      x.blinking != y.blinking))
+        return testing::AssertionFailure()
+               << "cursor at row " << x.row << " column " << x.column << " shape "
+               << int(x.shape) << " against row " << y.row << " column " << y.column
+               << " shape " << int(y.shape);
+    return testing::AssertionSuccess();
+}
+
+// Every terminal cell outside the 80x25 area is a blank in the terminal's own background.
+testing::AssertionResult blank_outside(const VtermScreen& screen, const PcScreenView& view) {
+    for (int r = 0; r < screen.rows(); ++r)
+        for (int c = 0; c < screen.columns(); ++c) {
+            bool inside = r >= view.top() && r < view.top() + PC_ROWS && c >= view.left() &&
+                          c < view.left() + PC_COLUMNS;
+            CellView cell = screen.cell(r, c);
+            if (!inside && (cell.glyph != " " || !cell.bg_default))
+                return testing::AssertionFailure()
+                       << "terminal row " << r << " column " << c << ": \"" << cell.glyph
+                       << "\" on " << to_hex(cell.bg);
+        }
+    return testing::AssertionSuccess();
+}
+
+// Waits until `run` shows what `reference` shows, then lets the program run on a little to be
+// sure the picture stays (no late repaint spoils it); fails with the first difference.
+testing::AssertionResult comes_to_picture_of(EditorRun& run, const EditorRun& reference,
+                                             std::string_view what) {
+    auto same = [&] { return bool(same_picture(run.view(), reference.view())); };
+    WaitResult r = run.session().wait_until(same, what);
+    if (r) {
+        run.session().pump_for(200);
+        r = run.session().wait_until(same, std::string(what) + ", still after a while");
+    }
+    if (r) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << same_picture(run.view(), reference.view()).message() << "\n" << r.failure;
+}
+
+// The notice of a terminal too small: the size needed, the size found, the cursor hidden and
+// nothing of the editor's screen.
+bool shows_size_notice(const VtermScreen& screen, std::string_view found) {
+    bool needed_line = false, found_line = false;
+    for (int r = 0; r < screen.rows(); ++r) {
+        std::string text = screen.row_text(r);
+        needed_line = needed_line || text.starts_with("Needed: 80x25");
+        if (text.starts_with("Found:")) {
+            std::string size = text.substr(text.find_first_not_of(' ', 6));
+            found_line = found_line || size == found;
+        }
+    }
+    return needed_line && found_line && !screen.cursor().visible &&
+           !screen.contains("VESK Monster Editor") && !screen.contains("[ESC]");
+}
+
+WaitResult wait_size_notice(EditorRun& run, const std::string& found) {
+    return run.session().wait_until(
+        [&] { return shows_size_notice(run.session().screen(), found); },
+        "the notice naming 80x25 needed and " + found + " found");
+}
+
+std::string size_text(int rows, int columns) {
+    return std::to_string(columns) + "x" + std::to_string(rows);
+}
+
+// The start-up fade shows a blank screen from the moment the alternate screen is entered
+// until the main screen is drawn, about 63 display refreshes (0.9 s) later.
+WaitResult wait_fade_begun(EditorRun& run) {
+    return run.session().wait_until(
+        [&] { return run.session().screen().alternate_screen_entered(); },
+        "the alternate screen, where the fade runs");
+}
+
+// A reference run that reached the main screen of the first monster without any resize.
+class ReferenceMainScreen {
+public:
+    explicit ReferenceMainScreen(bool effects) : run_(arguments(effects)) {}
+    testing::AssertionResult ready() { return ok(run_.wait_main_screen(1, 1)); }
+    const EditorRun& run() const { return run_; }
+
+private:
+    EditorRun run_;
+};
+
+// ---- The start-up fade ------------------------------------------------------------------------
+
+TEST(EditorResize, GrownDuringTheFadeShowsTheMainScreenCentred) {
+    ReferenceMainScreen reference(true);
+    ASSERT_TRUE(reference.ready());
+
+    EditorRun run(arguments(true));
+    ASSERT_TRUE(ok(wait_fade_begun(run)));
+    run.session().resize(40, 120);
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    EXPECT_EQ(run.view().top(), 7);
+    EXPECT_EQ(run.view().left(), 20);
+    EXPECT_TRUE(comes_to_picture_of(run, reference.run(), "the main screen at row 7, column 20"));
+    EXPECT_TRUE(blank_outside(run.session().screen(), run.view())) << run.session().dump();
+}
+
+TEST(EditorResize, ShrunkDuringTheFadeShowsTheNoticeThenTheMainScreen) {
+    ReferenceMainScreen reference(true);
+    ASSERT_TRUE(reference.ready());
+
+    EditorRun run(arguments(true));
+    ASSERT_TRUE(ok(wait_fade_begun(run)));
+    run.session().resize(24, 80);
+    ASSERT_TRUE(ok(wait_size_notice(run, "80x24")));
+    // Long enough for the fade to end and the main screen to be drawn unseen: it must not
+    // reach the terminal while the terminal cannot hold it.
+    run.session().pump_for(1200);
+    EXPECT_TRUE(shows_size_notice(run.session().screen(), "80x24")) << run.session().dump();
+
+    run.session().resize(25, 80);
+    EXPECT_TRUE(comes_to_picture_of(run, reference.run(), "the main screen once the terminal fits"));
+}
+
+// ---- A box's opening animation ------------------------------------------------------------------
+
+// The name box open over the first monster, its field waiting with the cursor after the name.
+WaitResult wait_name_field(EditorRun& run) {
+    return run.session().wait_until(
+        [&] {
+            CursorView c = run.view().cursor();
+            return run.view().text(24) == FIELD_HELP && c.visible && c.row == 9 &&
+                   c.column == 14 + static_cast<int>(sample_name(0).size());
+        },
+        "the name field with the cursor after the name");
+}
+
+TEST(EditorResize, ResizedDuringTheBoxAnimationShowsTheWholeBoxAndField) {
+    EditorRun reference(arguments(true));
+    ASSERT_TRUE(ok(reference.wait_main_screen(1, 1)));
+    reference.send("1");
+    ASSERT_TRUE(ok(wait_name_field(reference)));
+
+    EditorRun run(arguments(true));
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    const std::string centre_row = run.view().row_text(9);
+    run.send("1");
+    // The first frame of the animation (3 by 3 round the box's centre) changes the middle row;
+    // the key-help line changes only once the box is whole.
+    ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().row_text(9) != centre_row; },
+                                            "the box's first frame")));
+    testing::Test::RecordProperty("resized_mid_animation", run.view().text(24) == MAIN_HELP);
+    run.session().resize(30, 100);
+    ASSERT_TRUE(ok(wait_name_field(run)));
+    EXPECT_TRUE(comes_to_picture_of(run, reference, "the whole box and field at row 2, column 10"));
+    EXPECT_TRUE(blank_outside(run.session().screen(), run.view())) << run.session().dump();
+}
+
+// ---- A field edit -------------------------------------------------------------------------------
+
+// Typed into the name field before the terminal shrinks: erase the name, then three letters.
+constexpr std::string_view TYPED_BEFORE = "\x19Zor";
+// Typed while the terminal is too small: letters at the end, Left twice, Backspace inside the
+// text, a letter inserted, Ins to overwrite mode (the cursor becomes an underline), a letter
+// over the next one.
+constexpr std::string_view TYPED_WHILE_SMALL = "blax\x1b[D\x1b[D\x7fX\x1b[2~Y";
+// "Zorblax", cursor at 5; Backspace: "Zorbax", 4; X: "ZorbXax", 5; overwrite Y: "ZorbXYx", 6.
+constexpr std::string_view EDITED = "ZorbXYx";
+constexpr int FIELD_COLUMN = 14, FIELD_ROW = 9, FIELD_WIDTH = 51;
+
+std::string field_text(const EditorRun& run) {
+    return run.view().text(FIELD_ROW, FIELD_COLUMN, FIELD_WIDTH);
+}
+
+WaitResult wait_field_shows(EditorRun& run, std::string_view text, int cursor_index) {
+    std::string expected = std::string(text) + std::string(FIELD_WIDTH - text.size(), '.');
+    return run.session().wait_until(
+        [&] {
+            CursorView c = run.view().cursor();
+            return field_text(run) == expected && c.visible && c.row == FIELD_ROW &&
+                   c.column == FIELD_COLUMN + cursor_index;
+        },
+        "the name field showing \"" + std::string(text) + "\"");
+}
+
+testing::AssertionResult open_name_field_and_type(EditorRun& run) {
+    if (auto r = run.wait_main_screen(1, 1); !r) return ok(r);
+    run.send("1");
+    if (auto r = wait_name_field(run); !r) return ok(r);
+    run.send(TYPED_BEFORE);
+    return ok(wait_field_shows(run, "Zor", 3));
+}
+
+TEST(EditorResize, KeysTypedWhileTooSmallTakeEffectInOrderOnceEnlarged) {
+    EditorRun reference(arguments(false));
+    ASSERT_TRUE(open_name_field_and_type(reference));
+    reference.send(TYPED_WHILE_SMALL);
+    ASSERT_TRUE(ok(wait_field_shows(reference, EDITED, 6)));
+    EXPECT_EQ(reference.view().cursor().shape, CursorShape::underline) << "overwrite mode";
+
+    EditorRun run(arguments(false));
+    ASSERT_TRUE(open_name_field_and_type(run));
+    run.session().resize(20, 70);
+    ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
+    run.send(TYPED_WHILE_SMALL);
+    run.session().pump_for(300);
+    EXPECT_TRUE(shows_size_notice(run.session().screen(), "70x20")) << run.session().dump();
+
+    run.session().resize(25, 80);
+    ASSERT_TRUE(comes_to_picture_of(run, reference, "the edited field once the terminal fits"));
+    EXPECT_EQ(field_text(run), std::string(EDITED) + std::string(FIELD_WIDTH - EDITED.size(), '.'));
+
+    // The field goes on from there: Enter stores the edited name.
+    run.send("\r");
+    ASSERT_TRUE(ok(run.session().wait_until(
+        [&] {
+            return run.view().text(24) == MAIN_HELP &&
+                   run.view().row_text(4) == " [1] - Monster Name·······[" + std::string(EDITED) + "]";
+        },
+        "the main screen with the edited name")));
+}
+
+// ---- The main screen ----------------------------------------------------------------------------
+
+struct Size {
+    int rows, columns;
+};
+
+struct ShrinkCase {
+    const char* name;
+    std::vector<Size> too_small;  // one after the other, each too small in some direction
+    Size enlarged;
+};
+
+void PrintTo(const ShrinkCase& s, std::ostream* out) {
+    *out << s.name << ":";
+    for (Size small : s.too_small) *out << " " << size_text(small.rows, small.columns);
+    *out << " then " << size_text(s.enlarged.rows, s.enlarged.columns);
+}
+
+class EditorShrink : public testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(EditorShrink, TheMainScreenComesBackExactlyOnceTheTerminalFits) {
+    const ShrinkCase& s = GetParam();
+    ReferenceMainScreen reference(false);
+    ASSERT_TRUE(reference.ready());
+
+    EditorRun run(arguments(false));
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    for (Size small : s.too_small) {
+        run.session().resize(small.rows, small.columns);
+        ASSERT_TRUE(ok(wait_size_notice(run, size_text(small.rows, small.columns))));
+    }
+
+    run.session().resize(s.enlarged.rows, s.enlarged.columns);
+    EXPECT_TRUE(comes_to_picture_of(run, reference.run(), "the main screen once the terminal fits"));
+    EXPECT_TRUE(blank_outside(run.session().screen(), run.view())) << run.session().dump();
+}
+
+const ShrinkCase SHRINKS[] = {
+    {"OneRowShort", {{24, 80}}, {25, 80}},
+    {"OneColumnShort", {{25, 79}}, {25, 80}},
+    {"TinyThenLarge", {{3, 20}}, {40, 120}},
+    {"WiderButTooLow", {{20, 132}}, {31, 100}},
+    {"TooSmallTwice", {{24, 80}, {20, 70}}, {25, 80}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorShrink, testing::ValuesIn(SHRINKS),
+                         [](const testing::TestParamInfo<ShrinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
