@@ -102,9 +102,6 @@ void run_number_command(EditorState* s, const NumberCommand& command) {
     editor_close_box(s, &s->number_box);
 }
 
-void hide_cursor() { screen_set_cursor_shape(&g_screen, 3, 0); }
-void show_cursor() { screen_set_cursor_shape(&g_screen, 7, 8); }
-
 }  // namespace
 
 void editor_open_box(EditorState* s, PopupBox* box) {
@@ -112,9 +109,9 @@ void editor_open_box(EditorState* s, PopupBox* box) {
         box_draw(box);
         return;
     }
-    hide_cursor();
+    editor_hide_cursor();
     box_explode(box);
-    show_cursor();
+    editor_show_cursor();
 }
 
 void editor_close_box(EditorState* s, PopupBox* box) {
@@ -122,9 +119,9 @@ void editor_close_box(EditorState* s, PopupBox* box) {
         box_close(box);
         return;
     }
-    hide_cursor();
+    editor_hide_cursor();
     box_implode(box);
-    show_cursor();
+    editor_show_cursor();
 }
 
 void editor_run_command(EditorState* s, KeyCode key) {

@@ -36,14 +36,14 @@ constexpr BoxPlan BOX_PLANS[] = {
     {&EditorState::saying_box, {2, 8, 79, 12}, "@10@[ @1F@Death Saying @19@]", 0},
 };
 
-void hide_cursor() { screen_set_cursor_shape(&g_screen, 3, 0); }
-void show_cursor() { screen_set_cursor_shape(&g_screen, 7, 8); }
-
 int exit_status_for_error(int error) {
     return error == ENEMY_FILE_DATA_ERROR ? EXIT_INCOMPLETE : EXIT_NORMAL;
 }
 
 }  // namespace
+
+void editor_show_cursor() { screen_set_cursor_shape(&g_screen, 7, 8); }
+void editor_hide_cursor() { screen_set_cursor_shape(&g_screen, 3, 0); }
 
 void editor_build_boxes(EditorState* s) {
     for (const BoxPlan& plan : BOX_PLANS)
@@ -76,15 +76,15 @@ int editor_start(EditorState* s, int argc, char** argv) {
     }
     s->effects = !editor_option_no_effects(argc, argv);
     screen_set_colors(&g_screen, 0, 7);
-    hide_cursor();
+    editor_hide_cursor();
     editor_clear_screen(s);
     if (!enemy_file_read_table(file, &g_enemy_table)) {
-        show_cursor();
+        editor_show_cursor();
         editor_destroy_boxes(s);
         return EXIT_INCOMPLETE;
     }
     enemy_file_terminate_texts(&g_enemy_table);
-    show_cursor();
+    editor_show_cursor();
     editor_set_spfx_text(s);
     return EDITOR_RUNNING;
 }

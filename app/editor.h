@@ -67,11 +67,17 @@ struct SayingSplit {
     int second_start;  // -1: one row only
 };
 inline constexpr int SAYING_ONE_ROW_LIMIT = 51;
-// `text` holds at least `length` characters when `length` is above SAYING_ONE_ROW_LIMIT.
+// `length` is the saying's length byte; when it is above SAYING_ONE_ROW_LIMIT, `text` holds at
+// least SAYING_ONE_ROW_LIMIT + 1 characters (the split looks at positions 35 to 51 only).
 SayingSplit editor_split_saying(const char* text, int length);
 
 void editor_run_command(EditorState* state, KeyCode key);  // keys '1' to '7'
 void editor_exit_question(EditorState* state);
+
+// The cursor shape on the main screen and in the fields (start line 7, end line 8), and hidden
+// (start line 3 after end line 0) while a box animates and while the exit question is open.
+void editor_show_cursor();
+void editor_hide_cursor();
 
 // Opens and closes a box the way the effects flag says.
 void editor_open_box(EditorState* state, PopupBox* box);

@@ -67,23 +67,18 @@ bool take_key(EditorState* s, int* selection, KeyCode key) {
 }  // namespace
 
 void editor_exit_question(EditorState* s) {
-    if (s->effects) {
-        screen_set_cursor_shape(&g_screen, 3, 0);
-        box_explode(&s->exit_box);
-        screen_set_cursor_shape(&g_screen, 7, 8);
-    } else {
-        box_draw(&s->exit_box);
-    }
+    editor_open_box(s, &s->exit_box);
     screen_goto(&g_screen, 1, 25);
     markup_printf(&g_screen, "%s", EDITOR_EXIT_STATUS_LINE);
     int selection = CHOICE_YES;
-    screen_set_cursor_shape(&g_screen, 3, 0);  // hidden until the box has closed
+    editor_hide_cursor();  // until the box has closed
     do {
         draw_selector(selection);
     } while (!take_key(s, &selection, kbd_read(&g_screen)));
+    // Not editor_close_box: the cursor is hidden already and is shown once the box is gone.
     if (s->effects)
         box_implode(&s->exit_box);
     else
         box_close(&s->exit_box);
-    screen_set_cursor_shape(&g_screen, 7, 8);
+    editor_show_cursor();
 }
