@@ -48,22 +48,25 @@ bool is_at_code(const char* p) {
     return p[0] == AT && colour_digit(p[1]) >= 0 && colour_digit(p[2]) >= 0 && p[3] == AT;
 }
 
-// The text ran off the bottom: scroll in a light grey blank row, go on at column 1 of row 25.
-void print_scroll(TextScreen* s) {
+// Scrolls the write target up one row; the new bottom row is blank in light grey on black,
+// whatever colour is being printed.
+void scroll_in_grey_row(TextScreen* s) {
     const uint8_t remembered = s->attribute;
     s->attribute = LIGHT_GREY;
     screen_scroll_up(s);
-    screen_goto(s, 1, SCREEN_ROWS);
     s->attribute = remembered;
+}
+
+// The text ran off the bottom: scroll, then go on at column 1 of row 25.
+void print_scroll(TextScreen* s) {
+    scroll_in_grey_row(s);
+    screen_goto(s, 1, SCREEN_ROWS);
 }
 
 void print_newline(TextScreen* s) {
     uint8_t row = static_cast<uint8_t>(screen_where_y(s) + 1);
     if (row > SCREEN_ROWS) {
-        const uint8_t remembered = s->attribute;
-        s->attribute = LIGHT_GREY;
-        screen_scroll_up(s);
-        s->attribute = remembered;
+        scroll_in_grey_row(s);
         row = SCREEN_ROWS;
     }
     screen_goto(s, 1, row);
