@@ -62,50 +62,39 @@ bool valid_direction(uint8_t direction) {
     return direction >= SHIFT_UP && direction <= SHIFT_RIGHT;
 }
 
-// The amount as rows (up, down) or bytes of a row (left, right), at most the whole rectangle.
-unsigned moved_bytes_per_unit(const Area& a, uint8_t direction) {
-    return direction <= SHIFT_DOWN ? a.width : 2u;
-}
-
+// The rows (up, down) or cells of a row (left, right) the rectangle has: the most that can move.
 unsigned units_in(const Area& a, uint8_t direction) {
     return direction <= SHIFT_DOWN ? a.height : a.width / 2;
 }
 
-// Moves the saved rectangle in `work` by `amount` and fills what it vacated from `pushed_out`
-// (the part moved out, for a rotation) or with spaces (a shift, `pushed_out` null).
+// Moves the `length` bytes at `run` by `out` bytes towards its start (or its end), and fills the
+// `out` bytes it vacates from what was pushed out (a rotation, given `keep` to hold it) or with
+// spaces in `attribute` (a shift, `keep` null).
+void move_run(const TextScreen* s, uint8_t* run, unsigned length, unsigned out,
+              bool towards_start, uint8_t* keep) {
+    uint8_t* leaving = towards_start ? run : run + length - out;
+    uint8_t* vacated = towards_start ? run + length - out : run;
+    if (keep) std::memcpy(keep, leaving, out);
+    if (towards_start)
+        std::memmove(run, run + out, length - out);
+    else
+        std::memmove(run + out, run, length - out);
+    if (keep)
+        std::memcpy(vacated, keep, out);
+    else
+        fill_with_spaces(s, vacated, out);
+}
+
+// Moves the saved rectangle in `work` by `amount` rows (up, down) or cells (left, right): up and
+// down move the whole block by whole rows, left and right move each row by whole cells.
 void move_saved(const TextScreen* s, const Area& a, uint8_t* work, unsigned amount,
                 uint8_t direction, uint8_t* keep) {
-    const unsigned unit = moved_bytes_per_unit(a, direction);
-    const unsigned out = amount * unit;  // bytes pushed out: of the whole block, or of each row
     if (direction == SHIFT_UP || direction == SHIFT_DOWN) {
-        const unsigned total = a.bytes();
-        uint8_t* leaving = direction == SHIFT_UP ? work : work + total - out;
-        uint8_t* vacated = direction == SHIFT_UP ? work + total - out : work;
-        if (keep) std::memcpy(keep, leaving, out);
-        if (direction == SHIFT_UP)
-            std::memmove(work, work + out, total - out);
-        else
-            std::memmove(work + out, work, total - out);
-        if (keep)
-            std::memcpy(vacated, keep, out);
-        else
-            fill_with_spaces(s, vacated, out);
+        move_run(s, work, a.bytes(), amount * a.width, direction == SHIFT_UP, keep);
         return;
     }
-    for (unsigned r = 0; r < a.height; ++r) {
-        uint8_t* row = work + r * a.width;
-        uint8_t* leaving = direction == SHIFT_LEFT ? row : row + a.width - out;
-        uint8_t* vacated = direction == SHIFT_LEFT ? row + a.width - out : row;
-        if (keep) std::memcpy(keep, leaving, out);
-        if (direction == SHIFT_LEFT)
-            std::memmove(row, row + out, a.width - out);
-        else
-            std::memmove(row + out, row, a.width - out);
-        if (keep)
-            std::memcpy(vacated, keep, out);
-        else
-            fill_with_spaces(s, vacated, out);
-    }
+    for (unsigned r = 0; r < a.height; ++r)
+        move_run(s, work + r * a.width, a.width, amount * 2, direction == SHIFT_LEFT, keep);
 }
 
 void shift_or_rotate(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
