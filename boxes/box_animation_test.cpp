@@ -209,6 +209,17 @@ TEST_F(BoxAnimationTest, ClosingWithoutBackgroundBlanksBeforeEveryFrame) {
     EXPECT_TRUE(untouched(49, 9));
 }
 
+// Opening does not look at whether the box is open: on an open box it saves the display with
+// the box on it, and the next close puts that image back.
+TEST_F(BoxAnimationTest, OpeningAnOpenBoxSavesTheBoxItself) {
+    build(&box, {32, 8, 49, 12}, "t");
+    box_draw(&box);
+    std::vector<uint8_t> image(pc_text_page(0), pc_text_page(0) + 4000);
+    box_explode(&box);
+    EXPECT_EQ(box_close(&box), 0);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), pc_text_page(0)));
+}
+
 TEST_F(BoxAnimationTest, ClosingAClosedBoxDrawsNothing) {
     build(&box, NAME_BOX, "t");
     const int64_t before = console.now_ns();

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
 
 #include "boxes/box_test_util.h"
+#include "screen/pages.h"
 
 namespace {
 
@@ -278,6 +280,97 @@ TEST_F(PopupBoxTest, SettersReplaceWhatTheBoxDraws) {
     box_set_settings(&box, ATTR_SHADOW);
     EXPECT_EQ(box.settings.shadow_by_attr, 1);
     EXPECT_EQ(box.settings.shadow_on, 1);
+}
+
+// The area is exactly what is saved and put back: cells changed while the box is open come
+// back at its close (from the background, or blanked) inside the area, and stay as changed
+// outside it. With a shadow the area takes in the two cells right of the top-right corner and
+// the two below the bottom-left one, which nothing draws on; without one it is the frame.
+struct AreaCase {
+    const char* name;
+    BoxSettings settings;
+    uint8_t save_background;
+};
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedArea : public PopupBoxTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(ClosedArea, IsWhatClosingPutsBack) {
+    const AreaCase& t = GetParam();
+    // The box {10, 5, 20, 9}: frame columns 9-19 of rows 4-8, 0-based.
+    struct Probe {
+        int column, row;
+        bool in_area_with_shadow, in_area_without;
+    };
+    constexpr Probe probes[] = {
+        {20, 4, true, false}, {21, 4, true, false},  // right of the top-right corner
+        {9, 9, true, false},  {10, 9, true, false},  // below the bottom-left corner
+        {21, 6, true, false}, {15, 9, true, false},  // the shadow
+        {19, 8, true, true},  {9, 4, true, true},    // the frame's corners
+        {22, 6, false, false}, {15, 10, false, false}, {8, 6, false, false},
+        {15, 3, false, false}};
+    using Closer = int (*)(PopupBox*);
+    for (Closer close : {Closer{box_close}, Closer{box_implode}}) {
+        SCOPED_TRACE(close == Closer{box_close} ? "box_close" : "box_implode");
+        paint_pattern();
+        build(&box, {10, 5, 20, 9}, "t", t.settings, t.save_background);
+        box_draw(&box);
+        for (const Probe& p : probes) {
+            pc_text_page(0)[2 * (80 * p.row + p.column)] = 'Z';
+            pc_text_page(0)[2 * (80 * p.row + p.column) + 1] = 0x70;
+        }
+        EXPECT_EQ(close(&box), 0);
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(testing::Message() << "column " << p.column << ", row " << p.row);
+            const bool in_area = t.settings.shadow_on ? p.in_area_with_shadow : p.in_area_without;
+            if (!in_area) {
+                EXPECT_EQ(char_at(p.column, p.row), 'Z');
+                EXPECT_EQ(attr_at(p.column, p.row), 0x70);
+            } else if (t.save_background) {
+                EXPECT_TRUE(untouched(p.column, p.row));
+            } else {
+                EXPECT_EQ(char_at(p.column, p.row), t.settings.erase_char);
+                EXPECT_EQ(attr_at(p.column, p.row), t.settings.erase_attr);
+            }
+        }
+        box_destroy(&box, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ClosedArea,
+    ::testing::Values(AreaCase{"ShadowSaved", SOLID_SHADOW, 1},
+                      AreaCase{"NoShadowSaved", NO_SHADOW, 1},
+                      AreaCase{"ShadowBlanked", ATTR_SHADOW, 0},
+                      AreaCase{"NoShadowBlanked", NO_SHADOW, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A box draws through its own screen object: the global one keeps its cursor, colour and
+// write target (here the off-screen buffer, which stays as it was) through every way of
+// opening and closing.
+TEST_F(PopupBoxTest, OpeningAndClosingLeaveTheGlobalScreenAlone) {
+    ASSERT_EQ(screen_construct(&g_screen), &g_screen);
+    screen_select_target(&g_screen, TARGET_OFFSCREEN, 0);
+    screen_goto(&g_screen, 7, 3);
+    screen_set_attr(&g_screen, 0x5A);
+    std::memset(g_screen.offscreen.get(), 0xA5, SCREEN_BYTES);
+    const uint16_t cursor = g_screen.cursor;
+    const uint8_t* const target = g_screen.target_base;
+
+    build(&box, {10, 5, 20, 9}, "@1F@title");
+    box_draw(&box);
+    box_close(&box);
+    box_explode(&box);
+    box_implode(&box);
+
+    EXPECT_EQ(g_screen.cursor, cursor);
+    EXPECT_EQ(g_screen.attribute, 0x5A);
+    EXPECT_EQ(g_screen.target, TARGET_OFFSCREEN);
+    EXPECT_EQ(g_screen.target_base, target);
+    EXPECT_TRUE(std::all_of(g_screen.offscreen.get(), g_screen.offscreen.get() + SCREEN_BYTES,
+                            [](uint8_t b) { return b == 0xA5; }));
+    EXPECT_TRUE(page_is_pattern());
+    screen_destroy(&g_screen, 0);
 }
 
 // A setter that moves the box so that its area no longer fits the saved background must not
