@@ -4,14 +4,11 @@
 #include <algorithm>
 
 #include "boxes/box_area.h"
+#include "boxes/box_cells.h"
 #include "boxes/popup_box.h"
 #include "screen/keyboard.h"
 
 namespace {
-
-void go_to(PopupBox* box, uint8_t column, uint8_t row) {
-    screen_goto(&box->own_screen, static_cast<uint8_t>(column + 1), static_cast<uint8_t>(row + 1));
-}
 
 // The cells strictly between columns l and r of `row` as one block fill, straight into the
 // write target. A run that would start past the screen's last cell is not drawn at all.
@@ -24,21 +21,14 @@ void fill_run(PopupBox* box, uint8_t ch, uint8_t l, uint8_t r, uint8_t row) {
     screen_fill_cells(s, s->target_base + offset, ch, static_cast<uint16_t>(bytes));
 }
 
-void store_part(PopupBox* box, int part) {
-    screen_set_attr(&box->own_screen, box->frame_attrs[part]);
-    screen_store_char(&box->own_screen, box->frame_chars[part]);
-}
-
 // One row of the frame: its left part, the run between, and its right part.
 void draw_frame_row(PopupBox* box, int first_part, uint8_t l, uint8_t r, uint8_t row) {
-    TextScreen* s = &box->own_screen;
-    go_to(box, l, row);
-    store_part(box, first_part);
-    screen_set_attr(s, box->frame_attrs[first_part + 1]);
+    box_go_to(box, l, row);
+    box_store_part(box, first_part);
+    screen_set_attr(&box->own_screen, box->frame_attrs[first_part + 1]);
     fill_run(box, box->frame_chars[first_part + 1], l, r, row);
-    screen_set_attr(s, box->frame_attrs[first_part + 2]);
-    go_to(box, r, row);
-    screen_store_char(s, box->frame_chars[first_part + 2]);
+    box_go_to(box, r, row);
+    box_store_part(box, first_part + 2);
 }
 
 uint8_t centre(uint8_t low, uint8_t high) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "boxes/box_area.h"
+#include "boxes/box_cells.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "screen/pages.h"
@@ -32,10 +33,6 @@ bool background_usable(const PopupBox* box) {
     return screen_rect_bytes(a.left, a.top, a.right, a.bottom) <= box->background_bytes;
 }
 
-void go_to(PopupBox* box, int column, int row) {
-    screen_goto(&box->own_screen, static_cast<uint8_t>(column + 1), static_cast<uint8_t>(row + 1));
-}
-
 void store_run(PopupBox* box, uint8_t ch, int count) {
     for (int i = 0; i < count; ++i) screen_store_char(&box->own_screen, ch);
 }
@@ -55,36 +52,32 @@ void draw_top_edge(PopupBox* box) {
     TextScreen* s = &box->own_screen;
     const int left = box->left, right = box->right, top = box->top;
     const int pad = (right - left) / 2 - box->title_width / 2;
-    go_to(box, left, top);
-    screen_set_attr(s, box->frame_attrs[0]);
-    screen_store_char(s, box->frame_chars[0]);
+    box_go_to(box, left, top);
+    box_store_part(box, 0);
     screen_set_attr(s, box->frame_attrs[1]);
     for (int c = left + 1; c < left + pad; ++c) {
-        go_to(box, c, top);
+        box_go_to(box, c, top);
         screen_store_char(s, box->frame_chars[1]);
     }
     if (box->title) markup_printf(s, "%s", box->title.get());
     screen_set_attr(s, box->frame_attrs[1]);
     for (int c = left + pad + box->title_width; c < right; ++c) {
-        go_to(box, c, top);
+        box_go_to(box, c, top);
         screen_store_char(s, box->frame_chars[1]);
     }
-    screen_set_attr(s, box->frame_attrs[2]);
-    go_to(box, right, top);
-    screen_store_char(s, box->frame_chars[2]);
+    box_go_to(box, right, top);
+    box_store_part(box, 2);
 }
 
 void draw_middle_rows(PopupBox* box) {
     TextScreen* s = &box->own_screen;
     const int inner = box->right - box->left - 1;
     for (int r = box->top + 1; r < box->bottom; ++r) {
-        screen_set_attr(s, box->frame_attrs[3]);
-        go_to(box, box->left, r);
-        screen_store_char(s, box->frame_chars[3]);
+        box_go_to(box, box->left, r);
+        box_store_part(box, 3);
         screen_set_attr(s, box->frame_attrs[4]);
         store_run(box, box->frame_chars[4], inner);
-        screen_set_attr(s, box->frame_attrs[5]);
-        screen_store_char(s, box->frame_chars[5]);
+        box_store_part(box, 5);
         if (box->settings.shadow_on) {
             screen_set_attr(s, box->settings.shadow_attr);
             store_shadow_cells(box, 2);
@@ -94,17 +87,15 @@ void draw_middle_rows(PopupBox* box) {
 
 void draw_bottom_edge(PopupBox* box) {
     TextScreen* s = &box->own_screen;
-    screen_set_attr(s, box->frame_attrs[6]);
-    go_to(box, box->left, box->bottom);
-    screen_store_char(s, box->frame_chars[6]);
+    box_go_to(box, box->left, box->bottom);
+    box_store_part(box, 6);
     screen_set_attr(s, box->frame_attrs[7]);
     store_run(box, box->frame_chars[7], box->right - box->left - 1);
-    screen_set_attr(s, box->frame_attrs[8]);
-    screen_store_char(s, box->frame_chars[8]);
+    box_store_part(box, 8);
     if (box->settings.shadow_on) {
         screen_set_attr(s, box->settings.shadow_attr);
         store_shadow_cells(box, 2);
-        go_to(box, box->left + 2, box->bottom + 1);
+        box_go_to(box, box->left + 2, box->bottom + 1);
         store_shadow_cells(box, box->right - box->left + 1);
     }
 }
