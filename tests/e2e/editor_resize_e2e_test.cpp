@@ -1,6 +1,7 @@
 // vesk-edit's terminal resized while the editor is busy: during the start-up fade, during a box's
-// opening animation, during a field edit and on the main screen. Each run ends with the picture
-// compared cell by cell with a second run that reached the same state without any resize.
+// opening animation (once, and through a stream of sizes), during a field edit and on the main
+// screen. Each run ends with the picture compared cell by cell with a second run that reached
+// the same state without any resize.
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -154,16 +155,19 @@ TEST(EditorResize, ShrunkDuringTheFadeShowsTheNoticeThenTheMainScreen) {
 
 // ---- A box's opening animation ------------------------------------------------------------------
 
-// The name box open over the first monster, its field waiting with the cursor after the name.
-WaitResult wait_name_field(EditorRun& run) {
+// A field box open over the first monster, its field waiting with the cursor after the text
+// (the cursor goes there only once the field has printed its text over the fill).
+WaitResult wait_field_ready(EditorRun& run, int field_column, const std::string& text) {
     return run.session().wait_until(
         [&] {
             CursorView c = run.view().cursor();
             return run.view().text(24) == FIELD_HELP && c.visible && c.row == 9 &&
-                   c.column == 14 + static_cast<int>(sample_name(0).size());
+                   c.column == field_column + static_cast<int>(text.size());
         },
-        "the name field with the cursor after the name");
+        "the field with the cursor after \"" + text + "\"");
 }
+
+WaitResult wait_name_field(EditorRun& run) { return wait_field_ready(run, 14, sample_name(0)); }
 
 TEST(EditorResize, ResizedDuringTheBoxAnimationShowsTheWholeBoxAndField) {
     EditorRun reference(arguments(true));
@@ -183,6 +187,27 @@ TEST(EditorResize, ResizedDuringTheBoxAnimationShowsTheWholeBoxAndField) {
     run.session().resize(30, 100);
     ASSERT_TRUE(ok(wait_name_field(run)));
     EXPECT_TRUE(comes_to_picture_of(run, reference, "the whole box and field at row 2, column 10"));
+    EXPECT_TRUE(blank_outside(run.session().screen(), run.view())) << run.session().dump();
+}
+
+// A window dragged by its corner: a stream of sizes, some too small, while the death saying's
+// box (the widest) grows; the editor ends on the last size with the whole box.
+TEST(EditorResize, DraggedThroughManySizesDuringTheBoxAnimationEndsOnTheLast) {
+    const std::string saying = "Blorp... I am undone.";
+    EditorRun reference(arguments(true));
+    ASSERT_TRUE(ok(reference.wait_main_screen(1, 1)));
+    reference.send("7");
+    ASSERT_TRUE(ok(wait_field_ready(reference, 4, saying)));
+
+    EditorRun run(arguments(true));
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.send("7");
+    for (int step = 0; step < 30; ++step) {
+        run.session().resize(20 + step, 70 + 2 * step);
+        run.session().pump_for(5);
+    }
+    ASSERT_TRUE(ok(wait_field_ready(run, 4, saying)));
+    EXPECT_TRUE(comes_to_picture_of(run, reference, "the whole box and field at row 12, column 24"));
     EXPECT_TRUE(blank_outside(run.session().screen(), run.view())) << run.session().dump();
 }
 
