@@ -1,17 +1,24 @@
-// vesk-make-sample [--force] PATH: writes a monster table of 131 invented monsters to PATH, to
-// try the editor on. The records are built with the editor's own record functions, so the file
-// has the one format the editor reads. An existing file is left alone unless --force is given.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <string_view>
+// The invented monsters of vesk-make-sample: one name, weapon and death saying each, values that
+// grow with the level. The records are built with the editor's own record functions, so the
+// table has the one format the editor reads.
+#include "tools/sample_table.h"
 
-#include "app/enemy_file.h"
+#include <iterator>
 
 namespace {
+
+constexpr int length_of(const char* s) {
+    int n = 0;
+    while (s[n] != '\0') ++n;
+    return n;
+}
+// Every text is stored whole: none is longer than the editor shows and edits.
+template <size_t N>
+constexpr bool all_within(const char* const (&texts)[N], int limit) {
+    for (const char* t : texts)
+        if (length_of(t) > limit) return false;
+    return true;
+}
 
 // Level by level, weakest first; the last level has ten.
 constexpr const char* NAMES[] = {
@@ -49,6 +56,7 @@ constexpr const char* NAMES[] = {
 };
 
 static_assert(std::size(NAMES) == ENEMY_RECORD_COUNT);
+static_assert(all_within(NAMES, NAME_TEXT_LIMIT));
 
 constexpr const char* WEAPONS[] = {
     "Rusty Fork",     "Chipped Ladle",   "Wet Rope",         "Bent Nail",      "Splintered Oar",
@@ -88,16 +96,13 @@ constexpr const char* SAYINGS[] = {
     "You fight like a very angry librarian.",
 };
 
-constexpr int length_of(const char* s) {
-    int n = 0;
-    while (s[n] != '\0') ++n;
-    return n;
-}
 constexpr bool blank_within(const char* s, int from, int to) {  // 0-based, inclusive
     for (int i = from; i <= to && s[i] != '\0'; ++i)
         if (s[i] == ' ') return true;
     return false;
 }
+static_assert(all_within(WEAPONS, WEAPON_TEXT_LIMIT));
+static_assert(all_within(SAYINGS, SAYING_TEXT_LIMIT));
 static_assert(length_of(SAYING_ONE_FULL_ROW) == 51);
 static_assert(length_of(SAYING_TWO_ROWS) > 51 && length_of(SAYING_TWO_ROWS) <= SAYING_TEXT_LIMIT);
 static_assert(blank_within(SAYING_TWO_ROWS, 35, 49));
@@ -109,8 +114,10 @@ constexpr int count_of(const auto& array) { return static_cast<int>(std::size(ar
 // Small, repeatable unevenness, so that neighbours differ by more than a step.
 constexpr int32_t jitter(int index, int spread) { return (index * 37 + 11) % spread; }
 
-// Grows with the record index, that is with the level, and faster on the later levels.
-EnemyRecord make_monster(int index) {
+}  // namespace
+
+// Values grow with the record index, that is with the level, and faster on the later levels.
+EnemyRecord sample_monster(int index) {
     const int level = index / MONSTERS_PER_LEVEL;
     const int growth = index + level * level;
     EnemyRecord r{};
@@ -127,67 +134,6 @@ EnemyRecord make_monster(int index) {
     return r;
 }
 
-int usage() {
-    std::fputs("usage: vesk-make-sample [--force] PATH\n"
-               "Writes a monster table of 131 invented monsters to PATH (normally VENEMY.DAT);\n"
-               "an existing file is only replaced with --force.\n",
-               stderr);
-    return 2;
-}
-
-// The path as it is shown in a message: control bytes as '?', so that none reaches the terminal.
-std::string shown(const char* path) {
-    std::string s = path;
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return s;
-}
-
-void report(const char* what, const char* path, int error) {
-    std::fprintf(stderr, "vesk-make-sample: %s %s: %s\n", what, shown(path).c_str(),
-                 std::strerror(error));
-}
-
-// Writes the table; false, with a message, when it did not all reach the file.
-bool write_table(const EnemyTable& table, const char* path, bool force) {
-    FILE* file = std::fopen(path, force ? "wb" : "wbx");
-    if (file == nullptr) {
-        report(errno == EEXIST ? "will not replace (use --force)" : "cannot create", path,
-               errno);
-        return false;
-    }
-    bool ok = std::fwrite(table.data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file) ==
-              static_cast<size_t>(ENEMY_RECORD_COUNT);
-    ok = std::fflush(file) == 0 && ok;
-    const int error = errno;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        report("cannot write", path, error != 0 ? error : errno);
-        if (!force) std::remove(path);  // never leave a table of ours half written
-    }
-    return ok;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    bool force = false;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--force")
-            force = true;
-        else if (arg.starts_with("-") || path != nullptr)
-            return usage();
-        else
-            path = argv[i];
-    }
-    if (path == nullptr) return usage();
-
-    auto table = std::make_unique<EnemyTable>();
-    for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) (*table)[static_cast<size_t>(i)] = make_monster(i);
-    if (!write_table(*table, path, force)) return 1;
-    std::printf("vesk-make-sample: wrote %d monsters to %s\n", ENEMY_RECORD_COUNT,
-                shown(path).c_str());
-    return 0;
+void sample_fill_table(EnemyTable* table) {
+    for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) (*table)[static_cast<size_t>(i)] = sample_monster(i);
 }

@@ -1,0 +1,112 @@
+// Writing the sample file: a new file gets exactly the table, an existing one is only replaced
+// when told to, failures are reported with their reason, and a path never reaches the terminal
+// as control bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/printable.h"
+#include "tools/sample_file.h"
+#include "tools/sample_table.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class SampleFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vesk-sample-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ / "VENEMY.DAT";
+        sample_fill_table(table_.get());
+        const auto* p = reinterpret_cast<const uint8_t*>(table_->data());
+        table_bytes_.assign(p, p + ENEMY_FILE_BYTES);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Writes and returns what went to stderr.
+    std::string write(const std::filesystem::path& path, bool replace, bool* ok) {
+        testing::internal::CaptureStderr();
+        *ok = sample_write_file(*table_, path.c_str(), replace);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::filesystem::path dir_, path_;
+    std::unique_ptr<EnemyTable> table_ = std::make_unique<EnemyTable>();
+    Bytes table_bytes_;
+};
+
+TEST_F(SampleFile, ANewFileGetsExactlyTheTable) {
+    for (bool replace : {false, true}) {
+        std::filesystem::remove(path_);
+        bool ok = false;
+        EXPECT_EQ(write(path_, replace, &ok), "");
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(read_bytes(path_), table_bytes_);
+    }
+}
+
+TEST_F(SampleFile, AnExistingFileIsReplacedOnlyWhenToldTo) {
+    const Bytes old(100, 0xAB);
+    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 100);
+    bool ok = true;
+    EXPECT_NE(write(path_, false, &ok).find("will not replace (use --force)"), std::string::npos);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(read_bytes(path_), old);
+
+    EXPECT_EQ(write(path_, true, &ok), "");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(read_bytes(path_), table_bytes_);
+}
+
+// The write's own reason is reported, not one left over from an earlier call.
+TEST_F(SampleFile, AFailedWriteIsReportedWithItsReason) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    errno = ENOTTY;
+    bool ok = true;
+    const std::string message = write("/dev/full", true, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(message.find("cannot write /dev/full: " + std::string(std::strerror(ENOSPC))),
+              std::string::npos)
+        << message;
+
+    EXPECT_NE(write(dir_ / "missing" / "VENEMY.DAT", false, &ok).find("cannot create"),
+              std::string::npos);
+    EXPECT_FALSE(ok);
+}
+
+// A path shown in a message: control bytes, DEL and every byte above 7Fh (C1 controls raw or as
+// UTF-8) as '?', so that none can act on the terminal.
+TEST(PrintableAscii, ReplacesEveryByteThatCouldActOnATerminal) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"VENEMY.DAT", "VENEMY.DAT"},
+        {"dir with blanks/~x!", "dir with blanks/~x!"},
+        {"a\x1b[2Jb", "a?[2Jb"},
+        {"\n\r\t\b\x7f", "?????"},
+        {"\x9b" "2J", "?2J"},
+        {"\xc2\x9b" "2J", "??2J"},
+        {"\xc3\xa9t\xc3\xa9", "??t??"},
+        {std::string("a\0b", 3), "a?b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printable_ascii(c.text), c.shown) << c.shown;
+}
+
+}  // namespace
