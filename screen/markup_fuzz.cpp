@@ -8,25 +8,11 @@
 
 #include "screen/markup.h"
 #include "screen/pages.h"
-#include "screen/pc/headless_console.h"
-#include "screen/pc/machine.h"
-
-namespace {
-
-TextScreen* fuzz_screen() {
-    static HeadlessConsole console;
-    static TextScreen* screen = [] {
-        pc_machine_start(&console);
-        return screen_construct(nullptr);
-    }();
-    return screen;
-}
-
-}  // namespace
+#include "screen/screen_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    TextScreen* s = fuzz_screen();
+    TextScreen* s = screen_fuzz::fuzz_screen();
     // Four bytes set the scene: column, row, target and attribute; the rest is the text.
     screen_select_target(s, data[2] % 5, data[2] & 0x80);
     screen_goto(s, data[0], data[1]);

@@ -8,26 +8,16 @@
 
 #include "screen/markup.h"
 #include "screen/pages.h"
-#include "screen/pc/headless_console.h"
-#include "screen/pc/machine.h"
+#include "screen/screen_fuzz_support.h"
 
 namespace {
-
-TextScreen* fuzz_screen() {
-    static HeadlessConsole console;
-    static TextScreen* screen = [] {
-        pc_machine_start(&console);
-        return screen_construct(nullptr);
-    }();
-    return screen;
-}
 
 uint16_t word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TextScreen* s = fuzz_screen();
+    TextScreen* s = screen_fuzz::fuzz_screen();
     // Each 14-byte record is one operation on one rectangle.
     for (; size >= 14; data += 14, size -= 14) {
         const uint16_t left = word(data), top = word(data + 2);
