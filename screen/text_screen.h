@@ -42,7 +42,8 @@ struct TextScreen {
 // The one global screen object, built before the editor runs and destroyed after it returns.
 extern TextScreen g_screen;
 
-// Builds the object in `storage`, or with null storage in storage taken from the heap.
+// Builds the object in `storage`, or with null storage in storage taken from the heap. Yields
+// null when that storage or any of the four buffers cannot be had; what was taken is given back.
 TextScreen* screen_construct(TextScreen* storage);
 // Gives back the buffers; with bit 0 of `flags` set, the object's heap storage too.
 void screen_destroy(TextScreen* s, unsigned flags);
