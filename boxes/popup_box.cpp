@@ -47,11 +47,19 @@ void store_shadow_cells(PopupBox* box, int count) {
     }
 }
 
+// The cells the top edge leaves for the title: none when the title cannot be printed, because
+// the box got no copy of it or its screen no format buffer, so that the edge is then unbroken
+// instead of showing a gap of whatever lay under the box.
+int shown_title_width(const PopupBox* box) {
+    return box->title && box->own_screen.format_buffer ? box->title_width : 0;
+}
+
 // The top edge with the title centred in it. The title is printed as data, never as a format.
 void draw_top_edge(PopupBox* box) {
     TextScreen* s = &box->own_screen;
     const int left = box->left, right = box->right, top = box->top;
-    const int pad = (right - left) / 2 - box->title_width / 2;
+    const int title_width = shown_title_width(box);
+    const int pad = (right - left) / 2 - title_width / 2;
     box_go_to(box, left, top);
     box_store_part(box, 0);
     screen_set_attr(s, box->frame_attrs[1]);
@@ -61,7 +69,7 @@ void draw_top_edge(PopupBox* box) {
     }
     if (box->title) markup_printf(s, "%s", box->title.get());
     screen_set_attr(s, box->frame_attrs[1]);
-    for (int c = left + pad + box->title_width; c < right; ++c) {
+    for (int c = left + pad + title_width; c < right; ++c) {
         box_go_to(box, c, top);
         screen_store_char(s, box->frame_chars[1]);
     }
@@ -126,7 +134,6 @@ PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_ch
     std::copy_n(frame_attrs, box->frame_attrs.size(), box->frame_attrs.begin());
     std::copy_n(frame_chars, box->frame_chars.size(), box->frame_chars.begin());
     box->title = copy_title(title);
-    if (!box->title) box->title_width = 0;  // drawn with an unbroken top edge
     box->is_open = 0;
     box->background_fresh = 0;
     return box;
