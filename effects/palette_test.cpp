@@ -136,10 +136,9 @@ TEST_F(PaletteTest, TheLargestValueIsTheStepCount) {
     EXPECT_EQ(vga_phase_at_ns(console.now_ns()), 2 * 6 + 1);  // the 7th retrace
 }
 
-// A cross-fade step writes, then waits its delay. On the emulated PC a one-tick delay ends at the
-// first read of the next tick; each later delay's first read then waits for a new tick of its
-// own, so n steps of one tick last 2n - 1 ticks.
-int64_t ticks_for_one_tick_steps(int steps) { return 2 * steps - 1; }
+// A cross-fade step writes, then waits its delay: n steps of one tick last n ticks, as on a PC
+// whose delays start right at a tick.
+int64_t ticks_for_one_tick_steps(int steps) { return steps; }
 
 TEST_F(PaletteTest, CrossFadeOfEqualSnapshotsIsOneStep) {
     const PaletteSnapshot p = filled(33);

@@ -74,7 +74,7 @@ TEST_F(WaitTest, TheFunctionIsCalledOnlyWhileWaiting) {
     g_calls = 0;
     timer_delay(s, 3, count_call);
     EXPECT_GE(g_calls, 1);
-    EXPECT_LE(g_calls, 3);
+    EXPECT_LE(g_calls, 6);  // the emulated count is polled about twice a tick
 }
 
 class MidnightTest : public ::testing::Test {

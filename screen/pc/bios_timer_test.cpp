@@ -62,14 +62,28 @@ TEST_F(TimerTest, CountsFromTheConsolesMidnightOffset) {
     EXPECT_EQ(noon.now_ns(), 0);
 }
 
+// A delay reads the count once for its start and then polls: the first repeat of a tick returns
+// at once (so a delay that starts in the tick another one ended in loses nothing), the next
+// repeat sleeps until the tick changes.
 TEST_F(TimerTest, ReadInTheSameTickWaitsForTheNext) {
     HeadlessConsole& midnight = start(0);
     EXPECT_EQ(pc_timer_ticks(), 0u);
+    EXPECT_EQ(pc_timer_ticks(), 0u);
+    EXPECT_EQ(midnight.now_ns(), 0);
     EXPECT_EQ(pc_timer_ticks(), 1u);
     EXPECT_EQ(midnight.now_ns(), bios_tick_start_ns(1));
     midnight.advance_ns(10 * NS_PER_S);  // a read in a later tick returns at once
     EXPECT_EQ(pc_timer_ticks(), 183u);
     EXPECT_EQ(midnight.now_ns(), bios_tick_start_ns(1) + 10 * NS_PER_S);
+}
+
+TEST_F(TimerTest, DelaysBackToBackLastTheirTicks) {
+    HeadlessConsole& console = start(0);
+    for (int delay = 0; delay < 5; ++delay) {
+        const uint32_t target = pc_timer_ticks() + 1;
+        while (pc_timer_ticks() < target) {}
+    }
+    EXPECT_EQ(console.now_ns(), bios_tick_start_ns(5));
 }
 
 TEST_F(TimerTest, DelayOf18TicksLastsAboutASecond) {
@@ -86,6 +100,8 @@ TEST_F(TimerTest, DelayOf18TicksLastsAboutASecond) {
 TEST_F(TimerTest, WrapsAtMidnightLikeTheBios) {
     start(bios_tick_start_ns(TICKS_PER_DAY - 1));
     EXPECT_EQ(pc_timer_ticks(), 0x1800AFu);
+    EXPECT_EQ(pc_timer_ticks(), 0x1800AFu);
+    EXPECT_EQ(pc_timer_ticks(), 0u);
     EXPECT_EQ(pc_timer_ticks(), 0u);
     EXPECT_EQ(pc_timer_ticks(), 1u);
 }
@@ -94,7 +110,8 @@ TEST_F(TimerTest, WaitingForATickPresentsFirst) {
     HeadlessConsole& console = start(0);
     pc_text_page(0)[0] = 'T';
     pc_timer_ticks();
-    EXPECT_TRUE(console.frames().empty());  // a first read does not wait
+    pc_timer_ticks();
+    EXPECT_TRUE(console.frames().empty());  // a first read and its first repeat do not wait
     pc_timer_ticks();
     ASSERT_EQ(console.frames().size(), 1u);
     EXPECT_EQ(console.last_frame().char_at(0, 0), 'T');

@@ -25,6 +25,7 @@ void power_on(PcMachine& m) {
     vga_dac_reset(m);
     m.last_status_phase = -1;
     m.last_tick = -1;
+    m.tick_repeated = false;
     m.last_presented = Frame{};
     m.presented_once = false;
 }

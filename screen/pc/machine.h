@@ -27,6 +27,10 @@ struct PcMachine {
     // Polling phases: a read in the same phase as the read before it sleeps until the phase ends.
     int64_t last_status_phase = -1;
     int64_t last_tick = -1;
+    // The tick count is read once to take a start and then polled: the first repeat of a tick
+    // returns at once, so a delay that starts in the tick the previous one ended in is not a
+    // tick late; the next repeat sleeps.
+    bool tick_repeated = false;
 
     Frame last_presented{};
     bool presented_once = false;

@@ -88,12 +88,17 @@ uint32_t pc_timer_ticks() {
     Console& console = pc_console();
     const int64_t midnight = console.midnight_offset_ns();
     int64_t tick = bios_ticks_unwrapped(midnight + console.now_ns());
+    if (tick <= m.last_tick && !m.tick_repeated) {
+        m.tick_repeated = true;
+        return bios_ticks_wrapped(m.last_tick);
+    }
     if (tick <= m.last_tick) {
         pc_present();
         tick = m.last_tick + 1;
         console.sleep_until_ns(bios_tick_start_ns(tick) - midnight);
     }
     m.last_tick = tick;
+    m.tick_repeated = false;
     return bios_ticks_wrapped(tick);
 }
 
