@@ -3,94 +3,53 @@
 #include "screen/pc/ansi_writer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <random>
 #include <string>
 
 #include "screen/pc/cp437.h"
+#include "tests/e2e/vterm_screen.h"
 
 namespace {
 
-class Emulator {
-public:
-    Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        callbacks_.settermprop = &Emulator::on_termprop;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~Emulator() { vterm_free(vt_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    void write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-    VTermScreenCell cell(int row, int column) const {
-        VTermScreenCell c;
-        vterm_screen_get_cell(screen_, {row, column}, &c);
-        return c;
-    }
-    VTermPos cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-        return pos;
-    }
-    bool cursor_visible = true, cursor_blink = true;
-    int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
-
-private:
-    static int on_termprop(VTermProp prop, VTermValue* value, void* user) {
-        auto* self = static_cast<Emulator*>(user);
-        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean;
-        if (prop == VTERM_PROP_CURSORBLINK) self->cursor_blink = value->boolean;
-        if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape = value->number;
-        return 1;
-    }
-
-    VTerm* vt_;
-    VTermScreen* screen_;
-    VTermScreenCallbacks callbacks_{};
-};
-
 // The colour as the writer meant it: an index in the 16/256 modes, 0xRRGGBB in 24-bit.
-uint32_t emulator_colour(const VTermColor& c, ColourMode mode) {
+uint32_t emulator_colour(const CellRgb& rgb, int index, ColourMode mode) {
     if (mode == ColourMode::TrueColour) {
-        if (!VTERM_COLOR_IS_RGB(&c)) return COLOUR_UNKNOWN;
-        return uint32_t{c.rgb.red} << 16 | uint32_t{c.rgb.green} << 8 | c.rgb.blue;
+        if (index >= 0) return COLOUR_UNKNOWN;  // set by index, not as RGB
+        return uint32_t{rgb.r} << 16 | uint32_t{rgb.g} << 8 | rgb.b;
     }
-    if (!VTERM_COLOR_IS_INDEXED(&c)) return COLOUR_UNKNOWN;
-    return c.indexed.idx;
+    if (index < 0) return COLOUR_UNKNOWN;
+    return static_cast<uint32_t>(index);
 }
 
 // Checks the emulator's screen against the frame, cell by cell, and the cursor.
-void expect_shows(const Emulator& term, const Frame& frame, const WriterSettings& s) {
+void expect_shows(const VtermScreen& term, const Frame& frame, const WriterSettings& s) {
     const FramePalette palette = frame_palette(frame, s.mode);
     int mismatches = 0;
     for (int row = 0; row < FRAME_ROWS; ++row) {
         for (int column = 0; column < FRAME_COLUMNS; ++column) {
-            const VTermScreenCell cell = term.cell(s.top + row, s.left + column);
+            const CellView cell = term.cell(s.top + row, s.left + column);
             const uint8_t ch = frame.char_at(column, row);
             const Pen pen = pen_for_attribute(palette, frame.attr_at(column, row));
-            const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
             const bool blank = cp437_is_blank(ch);
-            bool ok = shown == (blank ? U' ' : cp437_to_unicode(ch)) && emulator_colour(cell.bg, s.mode) == pen.bg;
-            if (!blank) ok = ok && emulator_colour(cell.fg, s.mode) == pen.fg && bool(cell.attrs.blink) == pen.blink;
+            bool ok = cell.glyph == (blank ? " " : utf8(cp437_to_unicode(ch))) &&
+                      emulator_colour(cell.bg, cell.bg_index, s.mode) == pen.bg;
+            if (!blank)
+                ok = ok && emulator_colour(cell.fg, cell.fg_index, s.mode) == pen.fg && cell.blink == pen.blink;
             if (!ok && ++mismatches <= 5)
                 ADD_FAILURE() << "cell row " << row << " column " << column << ": byte " << int(ch)
-                              << " attribute " << int(frame.attr_at(column, row)) << " shows U+"
-                              << std::hex << uint32_t(shown);
+                              << " attribute " << int(frame.attr_at(column, row)) << " shows \""
+                              << cell.glyph << "\"";
         }
     }
     const int style = cursor_style_for(frame);
-    EXPECT_EQ(term.cursor_visible, style != 0);
+    const CursorView cursor = term.cursor();
+    EXPECT_EQ(cursor.visible, style != 0);
     if (style != 0) {
-        const VTermPos pos = term.cursor();
-        EXPECT_EQ(pos.row, s.top + frame.cursor_row);
-        EXPECT_EQ(pos.col, s.left + frame.cursor_column);
-        EXPECT_EQ(term.cursor_shape, style == 1 ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE);
-        EXPECT_TRUE(term.cursor_blink);
+        EXPECT_EQ(cursor.row, s.top + frame.cursor_row);
+        EXPECT_EQ(cursor.column, s.left + frame.cursor_column);
+        EXPECT_EQ(cursor.shape, style == 1 ? CursorShape::block : CursorShape::underline);
+        EXPECT_TRUE(cursor.blinking);
     }
 }
 
@@ -167,14 +126,14 @@ protected:
 
 TEST_P(WriterRoundTrip, RandomFramesAndSuccessiveDiffsShowExactlyTheFrame) {
     const Layout& l = GetParam();
-    Emulator term(l.rows, l.columns);
+    VtermScreen term(l.rows, l.columns, nullptr);
     const WriterSettings s = settings();
     TerminalPicture shown;
     FrameMaker maker(1234);
     Frame frame = blank_frame();
     std::string out;
     ansi_repaint(shown, frame, s, out);
-    term.write(out);
+    term.feed(out);
     expect_shows(term, frame, s);
     for (int step = 0; step < 60 && !HasFailure(); ++step) {
         if (step % 13 == 5) {  // a cleared screen, in a background of its own
@@ -188,14 +147,14 @@ TEST_P(WriterRoundTrip, RandomFramesAndSuccessiveDiffsShowExactlyTheFrame) {
         if (step >= 40) maker.fade(frame, (step - 40) * 3);
         out.clear();
         ansi_update(shown, frame, s, out);
-        term.write(out);
+        term.feed(out);
         expect_shows(term, frame, s);
         SCOPED_TRACE(step);
     }
 }
 
 TEST_P(WriterRoundTrip, RepaintRestoresAScreenSomeoneElseChanged) {
-    Emulator term(GetParam().rows, GetParam().columns);
+    VtermScreen term(GetParam().rows, GetParam().columns, nullptr);
     const WriterSettings s = settings();
     TerminalPicture shown;
     FrameMaker maker(99);
@@ -203,10 +162,10 @@ TEST_P(WriterRoundTrip, RepaintRestoresAScreenSomeoneElseChanged) {
     maker.scribble(frame, 80);
     std::string out;
     ansi_update(shown, frame, s, out);
-    term.write(out + "\x1b[0m\x1b[2J\x1b[3;3Hnoise");
+    term.feed(out + "\x1b[0m\x1b[2J\x1b[3;3Hnoise");
     out.clear();
     ansi_repaint(shown, frame, s, out);
-    term.write(out);
+    term.feed(out);
     expect_shows(term, frame, s);
 }
 
@@ -244,7 +203,7 @@ TEST(AnsiWriter, UpdatesAreWrappedInSynchronizedOutput) {
 }
 
 TEST(AnsiWriter, AClearedScreenIsOneEraseWhereTheAreaIsTheWholeTerminal) {
-    Emulator term(FRAME_ROWS, FRAME_COLUMNS);
+    VtermScreen term(FRAME_ROWS, FRAME_COLUMNS, nullptr);
     const WriterSettings s{ColourMode::TrueColour, 0, 0, true, true};
     TerminalPicture shown;
     FrameMaker maker(7);
@@ -252,30 +211,29 @@ TEST(AnsiWriter, AClearedScreenIsOneEraseWhereTheAreaIsTheWholeTerminal) {
     maker.scribble(frame, 50);
     std::string out;
     ansi_repaint(shown, frame, s, out);
-    term.write(out);
+    term.feed(out);
     for (int i = 0; i < FRAME_BYTES; i += 2) frame.cells[i] = 0x00, frame.cells[i + 1] = 0x10;
     out.clear();
     ansi_update(shown, frame, s, out);
     EXPECT_LT(out.size(), 60u);
     EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
-    term.write(out);
+    term.feed(out);
     expect_shows(term, frame, s);
 }
 
 TEST(AnsiWriter, AreaOutsideTheFrameIsLeftAlone) {
-    Emulator term(30, 90);
+    VtermScreen term(30, 90, nullptr);
     const WriterSettings s{ColourMode::Ansi16, 2, 5, false};
     TerminalPicture shown;
     Frame frame = blank_frame();
     for (int i = 1; i < FRAME_BYTES; i += 2) frame.cells[i] = 0x1F;
     std::string out;
     ansi_repaint(shown, frame, s, out);
-    term.write(out);
+    term.feed(out);
     for (int row = 0; row < 30; ++row)
         for (int column = 0; column < 90; ++column) {
             const bool inside = row >= 2 && row < 27 && column >= 5 && column < 85;
-            const VTermScreenCell cell = term.cell(row, column);
-            EXPECT_EQ(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), !inside) << row << "," << column;
+            EXPECT_EQ(term.cell(row, column).bg_default, !inside) << row << "," << column;
         }
 }
 

@@ -79,33 +79,32 @@ void no_core_dumps() {
 
 TEST(TerminalConsole, ShowsTheFrameCentredAndGivesTheTerminalBack) {
     PtyChild child({.rows = 40, .columns = 120}, echo_keys);
+    const VtermScreen& screen = child.screen();
     const int top = 7, left = 20;
-    ASSERT_TRUE(child.pump_until([&] { return child.glyph(top, left) == "H"; })) << child.dump();
-    EXPECT_TRUE(child.alt_screen);
-    EXPECT_EQ(child.row_text(top).substr(left, 5), "HELLO");
-    const VTermScreenCell hello = child.cell(top, left);
-    ASSERT_TRUE(VTERM_COLOR_IS_RGB(&hello.bg));
-    EXPECT_EQ(hello.bg.rgb.blue, 0xAA);
-    EXPECT_EQ(hello.fg.rgb.red, 0xFF);
-    std::string glyphs;
-    for (int c = 0; c < 6; ++c) glyphs += child.glyph(top + 1, left + c);
-    EXPECT_EQ(glyphs, "☺♥←⌂░█");
-    EXPECT_EQ(child.cursor().row, top + 2);
-    EXPECT_EQ(child.cursor().col, left + 5);
+    ASSERT_TRUE(child.pump_until([&] { return screen.cell(top, left).glyph == "H"; })) << screen.dump();
+    EXPECT_TRUE(screen.alternate_screen());
+    EXPECT_EQ(screen.text(top, left, 5), "HELLO");
+    const CellView hello = screen.cell(top, left);
+    ASSERT_EQ(hello.bg_index, -1);  // set as RGB
+    EXPECT_EQ(hello.bg.b, 0xAA);
+    EXPECT_EQ(hello.fg.r, 0xFF);
+    EXPECT_EQ(screen.text(top + 1, left, 6), "☺♥←⌂░█");
+    EXPECT_EQ(screen.cursor().row, top + 2);
+    EXPECT_EQ(screen.cursor().column, left + 5);
     EXPECT_TRUE(child.raw_now());
 
     child.send("q");
     const int status = child.wait_exit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(child.alt_screen);
-    EXPECT_TRUE(child.cursor_visible);
+    EXPECT_FALSE(screen.alternate_screen());
+    EXPECT_TRUE(screen.cursor().visible);
     EXPECT_TRUE(child.modes_as_before());
     EXPECT_NE(child.output.find("\x1b[0 q"), std::string::npos);  // the default cursor shape
     // The last screen's rows stay on view: HELLO and the glyphs, nothing of the blank rows below.
-    EXPECT_EQ(child.row_text(0).substr(0, 5), "HELLO");
-    EXPECT_EQ(child.glyph(1, 0), "☺");
-    EXPECT_EQ(child.cursor().row, 2);  // after the two rows printed
+    EXPECT_EQ(screen.text(0, 0, 5), "HELLO");
+    EXPECT_EQ(screen.cell(1, 0).glyph, "☺");
+    EXPECT_EQ(screen.cursor().row, 2);  // after the two rows printed
 }
 
 struct KeyCase {
@@ -115,7 +114,8 @@ struct KeyCase {
 
 TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     PtyChild child({}, echo_keys);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     const KeyCase cases[] = {
         {"\x1b[1;5D", "KEY 00 73"}, {"\x1b", "KEY 1B 01"},   {"\xc3\xa9", "KEY 82 00"},
         {"\x7f", "KEY 08 0E"},      {"\x1b" "2", "KEY 00 79"}, {"\x19", "KEY 19 15"},
@@ -124,8 +124,8 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     };
     for (const KeyCase& c : cases) {
         child.send(c.bytes);
-        EXPECT_TRUE(child.pump_until([&] { return child.row_text(3).rfind(c.shown, 0) == 0; }, 3000))
-            << c.shown << "\n" << child.dump();
+        EXPECT_TRUE(child.pump_until([&] { return screen.text(3).rfind(c.shown, 0) == 0; }, 3000))
+            << c.shown << "\n" << screen.dump();
     }
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
@@ -133,17 +133,18 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
 
 TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndHoldsKeysBack) {
     PtyChild child({.rows = 24, .columns = 80}, echo_keys);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("80x25") && child.contains("80x24"); }))
-        << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("80x25") && screen.contains("80x24"); }))
+        << screen.dump();
     child.send("a");
     child.pump_for(300);
-    EXPECT_FALSE(child.contains("KEY")) << child.dump();
+    EXPECT_FALSE(screen.contains("KEY")) << screen.dump();
     child.resize(25, 80);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO") && child.contains("KEY 61 1E"); }))
-        << child.dump();
-    EXPECT_FALSE(child.contains("80x24"));
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO") && screen.contains("KEY 61 1E"); }))
+        << screen.dump();
+    EXPECT_FALSE(screen.contains("80x24"));
     child.resize(30, 100);  // a full repaint, centred anew
-    ASSERT_TRUE(child.pump_until([&] { return child.row_text(2).substr(10, 5) == "HELLO"; })) << child.dump();
+    ASSERT_TRUE(child.pump_until([&] { return screen.text(2, 10, 5) == "HELLO"; })) << screen.dump();
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
 }
@@ -156,16 +157,17 @@ TEST_P(FatalSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
         no_core_dumps();
         return echo_keys();
     });
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
-    ASSERT_TRUE(child.alt_screen);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(screen.alternate_screen());
     kill(child.pid(), sig);
     const int status = child.wait_exit();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), sig);
-    EXPECT_FALSE(child.alt_screen);
-    EXPECT_TRUE(child.cursor_visible);
+    EXPECT_FALSE(screen.alternate_screen());
+    EXPECT_TRUE(screen.cursor().visible);
     EXPECT_TRUE(child.modes_as_before());
-    EXPECT_EQ(child.row_text(0).substr(0, 5), "HELLO") << child.dump();
+    EXPECT_EQ(screen.text(0, 0, 5), "HELLO") << screen.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT),
@@ -190,11 +192,12 @@ TEST_P(Fault, GivesTheTerminalBack) {
         *static_cast<volatile int*>(page) = 1;
         return 0;
     });
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     child.send("x");
     const int status = child.wait_exit();
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
-    EXPECT_FALSE(child.alt_screen) << child.dump();
+    EXPECT_FALSE(screen.alternate_screen()) << screen.dump();
     EXPECT_TRUE(child.modes_as_before());
     const size_t left = child.output.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
@@ -205,28 +208,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Fault, testing::Values(0, 1));
 
 TEST(TerminalConsole, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
     PtyChild child({.job_control = true}, echo_keys);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     const pid_t job = child.foreground();
     ASSERT_NE(job, child.pid());
     kill(job, SIGTSTP);
-    ASSERT_TRUE(child.pump_until([&] { return PtyChild::is_stopped(job) && !child.alt_screen; })) << child.dump();
+    ASSERT_TRUE(child.pump_until([&] { return PtyChild::is_stopped(job) && !screen.alternate_screen(); }))
+        << screen.dump();
     EXPECT_TRUE(child.modes_as_before());
     kill(job, SIGCONT);
-    ASSERT_TRUE(child.pump_until([&] { return child.alt_screen && child.contains("HELLO"); })) << child.dump();
+    ASSERT_TRUE(child.pump_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); }))
+        << screen.dump();
     EXPECT_TRUE(child.raw_now());
     child.send("z");
-    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 7A 2C"); })) << child.dump();
+    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 7A 2C"); })) << screen.dump();
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
 }
 
 TEST(TerminalConsole, SuspendWithNoOneToContinueItGoesOnAtOnce) {
     PtyChild child({}, echo_keys);  // a session leader's own group: orphaned, never stopped
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     kill(child.pid(), SIGTSTP);
     child.send("z");
-    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 7A 2C"); })) << child.dump();
-    EXPECT_TRUE(child.alt_screen);
+    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 7A 2C"); })) << screen.dump();
+    EXPECT_TRUE(screen.alternate_screen());
     EXPECT_TRUE(child.raw_now());
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
@@ -241,9 +248,10 @@ TEST(TerminalConsole, AnErrorBeforeAnyFrameStaysOnTheNormalScreen) {
         console->finish(f);
         return 0;
     });
+    const VtermScreen& screen = child.screen();
     EXPECT_EQ(child.wait_exit(), 0);
     EXPECT_EQ(child.output.find("\x1b[?1049h"), std::string::npos);
-    EXPECT_EQ(child.row_text(1).substr(0, 9), "Error #10") << child.dump();
+    EXPECT_EQ(screen.text(1, 0, 9), "Error #10") << screen.dump();
     EXPECT_TRUE(child.modes_as_before());
 }
 
@@ -257,20 +265,24 @@ TEST(TerminalConsole, ARunEndingOnAClearedScreenPrintsNothing) {
         console->finish(cleared);
         return 0;
     });
+    const VtermScreen& screen = child.screen();
     EXPECT_EQ(child.wait_exit(), 0);
     const size_t left = child.output.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
     EXPECT_EQ(child.output.substr(left), "\x1b[?1049l");
-    EXPECT_EQ(child.dump().find_first_not_of(" \n"), std::string::npos);
+    std::string shown;
+    for (int row = 0; row < screen.rows(); ++row) shown += screen.row_text(row);
+    EXPECT_EQ(shown, "") << screen.dump();
 }
 
 TEST(TerminalConsole, SixteenColoursWhereTheTerminalSaysNoMore) {
     PtyChild child({.term = "xterm", .colorterm = nullptr}, echo_keys);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
-    const VTermScreenCell hello = child.cell(0, 0);
-    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&hello.bg));
-    EXPECT_EQ(hello.bg.indexed.idx, 4);  // VGA blue is ANSI 4
-    EXPECT_EQ(hello.fg.indexed.idx, 15);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    const CellView hello = screen.cell(0, 0);
+    ASSERT_NE(hello.bg_index, -1);  // set by index
+    EXPECT_EQ(hello.bg_index, 4);  // VGA blue is ANSI 4
+    EXPECT_EQ(hello.fg_index, 15);
     EXPECT_EQ(child.output.find("38;2;"), std::string::npos);
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
@@ -278,14 +290,15 @@ TEST(TerminalConsole, SixteenColoursWhereTheTerminalSaysNoMore) {
 
 TEST(TerminalConsole, KittyKeyboardProtocolIsUsedWhereTheTerminalHasIt) {
     PtyChild child({.kitty = true}, echo_keys);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     const size_t enter = child.output.find("\x1b[?1049h");
     ASSERT_NE(enter, std::string::npos);
     EXPECT_EQ(child.output.find("\x1b[>1u"), enter + 8);
     child.send("\x1b[27u");
-    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 1B 01"); })) << child.dump();
+    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 1B 01"); })) << screen.dump();
     child.send("\x1b[49;3u");
-    EXPECT_TRUE(child.pump_until([&] { return child.contains("KEY 00 78"); })) << child.dump();
+    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 00 78"); })) << screen.dump();
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
     const size_t pop = child.output.rfind("\x1b[<u");
@@ -295,7 +308,8 @@ TEST(TerminalConsole, KittyKeyboardProtocolIsUsedWhereTheTerminalHasIt) {
 
 TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
     PtyChild child({}, echo_keys);
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
     EXPECT_EQ(child.output.find("\x1b[>1u"), std::string::npos);
@@ -326,11 +340,12 @@ TEST(TerminalConsole, PollingForKeysNeverWaitsForTheEscTimeout) {
         console->finish(f);
         return 0;
     });
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     child.send("a");
     child.send("\x1b");
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("POLLS"); })) << child.dump();
-    EXPECT_TRUE(child.contains("POLLS MANY 1B")) << child.dump();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("POLLS"); })) << screen.dump();
+    EXPECT_TRUE(screen.contains("POLLS MANY 1B")) << screen.dump();
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
 }
@@ -364,11 +379,12 @@ TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
         console->finish(f);
         return 0;
     });
+    const VtermScreen& screen = child.screen();
     usleep(2'000'000);  // nothing read meanwhile
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("FRAME 200") && child.contains("HELD UP"); }))
-        << child.dump();
-    EXPECT_TRUE(child.contains("NOT HELD UP")) << child.dump();
-    EXPECT_FALSE(child.contains("FRAME 199"));
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("FRAME 200") && screen.contains("HELD UP"); }))
+        << screen.dump();
+    EXPECT_TRUE(screen.contains("NOT HELD UP")) << screen.dump();
+    EXPECT_FALSE(screen.contains("FRAME 199"));
     child.send("q");
     EXPECT_EQ(child.wait_exit(), 0);
 }
@@ -380,7 +396,8 @@ TEST(TerminalConsole, ATerminalThatGoesAwayEndsTheProgram) {
         signal(SIGHUP, SIG_IGN);
         return echo_keys();
     });
-    ASSERT_TRUE(child.pump_until([&] { return child.contains("HELLO"); })) << child.dump();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
     child.hang_up();
     const int status = child.wait_exit();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;

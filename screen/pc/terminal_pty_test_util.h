@@ -1,5 +1,6 @@
 // For the terminal console's tests: a function run in a child process on a pseudo-terminal
-// whose output the parent feeds to libvterm, as a person at a real terminal would see it.
+// whose output the parent feeds to a terminal emulator (libvterm), as a person at a real
+// terminal would see it.
 #pragma once
 
 #include <fcntl.h>
@@ -11,12 +12,15 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
-#include <vterm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "tests/e2e/vterm_screen.h"
 
 class PtyChild {
 public:
@@ -31,16 +35,9 @@ public:
         bool job_control = false;
     };
 
-    PtyChild(const Options& options, const std::function<int()>& body) : options_(options) {
-        vt_ = vterm_new(options.rows, options.columns);
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        vterm_screen_enable_altscreen(screen_, 1);
-        callbacks_.settermprop = &PtyChild::on_termprop;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_reset(screen_, 1);
-        vterm_output_set_callback(vt_, &PtyChild::on_output, this);
-
+    // The terminal's answers to queries go back to the child.
+    PtyChild(const Options& options, const std::function<int()>& body)
+        : options_(options), screen_(options.rows, options.columns, [this](std::string_view reply) { send(reply); }) {
         int go[2];
         if (pipe(go) != 0) abort();
         winsize ws{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.columns), 0, 0};
@@ -71,16 +68,15 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         if (master_ >= 0) close(master_);
-        vterm_free(vt_);
     }
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;
 
-    void send(const std::string& bytes) {
+    void send(std::string_view bytes) {
         if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) abort();
     }
     void resize(int rows, int columns) {
-        vterm_set_size(vt_, rows, columns);
+        screen_.resize(rows, columns);
         winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
         ioctl(master_, TIOCSWINSZ, &ws);
     }
@@ -119,7 +115,6 @@ public:
         const int64_t end = now_ms() + ms;
         pump_until([&] { return now_ms() >= end; }, ms + 1000);
     }
-    bool contains(const std::string& utf8_text) const { return dump().find(utf8_text) != std::string::npos; }
 
     // Waits for the child to end, reading what it writes meanwhile; its wait status.
     int wait_exit(int timeout_ms = 10'000) {
@@ -142,50 +137,9 @@ public:
                           timeout_ms);
     }
 
-    std::string row_text(int row) const {
-        std::string text;
-        for (int column = 0; column < columns(); ++column) text += glyph(row, column);
-        return text;
-    }
-    std::string dump() const {
-        std::string all;
-        for (int row = 0; row < rows(); ++row) all += row_text(row) + "\n";
-        return all;
-    }
-    std::string glyph(int row, int column) const {
-        VTermScreenCell cell;
-        vterm_screen_get_cell(screen_, {row, column}, &cell);
-        const uint32_t cp = cell.chars[0] == 0 ? ' ' : cell.chars[0];
-        char utf8[4];
-        if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-        if (cp < 0x800) {
-            utf8[0] = static_cast<char>(0xC0 | cp >> 6), utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            return std::string(utf8, 2);
-        }
-        utf8[0] = static_cast<char>(0xE0 | cp >> 12), utf8[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return std::string(utf8, 3);
-    }
-    VTermScreenCell cell(int row, int column) const {
-        VTermScreenCell c;
-        vterm_screen_get_cell(screen_, {row, column}, &c);
-        return c;
-    }
-    VTermPos cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-        return pos;
-    }
-    int rows() const {
-        int r, c;
-        vterm_get_size(vt_, &r, &c);
-        return r;
-    }
-    int columns() const {
-        int r, c;
-        vterm_get_size(vt_, &r, &c);
-        return c;
-    }
+    // What the terminal shows.
+    const VtermScreen& screen() const { return screen_; }
+
     bool modes_as_before() const {
         termios now;
         tcgetattr(master_, &now);
@@ -198,7 +152,6 @@ public:
         return !(now.c_lflag & (ICANON | ECHO | ISIG));
     }
 
-    bool alt_screen = false, cursor_visible = true;
     std::string output;  // every byte the child wrote
 
 private:
@@ -230,23 +183,12 @@ private:
         if (options_.kitty && (output + bytes).find("\x1b[?u", output.size() > 3 ? output.size() - 3 : 0) != std::string::npos)
             send("\x1b[?0u");
         output += bytes;
-        vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+        screen_.feed(bytes);
         return true;
-    }
-    static int on_termprop(VTermProp prop, VTermValue* value, void* user) {
-        auto* self = static_cast<PtyChild*>(user);
-        if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen = value->boolean;
-        if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean;
-        return 1;
-    }
-    static void on_output(const char* bytes, size_t size, void* user) {
-        static_cast<PtyChild*>(user)->send(std::string(bytes, size));
     }
 
     Options options_;
-    VTerm* vt_;
-    VTermScreen* screen_;
-    VTermScreenCallbacks callbacks_{};
+    VtermScreen screen_;
     int master_ = -1;
     pid_t pid_ = -1;
     bool exited_ = false;
