@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/pc/cp437.h"
+#include "screen/pc/vga_colours_test_util.h"
 #include "tests/e2e/vterm_screen.h"
 
 namespace {
@@ -53,20 +54,13 @@ void expect_shows(const VtermScreen& term, const Frame& frame, const WriterSetti
     }
 }
 
-constexpr Rgb VGA[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 Frame blank_frame() {
     Frame f;
     for (int i = 0; i < FRAME_BYTES; i += 2) {
         f.cells[i] = 0x20;
         f.cells[i + 1] = 0x07;
     }
-    for (int i = 0; i < 16; ++i) f.colours[i] = VGA[i];
+    for (int i = 0; i < 16; ++i) f.colours[i] = VGA_COLOURS[i];
     return f;
 }
 
@@ -98,9 +92,9 @@ public:
     }
     void fade(Frame& f, int step) {  // step 0..63 of a fade to black
         for (int i = 0; i < 16; ++i)
-            f.colours[i] = {static_cast<uint8_t>(VGA[i].r * (63 - step) / 63),
-                            static_cast<uint8_t>(VGA[i].g * (63 - step) / 63),
-                            static_cast<uint8_t>(VGA[i].b * (63 - step) / 63)};
+            f.colours[i] = {static_cast<uint8_t>(VGA_COLOURS[i].r * (63 - step) / 63),
+                            static_cast<uint8_t>(VGA_COLOURS[i].g * (63 - step) / 63),
+                            static_cast<uint8_t>(VGA_COLOURS[i].b * (63 - step) / 63)};
     }
 
 private:

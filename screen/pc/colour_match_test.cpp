@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/pc/vga_colours_test_util.h"
+
 namespace {
 
-// The PC's 16 text colours at power-on.
-constexpr Rgb VGA[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 TEST(ColourMatch, VgaColoursMapToTheirAnsiColours) {
-    // VGA order is blue-green-red from bit 0, ANSI order red-green-blue.
-    constexpr int ANSI_FOR_VGA[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(nearest_ansi16(VGA[i]), ANSI_FOR_VGA[i]) << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(nearest_ansi16(VGA_COLOURS[i]), VGA_TO_ANSI[i]) << i;
 }
 
 TEST(ColourMatch, FadedColoursDegradeToNearbyAnsiColours) {

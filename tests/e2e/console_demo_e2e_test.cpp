@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/pc/vga_colours_test_util.h"
 #include "tests/e2e/console_demo_layout.h"
 #include "tests/e2e/demo_session.h"
 #include "tests/e2e/e2e_gtest.h"
@@ -13,15 +14,8 @@
 
 namespace {
 
-// The VGA's 16 text colours at power-on, as 8-bit RGB.
-constexpr CellRgb VGA[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-// The ANSI colour that shows VGA colour i in 16-colour mode (VGA 1 is blue, ANSI 1 is red).
-constexpr int VGA_TO_ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// VGA colour i as the terminal emulator reports colours.
+CellRgb vga(int i) { return {VGA_COLOURS[i].r, VGA_COLOURS[i].g, VGA_COLOURS[i].b}; }
 
 // The index of the nearest of the fixed 256-colour entries 16-255 (xterm's 6x6x6 cube and grey
 // ramp), by brute force. The index is what a program sends; how the terminal shows an index is
@@ -67,13 +61,13 @@ TEST(ConsoleDemo, TrueColourShowsTheVgaColoursExactly) {
     ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
     for (int i = 0; i < 16; ++i) {
         CellView c = d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i);
-        EXPECT_EQ(to_hex(c.fg), to_hex(VGA[i])) << "foreground " << i;
+        EXPECT_EQ(to_hex(c.fg), to_hex(vga(i))) << "foreground " << i;
         EXPECT_EQ(c.fg_index, -1) << "foreground " << i << " sent as 24-bit";
         EXPECT_EQ(to_hex(c.bg), "#000000");
     }
     for (int i = 0; i < 8; ++i) {
         CellView c = d.cell(demo::BACKGROUND_ROW, demo::BACKGROUND_COLUMN + i);
-        EXPECT_EQ(to_hex(c.bg), to_hex(VGA[i])) << "background " << i;
+        EXPECT_EQ(to_hex(c.bg), to_hex(vga(i))) << "background " << i;
         EXPECT_EQ(to_hex(c.fg), "#FFFFFF");
     }
     CellView title = d.cell(demo::TITLE_ROW, 1);
@@ -88,11 +82,11 @@ TEST(ConsoleDemo, Palette256ShowsTheNearestFixedColours) {
     ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
     for (int i = 0; i < 16; ++i) {
         CellView c = d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i);
-        EXPECT_EQ(c.fg_index, nearest256(VGA[i])) << "foreground " << i;
+        EXPECT_EQ(c.fg_index, nearest256(vga(i))) << "foreground " << i;
     }
     for (int i = 0; i < 8; ++i) {
         CellView c = d.cell(demo::BACKGROUND_ROW, demo::BACKGROUND_COLUMN + i);
-        EXPECT_EQ(c.bg_index, nearest256(VGA[i])) << "background " << i;
+        EXPECT_EQ(c.bg_index, nearest256(vga(i))) << "background " << i;
     }
 }
 
@@ -170,7 +164,7 @@ TEST(ConsoleDemo, FadeDarkensThenRestoresThePalette) {
         [&] { return to_hex(d.cell(demo::TITLE_ROW, 1).bg) == "#0000AA"; }, "the blue back")));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(to_hex(d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i).fg),
-                  to_hex(VGA[i]));
+                  to_hex(vga(i)));
 }
 
 // ---- The end, and the terminal given back ---------------------------------------------------
