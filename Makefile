@@ -1,19 +1,24 @@
 # The README's commands:
 #   make demo    build the editor and run it on a sample table it makes itself
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
-# Both first make sure the Debian packages they need are installed.
+#                (the Windows build's too, under Wine)
+#   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
+# Each first makes sure the Debian packages it needs are installed.
 
+# The Windows build: the cross compiler, GoogleTest's sources, and Wine to run the tests.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
 CHECK := build/check
 FUZZ := build/fuzz
+WINDOWS := build/windows
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps clean install fuzz fuzz-build bench
+.PHONY: all demo check deps clean install fuzz fuzz-build bench windows
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -24,11 +29,19 @@ demo: all
 	@test -f $(DEMO_DIR)/VENEMY.DAT || $(BUILD)/tools/vesk-make-sample $(DEMO_DIR)/VENEMY.DAT
 	cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); echo "vesk-edit ended with exit status $$?"
 
-check: deps fuzz-build
+check: deps fuzz-build windows
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
-	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers
+	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
+
+# The Windows programs and their tests, cross-compiled; the tests run under Wine
+# (cmake/wine-run.sh, with the Wine prefix in $(WINDOWS)/wine-prefix).
+windows: deps
+	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WINDOWS) -j $(JOBS)
 
 # libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
 fuzz-build: deps

@@ -41,6 +41,12 @@ void* take_array(std::size_t bytes) noexcept {
 
 }  // namespace
 
+// GCC, once it inlines these into a caller, takes the free() in the deletes below for the
+// release of a block from the built-in operator new, which they replace.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // Both forms of each, since the box asks without exceptions and the screen with them.
 void* operator new(std::size_t bytes) {
     if (void* p = take_object(bytes)) return p;

@@ -1,0 +1,57 @@
+# The Windows build (cmake/mingw-w64.cmake): what differs from the POSIX one.
+#
+# - GoogleTest builds from its sources (Debian's googletest, /usr/src/googletest), since no
+#   Windows build of it is packaged.
+# - The tests run under the cross-compiling emulator (Wine through wine-run.sh, with its prefix
+#   in this build folder), one CTest test per test program.
+# - Sources named *_posix.cpp stay out; VESK_POSIX_ONLY names the POSIX-only files that do not
+#   follow that naming yet, and the tests that need a pseudo-terminal or libvterm.
+
+set(VESK_WINDOWS ON)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+
+if(CMAKE_CROSSCOMPILING)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+endif()
+
+if(VESK_TESTS)
+  set(VESK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources for the Windows build")
+  if(NOT EXISTS ${VESK_GTEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest's sources are not at ${VESK_GTEST_SOURCE_DIR} (Debian package googletest)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # GoogleTest's own sources are not held to this project's warning flags.
+  add_subdirectory(${VESK_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  foreach(lib gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
+endif()
+
+set(VESK_POSIX_ONLY
+    screen/pc/tty.cpp
+    screen/pc/tty_signals.cpp
+    screen/pc/tty_sanitizer.cpp
+    screen/pc/terminal_console.cpp
+    screen/pc/terminal_console_test.cpp  # a pseudo-terminal
+    screen/pc/ansi_writer_test.cpp       # libvterm
+)
+
+# vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.
+function(vesk_windows_sources list)
+  set(kept ${${list}})
+  list(FILTER kept EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+  foreach(file ${VESK_POSIX_ONLY})
+    list(REMOVE_ITEM kept ${CMAKE_SOURCE_DIR}/${file})
+  endforeach()
+  set(${list} ${kept} PARENT_SCOPE)
+endfunction()
+
+# The screen/pc tests name the end-to-end harness (pseudo-terminal and libvterm) for the tests
+# that stay out above; the rest need nothing of it.
+if(VESK_TESTS AND NOT TARGET vesk_e2e_harness)
+  add_library(vesk_e2e_harness INTERFACE)
+endif()
