@@ -1,0 +1,182 @@
+// The terminal console on Windows: the console window shown through the same ANSI writer as a
+// terminal (virtual terminal processing), typed at through console key events.
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "screen/pc/ansi_writer.h"
+#include "screen/pc/terminal_console.h"
+#include "screen/pc/terminal_modes.h"
+#include "terminal/console_key_events.h"
+#include "terminal/console_wait_windows.h"
+#include "terminal/tty_windows.h"
+
+namespace {
+
+constexpr int64_t NO_WAIT = -1;
+constexpr int64_t FOREVER = INT64_MAX;
+constexpr DWORD EVENTS_PER_READ = 64;
+
+// Windows consoles take 24-bit colour; a TERM set by a terminal in between (Wine in a
+// terminal, an ssh session) says what that terminal takes.
+ColourMode console_colour_mode() {
+    const char* term = std::getenv("TERM");
+    return term ? colour_mode_for(term, std::getenv("COLORTERM")) : ColourMode::TrueColour;
+}
+
+ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
+    return {record.bKeyDown != FALSE, record.wVirtualKeyCode, static_cast<char16_t>(record.uChar.UnicodeChar),
+            record.dwControlKeyState};
+}
+
+class WindowsConsole final : public TerminalConsole {
+public:
+    explicit WindowsConsole(ColourMode mode) : mode_(mode) {
+        settings_.mode = mode;
+        update_layout();
+    }
+    ~WindowsConsole() override {
+        if (!finished_) finish(has_frame_ ? latest_ : Frame{});
+    }
+
+    int64_t now_ns() override { return clock_.now_ns(); }
+    int64_t midnight_offset_ns() override { return clock_.midnight_offset_ns(); }
+
+    void sleep_until_ns(int64_t deadline_ns) override {
+        flush_output();
+        do {
+            wait_once(deadline_ns);
+        } while (now_ns() < deadline_ns);
+    }
+
+    void present(const Frame& frame) override {
+        latest_ = frame;
+        has_frame_ = true;
+        dirty_ = true;
+        tty_note_frame(frame, mode_);
+        // As on a terminal, the first frame goes out when the program first waits.
+        if (entered_) flush_output();
+    }
+
+    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
+        flush_output();
+        wait_once(NO_WAIT);
+        while (wait && !(fits_ && !keys_.empty())) wait_once(FOREVER);
+        if (!fits_) return;  // held back until the screen can be seen
+        keys.insert(keys.end(), keys_.begin(), keys_.end());
+        keys_.clear();
+    }
+
+    void finish(const Frame& last) override {
+        if (finished_) return;
+        finished_ = true;
+        if (entered_) {
+            latest_ = last;
+            render();
+            tty_write_all(out_.data(), out_.size());
+        }
+        tty_give_back(last, mode_);
+    }
+
+private:
+    // Waits until the deadline (or not at all, or for ever) for input, and serves what came.
+    void wait_once(int64_t deadline_ns) {
+        if (!clock_.wait(tty_input(), deadline_ns)) return;
+        read_input();
+        if (resized_) {
+            resized_ = false;
+            flush_output();
+        }
+    }
+
+    // Pre: input events wait. Reads them all without blocking.
+    void read_input() {
+        INPUT_RECORD records[EVENTS_PER_READ];
+        DWORD waiting = 0;
+        while (GetNumberOfConsoleInputEvents(tty_input(), &waiting) && waiting > 0) {
+            DWORD got = 0;
+            if (!ReadConsoleInputW(tty_input(), records, EVENTS_PER_READ, &got)) hang_up();
+            for (DWORD i = 0; i < got; ++i) take_event(records[i]);
+        }
+    }
+
+    void take_event(const INPUT_RECORD& record) {
+        if (record.EventType == KEY_EVENT) {
+            const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+            if (const auto keystroke = pc_key_for_console_event(key_event_of(key))) {
+                // A held key repeats in one event with a count.
+                for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys_.push_back(*keystroke);
+            }
+        } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            update_layout();
+            dirty_ = has_frame_ && entered_;
+            resized_ = true;
+        }
+    }
+
+    // The console has gone: the program cannot go on without it.
+    [[noreturn]] void hang_up() {
+        finish(has_frame_ ? latest_ : Frame{});
+        std::_Exit(129);
+    }
+
+    void update_layout() {
+        int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
+        if (!tty_window_size(&rows, &columns)) rows = FRAME_ROWS, columns = FRAME_COLUMNS;
+        rows_ = rows;
+        columns_ = columns;
+        fits_ = rows >= FRAME_ROWS && columns >= FRAME_COLUMNS;
+        settings_.top = fits_ ? (rows - FRAME_ROWS) / 2 : 0;
+        settings_.left = fits_ ? (columns - FRAME_COLUMNS) / 2 : 0;
+        settings_.right_edge = settings_.left + FRAME_COLUMNS == columns;
+        settings_.whole_screen = rows == FRAME_ROWS && columns == FRAME_COLUMNS;
+        repaint_ = true;
+    }
+
+    // A console write blocks until it is shown, so a newer frame simply goes out whole.
+    void flush_output() {
+        if (!dirty_) return;
+        dirty_ = false;
+        render();
+        if (!out_.empty() && !tty_write_all(out_.data(), out_.size())) hang_up();
+        out_.clear();
+    }
+
+    void render() {
+        if (!entered_) {
+            entered_ = true;
+            tty_set_leave_sequence(leave_sequence(false, false));
+            out_.append(enter_sequence(false));
+            repaint_ = true;
+        }
+        if (!fits_) {
+            if (repaint_) out_.append(size_notice(rows_, columns_));
+            shown_.forget();
+        } else if (repaint_) {
+            ansi_repaint(shown_, latest_, settings_, out_);
+        } else {
+            ansi_update(shown_, latest_, settings_, out_);
+        }
+        repaint_ = false;
+    }
+
+    ConsoleWait clock_;
+    ColourMode mode_;
+    WriterSettings settings_;
+    std::deque<PcKeystroke> keys_;
+    TerminalPicture shown_;
+    Frame latest_;
+    bool has_frame_ = false, dirty_ = false, repaint_ = true, entered_ = false, finished_ = false;
+    bool resized_ = false;
+    int rows_ = FRAME_ROWS, columns_ = FRAME_COLUMNS;
+    bool fits_ = true;
+    std::string out_;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
+    if (!tty_open(error)) return nullptr;
+    return std::make_unique<WindowsConsole>(console_colour_mode());
+}
