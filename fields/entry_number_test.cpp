@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fields/entry.h"
+#include "fields/entry_fields.h"
 #include "fields/entry_test_util.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// One-line text and numeric entry fields with insert and overwrite editing.
+// The two entry fields callers use: the one-line text field and the ten-digit numeric field,
+// both with insert and overwrite editing, and the results that say how an edit ended.
 #pragma once
 
 #include <cstdint>

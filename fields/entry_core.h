@@ -1,5 +1,6 @@
-// The editing core the text and the numeric entry fields share: the field's state for one
-// call, its start-up, the drawing steps and the keys both fields bind alike.
+// The editing core the text and the numeric entry fields are built on (not for their callers,
+// who use entry_fields.h): EntryField, the state of one edit, and the entry_field_ steps both
+// fields share: start-up, drawing, moving the cursor and the keys both bind alike.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The editing core of the entry fields. One-cell changes are drawn at once; anything larger
 // waits for the start of a vertical retrace first, so the field never shows half a change.
-#include "fields/entry_field.h"
+#include "fields/entry_core.h"
 
 #include <cstring>
 
