@@ -35,13 +35,23 @@ inline constexpr BoxSettings SOLID_SHADOW{0xB1, 0x08, 0, 1, 0x07, ' '};
 inline constexpr BoxSettings ATTR_SHADOW{0xB1, 0x08, 1, 1, 0x07, ' '};
 inline constexpr BoxSettings NO_SHADOW{0xB1, 0x08, 0, 0, 0x4E, 0xFA};
 
-// A rectangle in 0-based columns and rows, ends included.
+// The editor's name box: 1-based corners (12, 8) and (68, 12), a title 16 cells wide.
+inline constexpr BoxRect NAME_BOX{12, 8, 68, 12};
+inline constexpr const char* NAME_TITLE = "@10@[@1F@ Monster Name @19@]";
+
+// Cells of the screen as the tests read them: 0-based columns and rows, ends included, as a box
+// keeps its frame (BoxFrame); signed, so that changed_rect can say "no cell" with -1.
 struct Rect {
     int left, top, right, bottom;
     bool operator==(const Rect&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+// The frame of a box built at the 1-based `corners`, in the cells it covers.
+inline Rect frame_of(BoxRect corners) {
+    return {corners.left - 1, corners.top - 1, corners.right - 1, corners.bottom - 1};
 }
 
 class BoxFixture : public ::testing::Test {

@@ -24,10 +24,7 @@ protected:
     }
 };
 
-constexpr BoxRect NAME_BOX{12, 8, 68, 12};
-constexpr const char* NAME_TITLE = "@10@[@1F@ Monster Name @19@]";
-
-TEST_F(PopupBoxTest, NameBoxLayoutMatchesTheWorkedExample) {
+TEST_F(PopupBoxTest, NameBoxKeepsItsCornersZeroBasedAndDrawsEachPartInItsCells) {
     build(&box, NAME_BOX, NAME_TITLE);
     EXPECT_EQ(box.left, 11);
     EXPECT_EQ(box.right, 67);
@@ -109,11 +106,12 @@ void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleCentring : public PopupBoxTest, public ::testing::WithParamInterface<TitleCase> {};
 
-TEST_P(TitleCentring, TopRow) {
+TEST_P(TitleCentring, TopEdgeShowsTheTitleCentred) {
     const TitleCase& t = GetParam();
     build(&box, t.rect, t.title, SOLID_SHADOW, 1, ASCII_CHARS);
     box_draw(&box);
-    EXPECT_EQ(row_text(t.rect.top - 1, t.rect.left - 1, t.rect.right - 1), t.top_row);
+    const Rect frame = frame_of(t.rect);
+    EXPECT_EQ(row_text(frame.top, frame.left, frame.right), t.top_row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +255,7 @@ TEST_F(PopupBoxTest, DrawingAnOpenBoxAgainSavesTheBoxItself) {
 
 TEST_F(PopupBoxTest, SettersReplaceWhatTheBoxDraws) {
     build(&box, {10, 5, 20, 9}, "", NO_SHADOW, 1, ASCII_CHARS);
-    box_set_position(&box, {9, 4, 15, 7});  // 0-based, stored as given
+    box_set_position(&box, BoxFrame{9, 4, 15, 7});  // stored as given
     EXPECT_EQ(box.left, 9);
     EXPECT_EQ(box.top, 4);
     EXPECT_EQ(box.right, 15);
@@ -377,7 +375,7 @@ TEST_F(PopupBoxTest, OpeningAndClosingLeaveTheGlobalScreenAlone) {
 // write past the buffer: such a box saves nothing and blanks its area when it closes.
 TEST_F(PopupBoxTest, AreaGrownBeyondTheBackgroundIsBlankedNotOverrun) {
     build(&box, {10, 5, 14, 8}, "", NO_SHADOW);
-    box_set_position(&box, {2, 2, 40, 12});
+    box_set_position(&box, BoxFrame{2, 2, 40, 12});
     box_draw(&box);
     EXPECT_EQ(box_close(&box), 0);
     EXPECT_EQ(char_at(20, 7), NO_SHADOW.erase_char);
