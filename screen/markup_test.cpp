@@ -36,7 +36,7 @@ struct CodeCase {
     std::vector<uint8_t> attrs;
 };
 
-TEST_F(MarkupTest, ColourCodesAndWhatIsNotACode) {
+TEST_F(MarkupTest, WellFormedColourCodesTakeEffectAndMalformedOnesPrintAsText) {
     const std::vector<CodeCase> cases = {
         {"@1F@Hi", "Hi", {0x1F, 0x1F}},
         {"@1f@Hi", "@1f@Hi", std::vector<uint8_t>(6, 0x07)},  // lower case is no digit
@@ -188,7 +188,7 @@ TEST(VisibleLength, CountsEverythingButAtCodes) {
     EXPECT_EQ(markup_visible_length(nullptr), 0);
 }
 
-TEST_F(MarkupTest, ErrorLineWithAMessage) {
+TEST_F(MarkupTest, ErrorLineWithAMessageTakesARowOfItsOwnInItsColours) {
     screen_goto(s, 5, 2);
     screen_set_attr(s, 0x07);
     markup_error_line(s, "abc", 10);
