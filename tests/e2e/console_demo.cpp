@@ -10,7 +10,7 @@
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "screen/pc/machine.h"
-#include "screen/pc/terminal_console.h"
+#include "terminal/terminal_console.h"
 #include "screen/text_screen.h"
 #include "tests/e2e/console_demo_layout.h"
 

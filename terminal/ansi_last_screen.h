@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "screen/pc/colour_match.h"
+#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
 
 // Room enough for the longest rendering: every cell with a full 24-bit SGR change.

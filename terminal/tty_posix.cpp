@@ -1,4 +1,4 @@
-#include "screen/pc/tty.h"
+#include "terminal/tty_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/pc/ansi_last_screen.h"
-#include "screen/pc/tty_sanitizer.h"
-#include "screen/pc/tty_state.h"
+#include "terminal/ansi_last_screen.h"
+#include "terminal/tty_sanitizer_posix.h"
+#include "terminal/tty_state_posix.h"
 
 namespace tty_detail {
 

@@ -1,4 +1,4 @@
-#include "screen/pc/terminal_modes.h"
+#include "terminal/terminal_modes.h"
 
 #include "screen/pc/console.h"
 

@@ -1,13 +1,13 @@
 // The writer's bytes fed through a real terminal emulator (libvterm) must leave exactly the
 // frame on its screen: glyphs, colours, blink, cursor place, shape and visibility.
-#include "screen/pc/ansi_writer.h"
+#include "terminal/ansi_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "screen/pc/cp437.h"
+#include "terminal/cp437.h"
 #include "screen/pc/vga_colours_test_util.h"
 #include "tests/e2e/vterm_screen.h"
 

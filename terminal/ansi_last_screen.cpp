@@ -1,9 +1,9 @@
-#include "screen/pc/ansi_last_screen.h"
+#include "terminal/ansi_last_screen.h"
 
 #include <string_view>
 
-#include "screen/pc/ansi_pen.h"
-#include "screen/pc/cp437.h"
+#include "terminal/ansi_pen.h"
+#include "terminal/cp437.h"
 
 namespace {
 

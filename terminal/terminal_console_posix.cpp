@@ -1,4 +1,4 @@
-#include "screen/pc/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "screen/pc/ansi_writer.h"
-#include "screen/pc/key_decoder.h"
-#include "screen/pc/terminal_modes.h"
-#include "screen/pc/tty.h"
+#include "terminal/ansi_writer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_modes.h"
+#include "terminal/tty_posix.h"
 
 namespace {
 

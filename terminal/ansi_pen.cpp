@@ -1,4 +1,4 @@
-#include "screen/pc/ansi_pen.h"
+#include "terminal/ansi_pen.h"
 
 FramePalette frame_palette(const Frame& frame, ColourMode mode) {
     FramePalette palette;

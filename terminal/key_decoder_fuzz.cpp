@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

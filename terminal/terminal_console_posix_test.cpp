@@ -1,6 +1,6 @@
 // The terminal console on a real pseudo-terminal, read back through libvterm: what it shows,
 // the keys it hands over, and the terminal given back at every way out.
-#include "screen/pc/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "screen/pc/terminal_pty_test_util.h"
+#include "terminal/terminal_pty_test_util.h"
 #include "screen/pc/vga_colours_test_util.h"
 
 namespace {

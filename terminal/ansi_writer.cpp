@@ -1,6 +1,6 @@
-#include "screen/pc/ansi_writer.h"
+#include "terminal/ansi_writer.h"
 
-#include "screen/pc/cp437.h"
+#include "terminal/cp437.h"
 
 namespace {
 

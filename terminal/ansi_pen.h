@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screen/pc/colour_match.h"
+#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
 
 // Colour values beyond any real one: the terminal's default colour (after SGR 0), and a colour

@@ -1,4 +1,4 @@
-#include "screen/pc/ansi_last_screen.h"
+#include "terminal/ansi_last_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screen/pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "screen/pc/tty.h"
-#include "screen/pc/tty_state.h"
+#include "terminal/tty_posix.h"
+#include "terminal/tty_state_posix.h"
 
 namespace tty_detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/pc/cp437.h"
+#include "terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "screen/pc/colour_match.h"
+#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
 
 namespace tty_detail {

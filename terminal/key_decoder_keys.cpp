@@ -1,9 +1,9 @@
-#include "screen/pc/key_decoder_keys.h"
+#include "terminal/key_decoder_keys.h"
 
 #include <array>
 #include <string_view>
 
-#include "screen/pc/cp437.h"
+#include "terminal/cp437.h"
 
 namespace {
 

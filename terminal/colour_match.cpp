@@ -1,4 +1,4 @@
-#include "screen/pc/colour_match.h"
+#include "terminal/colour_match.h"
 
 #include <array>
 #include <cstdlib>

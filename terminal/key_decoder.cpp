@@ -1,8 +1,8 @@
-#include "screen/pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <optional>
 
-#include "screen/pc/key_decoder_keys.h"
+#include "terminal/key_decoder_keys.h"
 
 namespace {
 

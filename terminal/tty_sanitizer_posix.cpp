@@ -1,4 +1,4 @@
-#include "screen/pc/tty_sanitizer.h"
+#include "terminal/tty_sanitizer_posix.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/pc/colour_match.h"
+#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
 
 // Opens the terminal of standard output in a file description of its own (non-blocking, so

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "screen/pc/ansi_pen.h"
+#include "terminal/ansi_pen.h"
 #include "screen/pc/console.h"
 
 struct TerminalCell {
