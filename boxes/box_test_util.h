@@ -11,7 +11,7 @@
 #include <string>
 
 #include "boxes/popup_box.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "screen/keyboard.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"

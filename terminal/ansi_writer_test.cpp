@@ -8,8 +8,8 @@
 #include <string>
 
 #include "terminal/cp437.h"
-#include "screen/pc/vga_colours_test_util.h"
-#include "tests/e2e/vterm_screen.h"
+#include "testing/vga_colours.h"
+#include "testing/vterm_screen.h"
 
 namespace {
 

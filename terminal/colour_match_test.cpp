@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/pc/vga_colours_test_util.h"
+#include "testing/vga_colours.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "terminal/terminal_pty_test_util.h"
-#include "screen/pc/vga_colours_test_util.h"
+#include "testing/vga_colours.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/e2e/vterm_screen.h"
+#include "testing/vterm_screen.h"
 
 class PtyChild {
 public:

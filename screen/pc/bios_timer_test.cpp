@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "tests/e2e/console_demo_layout.h"
 #include "tests/e2e/demo_session.h"
-#include "tests/e2e/e2e_gtest.h"
+#include "testing/wait_result_gtest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/piped_run.h"
+#include "testing/piped_run.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/e2e/vterm_screen.h"
+#include "testing/vterm_screen.h"
 
 inline constexpr int PC_COLUMNS = 80;
 inline constexpr int PC_ROWS = 25;

@@ -1,4 +1,4 @@
-#include "tests/e2e/pty_process.h"
+#include "testing/pty_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_process.h"
+#include "testing/pty_process.h"
 
 struct PipedResult {
     ExitStatus status;

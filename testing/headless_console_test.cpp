@@ -1,6 +1,6 @@
 // The test console: scripted keys and their arrival, the virtual clock, recorded frames; and the
 // BIOS keyboard services on top of it.
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/vterm_session.h"
+#include "testing/vterm_session.h"
 
 #include <chrono>
 #include <thread>

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "tests/e2e/pty_process.h"
-#include "tests/e2e/vterm_screen.h"
+#include "testing/pty_process.h"
+#include "testing/vterm_screen.h"
 
 // The outcome of a wait: on failure, what was awaited, how the program stands and the screen.
 struct WaitResult {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/vterm_session.h"
+#include "testing/vterm_session.h"
 
 inline testing::AssertionResult ok(const WaitResult& result) {
     if (result) return testing::AssertionSuccess();

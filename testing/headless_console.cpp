@@ -1,6 +1,6 @@
 // The console of the tests: a virtual clock that only moves when the program waits, keys from a
 // script, and a record of every picture presented.
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 
 #include <algorithm>
 #include <array>
