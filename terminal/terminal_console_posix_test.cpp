@@ -2,14 +2,20 @@
 // the keys it hands over, and the terminal given back at every way out.
 #include "terminal/terminal_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
-#include "terminal/terminal_pty_test_util.h"
+#include "testing/pty_process.h"
 #include "testing/vga_colours.h"
+#include "testing/vterm_session.h"
+#include "testing/wait_result_gtest.h"
 
 namespace {
 
@@ -71,11 +77,33 @@ void no_core_dumps() {
     setrlimit(RLIMIT_CORE, &none);
 }
 
+// A terminal of `rows` x `columns` that takes 24-bit colour.
+PtyOptions terminal(int rows = 25, int columns = 80) {
+    PtyOptions o;
+    o.rows = rows;
+    o.columns = columns;
+    o.colorterm = "truecolor";
+    return o;
+}
+
+// Waits for the program to end, failing the test if it does not; how it ended.
+ExitStatus end_of(VtermSession& child) {
+    ExitStatus status;
+    EXPECT_TRUE(ok(child.wait_exit(&status)));
+    return status;
+}
+
+bool modes_as_before(VtermSession& child) {
+    return same_modes(child.process().modes(), child.process().modes_at_start());
+}
+
+bool raw_now(VtermSession& child) { return !(child.process().modes().c_lflag & (ICANON | ECHO | ISIG)); }
+
 TEST(TerminalConsole, ShowsTheFrameCentredAndGivesTheTerminalBack) {
-    PtyChild child({.rows = 40, .columns = 120}, echo_keys);
+    VtermSession child(terminal(40, 120), echo_keys);
     const VtermScreen& screen = child.screen();
     const int top = 7, left = 20;
-    ASSERT_TRUE(child.pump_until([&] { return screen.cell(top, left).glyph == "H"; })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.cell(top, left).glyph == "H"; }, "HELLO, centred")));
     EXPECT_TRUE(screen.alternate_screen());
     EXPECT_EQ(screen.text(top, left, 5), "HELLO");
     const CellView hello = screen.cell(top, left);
@@ -85,16 +113,14 @@ TEST(TerminalConsole, ShowsTheFrameCentredAndGivesTheTerminalBack) {
     EXPECT_EQ(screen.text(top + 1, left, 6), "☺♥←⌂░█");
     EXPECT_EQ(screen.cursor().row, top + 2);
     EXPECT_EQ(screen.cursor().column, left + 5);
-    EXPECT_TRUE(child.raw_now());
+    EXPECT_TRUE(raw_now(child));
 
     child.send("q");
-    const int status = child.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
     EXPECT_FALSE(screen.alternate_screen());
     EXPECT_TRUE(screen.cursor().visible);
-    EXPECT_TRUE(child.modes_as_before());
-    EXPECT_NE(child.output.find("\x1b[0 q"), std::string::npos);  // the default cursor shape
+    EXPECT_TRUE(modes_as_before(child));
+    EXPECT_NE(child.output().find("\x1b[0 q"), std::string::npos);  // the default cursor shape
     // The last screen's rows stay on view: HELLO and the glyphs, nothing of the blank rows below.
     EXPECT_EQ(screen.text(0, 0, 5), "HELLO");
     EXPECT_EQ(screen.cell(1, 0).glyph, "☺");
@@ -107,9 +133,9 @@ struct KeyCase {
 };
 
 TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
-    PtyChild child({}, echo_keys);
+    VtermSession child(terminal(), echo_keys);
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     const KeyCase cases[] = {
         {"\x1b[1;5D", "KEY 00 73"}, {"\x1b", "KEY 1B 01"},   {"\xc3\xa9", "KEY 82 00"},
         {"\x7f", "KEY 08 0E"},      {"\x1b" "2", "KEY 00 79"}, {"\x19", "KEY 19 15"},
@@ -118,49 +144,50 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     };
     for (const KeyCase& c : cases) {
         child.send(c.bytes);
-        EXPECT_TRUE(child.pump_until([&] { return screen.text(3).rfind(c.shown, 0) == 0; }, 3000))
-            << c.shown << "\n" << screen.dump();
+        EXPECT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind(c.shown, 0) == 0; },
+                                        c.shown, 3000)));
     }
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndHoldsKeysBack) {
-    PtyChild child({.rows = 24, .columns = 80}, echo_keys);
+    VtermSession child(terminal(24, 80), echo_keys);
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("80x25") && screen.contains("80x24"); }))
-        << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("80x25") && screen.contains("80x24"); },
+                                    "the sizes")));
     child.send("a");
     child.pump_for(300);
     EXPECT_FALSE(screen.contains("KEY")) << screen.dump();
     child.resize(25, 80);
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO") && screen.contains("KEY 61 1E"); }))
-        << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO") && screen.contains("KEY 61 1E"); },
+                                    "HELLO and KEY 61 1E")));
     EXPECT_FALSE(screen.contains("80x24"));
     child.resize(30, 100);  // a full repaint, centred anew
-    ASSERT_TRUE(child.pump_until([&] { return screen.text(2, 10, 5) == "HELLO"; })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(2, 10, 5) == "HELLO"; },
+                                    "HELLO, centred anew")));
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 class FatalSignal : public testing::TestWithParam<int> {};
 
 TEST_P(FatalSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
     const int sig = GetParam();
-    PtyChild child({}, [] {
+    VtermSession child(terminal(), [] {
         no_core_dumps();
         return echo_keys();
     });
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     ASSERT_TRUE(screen.alternate_screen());
-    kill(child.pid(), sig);
-    const int status = child.wait_exit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), sig);
+    child.process().signal(sig);
+    const ExitStatus status = end_of(child);
+    ASSERT_TRUE(status.signalled) << describe(status);
+    EXPECT_EQ(status.signal, sig);
     EXPECT_FALSE(screen.alternate_screen());
     EXPECT_TRUE(screen.cursor().visible);
-    EXPECT_TRUE(child.modes_as_before());
+    EXPECT_TRUE(modes_as_before(child));
     EXPECT_EQ(screen.text(0, 0, 5), "HELLO") << screen.dump();
 }
 
@@ -172,7 +199,7 @@ class Fault : public testing::TestWithParam<int> {};
 
 TEST_P(Fault, GivesTheTerminalBack) {
     const int kind = GetParam();
-    PtyChild child({}, [kind] {
+    VtermSession child(terminal(), [kind] {
         no_core_dumps();
         auto console = open_console();
         console->present(test_frame());
@@ -187,54 +214,56 @@ TEST_P(Fault, GivesTheTerminalBack) {
         return 0;
     });
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     child.send("x");
-    const int status = child.wait_exit();
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    const ExitStatus status = end_of(child);
+    EXPECT_TRUE(status.signalled || (status.exited && status.code != 0)) << describe(status);
     EXPECT_FALSE(screen.alternate_screen()) << screen.dump();
-    EXPECT_TRUE(child.modes_as_before());
-    const size_t left = child.output.rfind("\x1b[?1049l");
+    EXPECT_TRUE(modes_as_before(child));
+    const size_t left = child.output().rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    EXPECT_NE(child.output.find("HELLO", left), std::string::npos);  // the report may follow
+    EXPECT_NE(child.output().find("HELLO", left), std::string::npos);  // the report may follow
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Fault, testing::Values(0, 1));
 
 TEST(TerminalConsole, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
-    PtyChild child({.job_control = true}, echo_keys);
+    PtyOptions as_job = terminal();
+    as_job.job_control = true;
+    VtermSession child(as_job, echo_keys);
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
-    const pid_t job = child.foreground();
-    ASSERT_NE(job, child.pid());
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    const pid_t job = child.process().foreground_group();
+    ASSERT_NE(job, child.process().pid());
     kill(job, SIGTSTP);
-    ASSERT_TRUE(child.pump_until([&] { return PtyChild::is_stopped(job) && !screen.alternate_screen(); }))
-        << screen.dump();
-    EXPECT_TRUE(child.modes_as_before());
+    ASSERT_TRUE(ok(child.wait_until([&] { return process_is_stopped(job) && !screen.alternate_screen(); },
+                                    "the job stopped and the terminal given back")));
+    EXPECT_TRUE(modes_as_before(child));
     kill(job, SIGCONT);
-    ASSERT_TRUE(child.pump_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); }))
-        << screen.dump();
-    EXPECT_TRUE(child.raw_now());
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); },
+                                    "the screen taken again")));
+    EXPECT_TRUE(raw_now(child));
     child.send("z");
-    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 7A 2C"); })) << screen.dump();
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 TEST(TerminalConsole, SuspendWithNoOneToContinueItGoesOnAtOnce) {
-    PtyChild child({}, echo_keys);  // a session leader's own group: orphaned, never stopped
+    VtermSession child(terminal(), echo_keys);  // a session leader's own group: orphaned, never stopped
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
-    kill(child.pid(), SIGTSTP);
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    child.process().signal(SIGTSTP);
     child.send("z");
-    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 7A 2C"); })) << screen.dump();
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
     EXPECT_TRUE(screen.alternate_screen());
-    EXPECT_TRUE(child.raw_now());
+    EXPECT_TRUE(raw_now(child));
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 TEST(TerminalConsole, AnErrorBeforeAnyFrameStaysOnTheNormalScreen) {
-    PtyChild child({}, [] {
+    VtermSession child(terminal(), [] {
         auto console = open_console();
         Frame f = blank_frame();
         put_text(f, 1, 0, "Error #10: cannot open the file");
@@ -243,14 +272,14 @@ TEST(TerminalConsole, AnErrorBeforeAnyFrameStaysOnTheNormalScreen) {
         return 0;
     });
     const VtermScreen& screen = child.screen();
-    EXPECT_EQ(child.wait_exit(), 0);
-    EXPECT_EQ(child.output.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_EQ(child.output().find("\x1b[?1049h"), std::string::npos);
     EXPECT_EQ(screen.text(1, 0, 9), "Error #10") << screen.dump();
-    EXPECT_TRUE(child.modes_as_before());
+    EXPECT_TRUE(modes_as_before(child));
 }
 
 TEST(TerminalConsole, ARunEndingOnAClearedScreenPrintsNothing) {
-    PtyChild child({}, [] {
+    VtermSession child(terminal(), [] {
         auto console = open_console();
         console->present(test_frame());
         console->sleep_until_ns(console->now_ns() + 20'000'000);
@@ -260,60 +289,64 @@ TEST(TerminalConsole, ARunEndingOnAClearedScreenPrintsNothing) {
         return 0;
     });
     const VtermScreen& screen = child.screen();
-    EXPECT_EQ(child.wait_exit(), 0);
-    const size_t left = child.output.rfind("\x1b[?1049l");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    const size_t left = child.output().rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    EXPECT_EQ(child.output.substr(left), "\x1b[?1049l");
+    EXPECT_EQ(child.output().substr(left), "\x1b[?1049l");
     std::string shown;
     for (int row = 0; row < screen.rows(); ++row) shown += screen.row_text(row);
     EXPECT_EQ(shown, "") << screen.dump();
 }
 
 TEST(TerminalConsole, SixteenColoursWhereTheTerminalSaysNoMore) {
-    PtyChild child({.term = "xterm", .colorterm = nullptr}, echo_keys);
+    PtyOptions plain = terminal();
+    plain.term = "xterm";
+    plain.colorterm = "";
+    VtermSession child(plain, echo_keys);
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     const CellView hello = screen.cell(0, 0);
     ASSERT_NE(hello.bg_index, -1);  // set by index
     EXPECT_EQ(hello.bg_index, 4);  // VGA blue is ANSI 4
     EXPECT_EQ(hello.fg_index, 15);
-    EXPECT_EQ(child.output.find("38;2;"), std::string::npos);
+    EXPECT_EQ(child.output().find("38;2;"), std::string::npos);
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 TEST(TerminalConsole, KittyKeyboardProtocolIsUsedWhereTheTerminalHasIt) {
-    PtyChild child({.kitty = true}, echo_keys);
+    VtermSession child(terminal(), echo_keys);
+    child.answer_kitty_keyboard_queries();
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
-    const size_t enter = child.output.find("\x1b[?1049h");
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    const size_t enter = child.output().find("\x1b[?1049h");
     ASSERT_NE(enter, std::string::npos);
-    EXPECT_EQ(child.output.find("\x1b[>1u"), enter + 8);
+    EXPECT_EQ(child.output().find("\x1b[>1u"), enter + 8);
     child.send("\x1b[27u");
-    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 1B 01"); })) << screen.dump();
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 1B 01"); }, "KEY 1B 01")));
     child.send("\x1b[49;3u");
-    EXPECT_TRUE(child.pump_until([&] { return screen.contains("KEY 00 78"); })) << screen.dump();
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 00 78"); }, "KEY 00 78")));
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
-    const size_t pop = child.output.rfind("\x1b[<u");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    const size_t pop = child.output().rfind("\x1b[<u");
     ASSERT_NE(pop, std::string::npos);
-    EXPECT_LT(pop, child.output.rfind("\x1b[?1049l"));
+    EXPECT_LT(pop, child.output().rfind("\x1b[?1049l"));
 }
 
 TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
-    PtyChild child({}, echo_keys);
+    VtermSession child(terminal(), echo_keys);
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
-    EXPECT_EQ(child.output.find("\x1b[>1u"), std::string::npos);
-    EXPECT_EQ(child.output.find("\x1b[<u"), std::string::npos);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_EQ(child.output().find("\x1b[>1u"), std::string::npos);
+    EXPECT_EQ(child.output().find("\x1b[<u"), std::string::npos);
 }
 
 // A program polling for keys (as the box animations do) is never held up by an ESC that waits
 // for its timeout: it polls on many times before the Esc key comes.
 TEST(TerminalConsole, PollingForKeysNeverWaitsForTheEscTimeout) {
-    PtyChild child({}, [] {
+    VtermSession child(terminal(), [] {
         auto console = open_console();
         Frame f = test_frame();
         console->present(f);
@@ -335,20 +368,20 @@ TEST(TerminalConsole, PollingForKeysNeverWaitsForTheEscTimeout) {
         return 0;
     });
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     child.send("a");
     child.send("\x1b");
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("POLLS"); })) << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("POLLS"); }, "POLLS")));
     EXPECT_TRUE(screen.contains("POLLS MANY 1B")) << screen.dump();
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 // Frames keep coming while the terminal reads nothing: the program is not held up, and once the
 // terminal reads again it gets the newest state, not the backlog.
 TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
     constexpr int FRAMES = 200;
-    PtyChild child({}, [] {
+    VtermSession child(terminal(), [] {
         auto console = open_console();
         Frame f = test_frame();
         const int64_t start = console->now_ns();
@@ -375,27 +408,27 @@ TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
     });
     const VtermScreen& screen = child.screen();
     usleep(2'000'000);  // nothing read meanwhile
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("FRAME 200") && screen.contains("HELD UP"); }))
-        << screen.dump();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("FRAME 200") && screen.contains("HELD UP"); },
+                                    "FRAME 200 and HELD UP")));
     EXPECT_TRUE(screen.contains("NOT HELD UP")) << screen.dump();
     EXPECT_FALSE(screen.contains("FRAME 199"));
     child.send("q");
-    EXPECT_EQ(child.wait_exit(), 0);
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
 // With SIGHUP ignored (nohup), a terminal that has gone still ends the program: it cannot go on
 // without keys, and must not spin on a dead descriptor.
 TEST(TerminalConsole, ATerminalThatGoesAwayEndsTheProgram) {
-    PtyChild child({}, [] {
+    VtermSession child(terminal(), [] {
         signal(SIGHUP, SIG_IGN);
         return echo_keys();
     });
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(child.pump_until([&] { return screen.contains("HELLO"); })) << screen.dump();
-    child.hang_up();
-    const int status = child.wait_exit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    child.process().hang_up();
+    const ExitStatus status = end_of(child);
+    ASSERT_TRUE(status.signalled) << describe(status);
+    EXPECT_EQ(status.signal, SIGHUP);
 }
 
 TEST(TerminalConsole, NotATerminalGivesAReasonAndWritesNothing) {

@@ -56,18 +56,47 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-// In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void run_child(int slave, const char* directory, char** argv, char** envp) {
+// The child's own work: the body, or the program (reached through exec).
+[[noreturn]] void run_body_or_program(char** argv, char** envp, const std::function<int()>* body) {
+    if (body) {
+        environ = envp;
+        _exit((*body)());
+    }
+    execve(argv[0], argv, envp);
+    static const char message[] = "pty child: cannot run the program\n";
+    [[maybe_unused]] ssize_t n = write(2, message, sizeof message - 1);
+    _exit(127);
+}
+
+// Runs the child's work in a process group of its own in the terminal's foreground, and ends
+// as that ends.
+[[noreturn]] void run_as_job(char** argv, char** envp, const std::function<int()>* body) {
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_IGN);  // a background group may not take the foreground otherwise
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        ::signal(SIGTTOU, SIG_DFL);
+        run_body_or_program(argv, envp, body);
+    }
+    setpgid(job, job);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+// In the child, between fork and exec: only async-signal-safe calls on the way to a program.
+[[noreturn]] void run_child(int slave, const char* directory, char** argv, char** envp,
+                            const std::function<int()>* body, bool job_control) {
     if (login_tty(slave) != 0) _exit(126);
     if (directory && chdir(directory) != 0) {
         static const char message[] = "pty child: cannot change directory\n";
         [[maybe_unused]] ssize_t n = write(2, message, sizeof message - 1);
         _exit(126);
     }
-    execve(argv[0], argv, envp);
-    static const char message[] = "pty child: cannot run the program\n";
-    [[maybe_unused]] ssize_t n = write(2, message, sizeof message - 1);
-    _exit(127);
+    if (job_control) run_as_job(argv, envp, body);
+    run_body_or_program(argv, envp, body);
 }
 
 }  // namespace
@@ -78,7 +107,13 @@ std::string describe(const ExitStatus& status) {
     return "still running";
 }
 
-PtyProcess::PtyProcess(const PtyOptions& options) {
+PtyProcess::PtyProcess(const PtyOptions& options) { start(options, nullptr); }
+
+PtyProcess::PtyProcess(const PtyOptions& options, const std::function<int()>& body) {
+    start(options, &body);
+}
+
+void PtyProcess::start(const PtyOptions& options, const std::function<int()>* body) {
     std::vector<std::string> args{options.program};
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::string> env = child_environment(options);
@@ -99,7 +134,7 @@ PtyProcess::PtyProcess(const PtyOptions& options) {
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
         close(master_);
-        run_child(slave, directory, argv.data(), envp.data());
+        run_child(slave, directory, argv.data(), envp.data(), body, options.job_control);
     }
     close(slave);
 }
@@ -154,6 +189,14 @@ void PtyProcess::signal(int sig) {
     if (!status_) kill(pid_, sig);
 }
 
+void PtyProcess::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    hung_up_ = true;
+}
+
+pid_t PtyProcess::foreground_group() const { return tcgetpgrp(master_); }
+
 std::optional<ExitStatus> PtyProcess::poll_exit() {
     if (status_) return status_;
     int raw = 0;
@@ -169,6 +212,18 @@ std::optional<ExitStatus> PtyProcess::poll_exit() {
     }
     status_ = s;
     return status_;
+}
+
+bool process_is_stopped(pid_t pid) {
+    char path[64], stat[512] = {};
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return false;
+    const ssize_t n = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    // The state follows the command name, which is in parentheses and may hold any byte.
+    const char* end = n > 0 ? std::strrchr(stat, ')') : nullptr;
+    return end && end[1] == ' ' && end[2] == 'T';
 }
 
 bool same_modes(const termios& a, const termios& b) {

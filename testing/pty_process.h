@@ -1,10 +1,12 @@
-// A child program running on the slave side of a pseudo-terminal. The parent holds the master
-// side: what the child writes comes out of it, what the parent writes is the child's keyboard.
+// A child process running on the slave side of a pseudo-terminal: a program, or a function of
+// the test itself. The parent holds the master side: what the child writes comes out of it,
+// what the parent writes is the child's keyboard.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ struct PtyOptions {
     std::string working_directory;  // empty: the parent's
     // Further variables, set after TERM and COLORTERM (an empty value unsets the name).
     std::vector<std::pair<std::string, std::string>> environment;
+    // Runs the child in a process group of its own in the terminal's foreground, as a shell runs
+    // a job, so that it can be stopped (a session leader's own group is orphaned, and never
+    // stops). The process started is then the job's parent, ending as the job ends.
+    bool job_control = false;
 };
 
 // How the child ended.
@@ -35,6 +41,9 @@ class PtyProcess {
 public:
     // Starts the child. Throws std::runtime_error when the pty or the fork cannot be had.
     explicit PtyProcess(const PtyOptions& options);
+    // Runs `body` in the child in place of a program (`program` and `arguments` are not used);
+    // the child ends with the status `body` returns.
+    PtyProcess(const PtyOptions& options, const std::function<int()>& body);
     // Kills a child still running (SIGKILL) and reaps it.
     ~PtyProcess();
     PtyProcess(const PtyProcess&) = delete;
@@ -58,17 +67,26 @@ public:
     // New window size; the kernel sends the child SIGWINCH.
     void resize(int rows, int columns);
     void signal(int sig);
+    // The terminal goes away under the child, as when its window is closed.
+    void hang_up();
+    // The process group in the terminal's foreground (the job's, with job_control).
+    pid_t foreground_group() const;
 
     // Reaps the child if it has ended; the status once it has.
     std::optional<ExitStatus> poll_exit();
 
 private:
+    void start(const PtyOptions& options, const std::function<int()>* body);
+
     pid_t pid_ = -1;
     int master_ = -1;
     bool hung_up_ = false;
     std::optional<ExitStatus> status_;
     termios modes_at_start_{};
 };
+
+// Whether process `pid` is stopped (by SIGTSTP or the like).
+bool process_is_stopped(pid_t pid);
 
 // Equal terminal modes: flags, control characters and speeds.
 bool same_modes(const termios& a, const termios& b);

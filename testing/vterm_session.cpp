@@ -19,11 +19,25 @@ VtermSession::VtermSession(const PtyOptions& options)
       screen_(options.rows, options.columns,
               [this](std::string_view answer) { process_.send(answer); }) {}
 
+VtermSession::VtermSession(const PtyOptions& options, const std::function<int()>& body)
+    : process_(options, body),
+      screen_(options.rows, options.columns,
+              [this](std::string_view answer) { process_.send(answer); }) {}
+
 void VtermSession::take(const std::string& bytes) {
     size_t from = output_.size();
     output_ += bytes;
+    answer_queries(from);  // ahead of the emulator's own answers, as kitty sends them
     screen_.feed(bytes);
     track_synchronized_updates(from);
+}
+
+// Looks back far enough to catch a query that began in the previous read.
+void VtermSession::answer_queries(size_t from) {
+    static constexpr std::string_view KITTY_QUERY = "\x1b[?u";
+    if (!answer_kitty_) return;
+    size_t p = output_.find(KITTY_QUERY, from >= KITTY_QUERY.size() ? from - KITTY_QUERY.size() + 1 : 0);
+    for (; p != std::string::npos; p = output_.find(KITTY_QUERY, p + 1)) process_.send("\x1b[?0u");
 }
 
 // Follows the markers in the output from `from` on, looking back far enough to catch one that

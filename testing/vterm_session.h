@@ -1,5 +1,6 @@
-// A program run in a pseudo-terminal whose output is read back through a terminal emulator:
-// what a person at a real terminal would see, and the terminal's answers sent back to it.
+// A program (or a function of the test) run in a pseudo-terminal whose output is read back
+// through a terminal emulator: what a person at a real terminal would see, and the terminal's
+// answers sent back to it.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,12 @@ inline constexpr int WAIT_MS = 10'000;
 class VtermSession {
 public:
     explicit VtermSession(const PtyOptions& options);
+    // Runs `body` in the child process in place of a program.
+    VtermSession(const PtyOptions& options, const std::function<int()>& body);
+
+    // Answers the kitty keyboard protocol's query (CSI ? u) as kitty does, with no flags set;
+    // libvterm itself does not know the protocol. Call before the first wait.
+    void answer_kitty_keyboard_queries() { answer_kitty_ = true; }
 
     VtermScreen& screen() { return screen_; }
     const VtermScreen& screen() const { return screen_; }
@@ -54,9 +61,11 @@ public:
 private:
     void take(const std::string& bytes);
     void track_synchronized_updates(size_t from);
+    void answer_queries(size_t from);
 
     PtyProcess process_;
     VtermScreen screen_;
     std::string output_;
     bool in_update_ = false;  // between CSI ?2026h and CSI ?2026l
+    bool answer_kitty_ = false;
 };
