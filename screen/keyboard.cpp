@@ -2,14 +2,9 @@
 #include "screen/keyboard.h"
 
 #include "screen/pc/pc.h"
+#include "screen/pc/us_keyboard.h"
 
 namespace {
-
-constexpr KeyCode EXTENDED_KEY = 0x100;
-
-KeyCode keycode_of(PcKeystroke key) {
-    return key.ascii != 0 ? KeyCode{key.ascii} : static_cast<KeyCode>(EXTENDED_KEY + key.scan);
-}
 
 uint8_t upper_case(uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The BIOS count goes back to 0 at midnight after this many ticks (1800B0h).
-constexpr int64_t TICKS_PER_DAY = 0x1800B0;
-
 bool in_retrace() { return (pc_in(PORT_INPUT_STATUS) & STATUS_VERTICAL_RETRACE) != 0; }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "screen/pc/us_keyboard.h"
 #include "terminal/key_decoder_keys.h"
 
 namespace {
@@ -81,7 +82,6 @@ void emit(std::optional<PcKeystroke> key, std::deque<PcKeystroke>& keys) {
     if (key) keys.push_back(*key);
 }
 
-constexpr PcKeystroke ESC_KEY{0x1B, 0x01};
 constexpr PcKeystroke ALT_O{0x00, 0x18};
 
 }  // namespace
@@ -241,7 +241,7 @@ void KeyDecoder::finish_csi(uint8_t f, std::deque<PcKeystroke>& keys) {
         if (p.count == 0) emit(pc_function_key(f - 'P' + 1, {}), keys);
         if (p.count >= 2 && p.at(0) == 1) emit(pc_function_key(f - 'P' + 1, key_mods_from_parameter(p.modifiers(1))), keys);
     } else if (f == 'Z') {
-        if (p.count == 0) emit(PcKeystroke{0x00, 0x0F}, keys);
+        if (p.count == 0) emit(SHIFT_TAB_KEY, keys);
     } else if (f == 'u') {  // kitty: CSI code ; mods:event u; a release (event 3) is no keystroke
         if (p.at(1, 1) != 3)
             emit(pc_codepoint_key(static_cast<uint32_t>(p.at(0)), key_mods_from_parameter(p.modifiers(1))), keys);

@@ -3,19 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "screen/pc/us_keyboard.h"
 #include "terminal/cp437.h"
 
 namespace {
-
-// The scan code of the US key that types each printable ASCII character 20h-7Eh.
-constexpr std::array<uint8_t, 96> PRINTABLE_SCAN = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // 20h
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 30h
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // 40h
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // 50h
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // 60h
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29, 0x00,  // 70h
-};
 
 // The control bytes that are not Ctrl-letters: Ctrl-@ (Ctrl-2), Ctrl-\ ] ^ (Ctrl-6) and _ (Ctrl--).
 constexpr PcKeystroke CTRL_AT{0x00, 0x03};
@@ -24,11 +15,9 @@ constexpr PcKeystroke CTRL_RIGHT_BRACKET{0x1D, 0x1B};
 constexpr PcKeystroke CTRL_CARET{0x1E, 0x07};
 constexpr PcKeystroke CTRL_UNDERSCORE{0x1F, 0x0C};
 
-constexpr PcKeystroke ESC_KEY{0x1B, 0x01};
 constexpr PcKeystroke BACKSPACE{0x08, 0x0E};
 constexpr PcKeystroke CTRL_BACKSPACE{0x7F, 0x0E};
 constexpr PcKeystroke TAB{0x09, 0x0F};
-constexpr PcKeystroke SHIFT_TAB{0x00, 0x0F};
 constexpr PcKeystroke ENTER{0x0D, 0x1C};
 constexpr PcKeystroke CTRL_ENTER{0x0A, 0x1C};
 
@@ -44,7 +33,7 @@ constexpr std::array<NavigationScans, 10> NAVIGATION = {{
 constexpr std::string_view UNSHIFTED = "`1234567890-=[]\\;',./";
 constexpr std::string_view SHIFTED = "~!@#$%^&*()_+{}|:\"<>?";
 
-uint8_t scan_of(uint8_t ascii) { return PRINTABLE_SCAN[ascii - 0x20]; }
+uint8_t scan_of(uint8_t ascii) { return US_SCAN_FOR_ASCII[ascii]; }  // Pre: ascii < 80h
 
 bool is_letter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -128,7 +117,7 @@ std::optional<PcKeystroke> pc_codepoint_key(uint32_t code_point, KeyMods mods) {
     case 13: return plain ? std::optional(ENTER) : mods.ctrl ? std::optional(CTRL_ENTER) : std::nullopt;
     case 9:
         if (!plain) return std::nullopt;
-        return mods.shift ? SHIFT_TAB : TAB;
+        return mods.shift ? SHIFT_TAB_KEY : TAB;
     case 127:
     case 8: return plain ? std::optional(BACKSPACE) : mods.ctrl ? std::optional(CTRL_BACKSPACE) : std::nullopt;
     default: break;
