@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/keyboard.h"
+#include "screen/waits.h"
 #include "screen/markup.h"
 #include "screen/screen_test_support.h"
 

@@ -2,7 +2,8 @@
 //
 // Both poll in tight loops, as on the PC; the emulated machine makes each poll of an unchanged
 // value sleep until it changes, so neither loop spins the host's CPU.
-#include "screen/keyboard.h"
+#include "screen/waits.h"
+
 #include "screen/pc/pc.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "effects/palette.h"
+#include "screen/cursor_shape.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "screen/pc/machine.h"
