@@ -69,8 +69,8 @@ TEST_F(KeyboardTest, ReadEchoPrintsTheKeyAndMovesTheBiosCursor) {
     console.push_keycode(KEY_UP);
     EXPECT_EQ(kbd_read_echo(s), 'A');
     EXPECT_EQ(kbd_read_echo(s), KEY_UP);
-    EXPECT_EQ(page_char(10, 5), 'A');
-    EXPECT_EQ(page_char(11, 5), 0x48);  // an extended key echoes its scan code
+    EXPECT_EQ(page_char(9, 4), 'A');
+    EXPECT_EQ(page_char(10, 4), 0x48);  // an extended key echoes its scan code
     EXPECT_EQ(bios_cursor().column, 11);
 }
 
