@@ -1,8 +1,12 @@
+// The last screen printed on the normal screen at the end: its rows down to the last that
+// shows something, in the colours they show.
 #include "terminal/ansi_last_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "testing/cells.h"
 
 namespace {
 
@@ -26,8 +30,8 @@ TEST(LastScreen, ABlankScreenLeavesNothing) {
 
 TEST(LastScreen, RowsDownToTheLastNonBlankOneWithTrailingBlanksLeftOut) {
     Frame f = blank_frame();
-    f.cells[2 * (2 * FRAME_COLUMNS + 3)] = 'E';
-    f.cells[2 * (2 * FRAME_COLUMNS + 4)] = 'r';
+    f.cells[cell_offset(3, 2)] = 'E';
+    f.cells[cell_offset(4, 2)] = 'r';
     EXPECT_EQ(render(f), "\x1b[0m\r\n"             // row 0
                          "\x1b[0m\r\n"             // row 1
                          "\x1b[0;40m   \x1b[37mEr\x1b[0m\r\n");
@@ -35,7 +39,7 @@ TEST(LastScreen, RowsDownToTheLastNonBlankOneWithTrailingBlanksLeftOut) {
 
 TEST(LastScreen, BlanksOnAColourCountButNotOnAColourFadedToBlack) {
     Frame f = blank_frame();
-    f.cells[2 * (5 * FRAME_COLUMNS) + 1] = 0x17;  // a blank on blue
+    f.cells[cell_offset(0, 5) + 1] = 0x17;  // a blank on blue
     EXPECT_TRUE(last_screen_row_blank(f, 4));
     EXPECT_FALSE(last_screen_row_blank(f, 5));
     EXPECT_EQ(render(f).find("\x1b[0;44m "), 5 * std::string("\x1b[0m\r\n").size());

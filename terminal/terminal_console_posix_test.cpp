@@ -12,20 +12,13 @@
 
 #include <cstring>
 
+#include "testing/cells.h"
 #include "testing/pty_process.h"
 #include "testing/vga_colours.h"
 #include "testing/vterm_session.h"
 #include "testing/wait_result_gtest.h"
 
 namespace {
-
-void put_text(Frame& f, int row, int column, std::string_view text, uint8_t attr = 0x07) {
-    for (char c : text) {
-        f.cells[2 * (row * FRAME_COLUMNS + column)] = static_cast<uint8_t>(c);
-        f.cells[2 * (row * FRAME_COLUMNS + column) + 1] = attr;
-        ++column;
-    }
-}
 
 Frame blank_frame() {
     Frame f;
@@ -39,7 +32,7 @@ Frame blank_frame() {
 Frame test_frame() {
     Frame f = blank_frame();
     put_text(f, 0, 0, "HELLO", 0x1F);
-    put_text(f, 1, 0, "\x01\x03\x1b\x7f\xb0\xdb", 0x0E);
+    put_text(f, 0, 1, "\x01\x03\x1b\x7f\xb0\xdb", 0x0E);
     f.cursor_row = 2, f.cursor_column = 5, f.cursor_start = 7, f.cursor_end = 8;
     return f;
 }
@@ -66,7 +59,7 @@ int echo_keys() {
             }
             char text[16];
             snprintf(text, sizeof text, "KEY %02X %02X", k.ascii, k.scan);
-            put_text(f, 3, 0, text);
+            put_text(f, 0, 3, text);
             console->present(f);
         }
     }
@@ -266,7 +259,7 @@ TEST(TerminalConsole, AnErrorBeforeAnyFrameStaysOnTheNormalScreen) {
     VtermSession child(terminal(), [] {
         auto console = open_console();
         Frame f = blank_frame();
-        put_text(f, 1, 0, "Error #10: cannot open the file");
+        put_text(f, 0, 1, "Error #10: cannot open the file");
         console->present(f);
         console->finish(f);
         return 0;
@@ -361,7 +354,7 @@ TEST(TerminalConsole, PollingForKeysNeverWaitsForTheEscTimeout) {
         }
         char text[32];
         snprintf(text, sizeof text, "POLLS %s %02X", polls >= 10 ? "MANY" : "FEW", keys.empty() ? 0 : keys[0].ascii);
-        put_text(f, 3, 0, text);
+        put_text(f, 0, 3, text);
         console->present(f);
         console->read_keys(keys, true);
         console->finish(f);
@@ -393,13 +386,13 @@ TEST(TerminalConsole, ATerminalThatStopsReadingHoldsNothingUp) {
             }
             char text[32];
             snprintf(text, sizeof text, "FRAME %03d", i);
-            put_text(f, 3, 0, text);
+            put_text(f, 0, 3, text);
             console->present(f);
             console->sleep_until_ns(console->now_ns() + 1'000'000);
         }
         const int64_t elapsed_ms = (console->now_ns() - start) / 1'000'000;
         // Held up, the loop would have lasted as long as the terminal's pause.
-        put_text(f, 4, 0, elapsed_ms < 1500 ? "NOT HELD UP" : "HELD UP");
+        put_text(f, 0, 4, elapsed_ms < 1500 ? "NOT HELD UP" : "HELD UP");
         console->present(f);
         std::deque<PcKeystroke> keys;
         console->read_keys(keys, true);
