@@ -188,7 +188,7 @@ TEST(VisibleLength, CountsEverythingButAtCodes) {
     EXPECT_EQ(markup_visible_length(nullptr), 0);
 }
 
-TEST_F(MarkupTest, ErrorLineWithAMessage) {
+TEST_F(MarkupTest, ErrorLineShowsTheNumberAndTheMessageInTheirColours) {
     screen_goto(s, 5, 2);
     screen_set_attr(s, 0x07);
     markup_error_line(s, "abc", 10);

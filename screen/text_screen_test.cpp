@@ -201,7 +201,7 @@ TEST_F(TextScreenTest, PeekReadsCharactersAtEvenAndAttributesAtOddOffsets) {
     EXPECT_EQ(screen_peek_byte(s, 3), 0x3C);
 }
 
-TEST_F(TextScreenTest, AttributeOperations) {
+TEST_F(TextScreenTest, ColoursMakeAnEightBitAttributeAndRestoreTakesTheSavedOne) {
     screen_set_colors(s, 1, 15);
     EXPECT_EQ(s->attribute, 0x1F);
     screen_set_colors(s, 0x1F, 0x0E);  // computed in 8 bits

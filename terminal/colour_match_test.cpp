@@ -65,7 +65,7 @@ TEST(ColourMatch, ModeFollowsTheEnvironment) {
         EXPECT_EQ(colour_mode_for(c.term, c.colorterm), c.mode) << (c.term ? c.term : "(none)");
 }
 
-TEST(ColourMatch, TerminalColourValues) {
+TEST(ColourMatch, EachModeGivesItsOwnKindOfColourValue) {
     EXPECT_EQ(terminal_colour({0x12, 0x34, 0x56}, ColourMode::TrueColour), 0x123456u);
     EXPECT_EQ(terminal_colour({0x00, 0x00, 0xAA}, ColourMode::Palette256), 19u);
     EXPECT_EQ(terminal_colour({0x00, 0x00, 0xAA}, ColourMode::Ansi16), 4u);

@@ -19,7 +19,7 @@ using Keys = std::vector<PcKeystroke>;
 constexpr PcKeystroke K(uint8_t ascii, uint8_t scan) { return {ascii, scan}; }
 constexpr PcKeystroke EXT(uint8_t scan) { return {0x00, scan}; }
 
-// The keystrokes of the KeyCode table.
+// PC keystrokes the cases below expect, by the name of their key.
 constexpr PcKeystroke BACKSPACE = K(0x08, 0x0E), TAB = K(0x09, 0x0F), ENTER = K(0x0D, 0x1C),
                       CTRL_Y = K(0x19, 0x15), ESC = K(0x1B, 0x01);
 constexpr PcKeystroke F1 = EXT(0x3B), F2 = EXT(0x3C), F3 = EXT(0x3D), F4 = EXT(0x3E), F5 = EXT(0x3F),

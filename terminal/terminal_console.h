@@ -1,4 +1,4 @@
-// The product's console: the controlling terminal in raw mode, the 80x25 display drawn with
+// The terminal console: the controlling terminal in raw mode, the 80x25 display drawn with
 // UTF-8 code page 437 glyphs and SGR colours, keys decoded into PC keystrokes.
 #pragma once
 

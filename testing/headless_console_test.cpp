@@ -30,7 +30,7 @@ constexpr KeyCase KEYCODES[] = {
     {25, {0x19, 0x15}},     // Ctrl-Y
     {27, {0x1B, 0x01}},     // Esc
     {0x7F, {0x7F, 0x0E}},   // Ctrl-Backspace
-    {0x1C, {0x1C, 0x00}},   // no key of the table gives it
+    {0x1C, {0x1C, 0x00}},   // no US key gives it alone
     {0xE0, {0xE0, 0x00}},   // a code page 437 character typed without a key of its own
     {0x82, {0x82, 0x00}},
     {0x140, {0x00, 0x40}},  // F6
