@@ -1,5 +1,5 @@
-// The terminal's state shared by the program's flow (tty.cpp) and the signal handlers
-// (tty_signals.cpp). Internal to those two.
+// The terminal's state shared by the program's flow (tty_posix.cpp) and the signal handlers
+// (tty_signals_posix.cpp). Internal to those two.
 #pragma once
 
 #include <signal.h>

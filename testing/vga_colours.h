@@ -1,5 +1,5 @@
-// For tests of everything that shows the PC's colours: the VGA's 16 text colours at power-on as
-// 8-bit RGB (DAC value v shows as (v * 255 + 31) / 63), and the ANSI colour that stands for each.
+// The VGA's 16 text colours at power-on, for tests of everything that shows them: as 8-bit RGB
+// (DAC value v shows as (v * 255 + 31) / 63), and the ANSI colour that stands for each.
 #pragma once
 
 #include "screen/pc/console.h"

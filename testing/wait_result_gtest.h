@@ -1,4 +1,4 @@
-// The harness's results as GoogleTest assertions, with the harness's own failure text.
+// The pty harness's wait results as GoogleTest assertions, with the harness's own failure text.
 #pragma once
 
 #include <gtest/gtest.h>
