@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/waits.h"
 #include "screen/markup.h"
 #include "screen/screen_test_support.h"
+#include "screen/waits.h"
 
 namespace {
 

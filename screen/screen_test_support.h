@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"
 #include "testing/cells.h"
+#include "testing/headless_console.h"
 
 namespace screen_test {
 

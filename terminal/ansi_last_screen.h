@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
+#include "terminal/colour_match.h"
 
 // Room enough for the longest rendering: every cell with a full 24-bit SGR change.
 inline constexpr size_t LAST_SCREEN_MAX_BYTES = 96 * 1024;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
+#include "terminal/colour_match.h"
 
 // Colour values beyond any real one: the terminal's default colour (after SGR 0), and a colour
 // nobody knows (a cell or pen whose state the terminal may have changed on its own).

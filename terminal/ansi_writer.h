@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "terminal/ansi_pen.h"
 #include "screen/pc/console.h"
+#include "terminal/ansi_pen.h"
 
 struct TerminalCell {
     uint8_t glyph = 0x20;  // the byte shown; blanks (00h, 20h, FFh) are kept as 20h

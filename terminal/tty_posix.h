@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
+#include "terminal/colour_match.h"
 
 // Opens the terminal of standard output in a file description of its own (non-blocking, so
 // nothing is changed for the shell that shares the terminal), saves its modes, puts it in raw

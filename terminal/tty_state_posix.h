@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "terminal/colour_match.h"
 #include "screen/pc/console.h"
+#include "terminal/colour_match.h"
 
 namespace tty_detail {
 

@@ -1,9 +1,9 @@
 // The harness itself, on small shell programs whose effect on a terminal is known.
 #include <signal.h>
 
-#include "testing/wait_result_gtest.h"
 #include "testing/piped_run.h"
 #include "testing/vterm_session.h"
+#include "testing/wait_result_gtest.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "screen/pc/machine.h"
-#include "terminal/terminal_console.h"
 #include "screen/text_screen.h"
+#include "terminal/terminal_console.h"
 #include "tests/e2e/console_demo_layout.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/piped_run.h"
 #include "testing/vga_colours.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/console_demo_layout.h"
 #include "tests/e2e/demo_session.h"
-#include "testing/wait_result_gtest.h"
-#include "testing/piped_run.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/console_demo_layout.h"
 #include "tests/e2e/demo_session.h"
-#include "testing/wait_result_gtest.h"
 
 namespace {
 
