@@ -48,7 +48,7 @@ fuzz: fuzz-build
 # in a tree of its own, as the release build leaves the benchmark out.
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
-	cmake --build build/bench --target vesk-bench vesk-edit -j $(JOBS)
+	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit
 
 install: all

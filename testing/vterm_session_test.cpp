@@ -1,5 +1,11 @@
-// The harness itself, on small shell programs whose effect on a terminal is known.
+// The harness itself, on small shell programs and functions whose effect on a terminal is known.
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "testing/piped_run.h"
 #include "testing/vterm_session.h"
@@ -117,6 +123,67 @@ TEST(VtermSession, TimeoutNamesTheWaitAndShowsTheScreen) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.failure.find("\"absent\" on the screen"), std::string::npos) << r.failure;
     EXPECT_NE(r.failure.find("present"), std::string::npos) << r.failure;
+}
+
+// A function of the test runs on the pty with the session's environment, and its return value
+// is the child's exit status.
+TEST(VtermSession, RunsAFunctionInTheTerminalWithItsEnvironment) {
+    PtyOptions o;
+    o.term = "xterm-direct";
+    o.colorterm = "truecolor";
+    VtermSession s(o, [] {
+        const char* term = std::getenv("TERM");
+        const char* colorterm = std::getenv("COLORTERM");
+        std::printf("%s %s %s", isatty(STDIN_FILENO) ? "tty" : "no-tty", term ? term : "-",
+                    colorterm ? colorterm : "-");
+        std::fflush(stdout);
+        return 7;
+    });
+    ExitStatus status;
+    ASSERT_TRUE(ok(s.wait_exit(&status)));
+    EXPECT_EQ(describe(status), "exit status 7");
+    EXPECT_EQ(s.screen().row_text(0), "tty xterm-direct truecolor");
+}
+
+TEST(VtermSession, AnswersTheKittyKeyboardQueryOnlyWhenAsked) {
+    for (bool kitty : {false, true}) {
+        SCOPED_TRACE(kitty);
+        VtermSession s(PtyOptions{}, [] {
+            termios raw;
+            tcgetattr(STDIN_FILENO, &raw);
+            cfmakeraw(&raw);
+            tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+            // The query, then a primary device attributes query that every terminal answers.
+            [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, "\x1b[?u\x1b[c", 8);
+            char reply[64] = {};
+            size_t got = 0;
+            while (got < sizeof reply - 1 && !std::strchr(reply, 'c')) {
+                const ssize_t r = read(STDIN_FILENO, reply + got, sizeof reply - 1 - got);
+                if (r <= 0) break;
+                got += static_cast<size_t>(r);
+            }
+            // The kitty answer comes ahead of the device attributes, as kitty sends it.
+            return std::strncmp(reply, "\x1b[?0u\x1b[?", 7) == 0 ? 1 : 0;
+        });
+        if (kitty) s.answer_kitty_keyboard_queries();
+        ExitStatus status;
+        ASSERT_TRUE(ok(s.wait_exit(&status)));
+        EXPECT_EQ(describe(status), kitty ? "exit status 1" : "exit status 0");
+    }
+}
+
+TEST(PtyProcess, AJobRunsInAForegroundGroupOfItsOwn) {
+    PtyOptions o;
+    o.job_control = true;
+    VtermSession s(o, [] {
+        std::printf(getpgrp() == tcgetpgrp(STDIN_FILENO) && getpgrp() != getsid(0) ? "OWN" : "LEADER");
+        std::fflush(stdout);
+        return 0;
+    });
+    ExitStatus status;
+    ASSERT_TRUE(ok(s.wait_exit(&status)));
+    EXPECT_EQ(describe(status), "exit status 0");
+    EXPECT_EQ(s.screen().row_text(0), "OWN");
 }
 
 TEST(PipedRun, CapturesOutputErrorAndStatus) {
