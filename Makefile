@@ -47,10 +47,12 @@ fuzz: fuzz-build
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ)/corpus/$$n fuzz/corpus/$$n; \
 	done
 
-# Speed and size figures of the real program in a pseudo-terminal (read back through libvterm).
-bench: check-deps all
-	cmake --build $(BUILD) --target vesk-bench -j $(JOBS)
-	$(BUILD)/bench/vesk-bench $(BUILD)/app/vesk-edit
+# Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
+# in a tree of its own, as the release build leaves the benchmark out.
+bench: check-deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
+	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
+	build/bench/bench/vesk-bench build/bench/app/vesk-edit
 
 install: all
 	cmake --install $(BUILD)

@@ -7,6 +7,7 @@
 #include "boxes/box_cells.h"
 #include "boxes/popup_box.h"
 #include "screen/keyboard.h"
+#include "screen/waits.h"
 
 namespace {
 

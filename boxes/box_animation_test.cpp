@@ -200,8 +200,8 @@ TEST_F(BoxAnimationTest, ClosingWithoutBackgroundBlanksBeforeEveryFrame) {
     EXPECT_EQ(second.char_at(32, 9), 0xB3);
     for (int r = 7; r <= 11; ++r)
         for (int c = 31; c <= 48; ++c) {
-            ASSERT_EQ(char_at(c, r), NO_SHADOW.erase_char) << c << "," << r;
-            ASSERT_EQ(attr_at(c, r), NO_SHADOW.erase_attr) << c << "," << r;
+            ASSERT_EQ(page_char(c, r), NO_SHADOW.erase_char) << c << "," << r;
+            ASSERT_EQ(page_attr(c, r), NO_SHADOW.erase_attr) << c << "," << r;
         }
     EXPECT_TRUE(untouched(49, 9));
 }

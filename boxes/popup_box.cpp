@@ -7,7 +7,7 @@
 
 #include "boxes/box_area.h"
 #include "boxes/box_cells.h"
-#include "screen/keyboard.h"
+#include "screen/waits.h"
 #include "screen/markup.h"
 #include "screen/pages.h"
 

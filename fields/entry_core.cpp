@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "screen/cursor_shape.h"
 #include "screen/markup.h"
+#include "screen/waits.h"
 
 namespace {
 
