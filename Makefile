@@ -5,10 +5,15 @@
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
 # Each first makes sure the Debian packages it needs are installed.
 
-# The Windows build: the cross compiler, GoogleTest's sources, and Wine to run the tests.
+# What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
+# fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
+# libvterm to read the terminal back, clang with its libFuzzer runtime, and the Windows build's.
+# The Windows build (`make windows`) needs the mingw-w64 cross compiler, GoogleTest's sources
+# and Wine, which runs its tests.
+BUILD_PACKAGES := cmake g++ make pkg-config
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
-PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev \
-            clang libclang-rt-14-dev $(WINDOWS_PACKAGES)
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
+                  $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -18,7 +23,7 @@ WINDOWS := build/windows
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps clean install fuzz fuzz-build bench windows
+.PHONY: all demo check deps check-deps windows-deps clean install fuzz fuzz-build bench windows
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -29,7 +34,7 @@ demo: all
 	@test -f $(DEMO_DIR)/VENEMY.DAT || $(BUILD)/tools/vesk-make-sample $(DEMO_DIR)/VENEMY.DAT
 	cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); echo "vesk-edit ended with exit status $$?"
 
-check: deps fuzz-build windows
+check: check-deps fuzz-build windows
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
 	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
 	cmake --build $(CHECK) -j $(JOBS)
@@ -38,13 +43,13 @@ check: deps fuzz-build windows
 
 # The Windows programs and their tests, cross-compiled; the tests run under Wine
 # (cmake/wine-run.sh, with the Wine prefix in $(WINDOWS)/wine-prefix).
-windows: deps
+windows: windows-deps
 	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 # libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
-fuzz-build: deps
+fuzz-build: check-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF \
 	      -DVESK_SANITIZE=ON -DVESK_FUZZ=ON -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(CURDIR)/$(FUZZ)/fuzzers
 	cmake --build $(FUZZ) -j $(JOBS)
@@ -57,17 +62,19 @@ fuzz: fuzz-build
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ)/corpus/$$n fuzz/corpus/$$n; \
 	done
 
-# Speed and size figures of the real program in a pseudo-terminal.
-bench: all
-	cmake --build $(BUILD) --target vesk-bench -j $(JOBS)
-	$(BUILD)/bench/vesk-bench $(BUILD)/app/vesk-edit
+# Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
+# in a tree of its own, as the release build leaves the benchmark out.
+bench: check-deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
+	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
+	build/bench/bench/vesk-bench build/bench/app/vesk-edit
 
 install: all
 	cmake --install $(BUILD)
 
 # Installs what is missing as root; otherwise says the one line to run.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -78,6 +85,16 @@ deps:
 	    echo "Missing packages. Run:  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+check-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(CHECK_PACKAGES))
+
+windows-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(WINDOWS_PACKAGES))
 
 clean:
 	rm -rf build

@@ -1,7 +1,7 @@
 // The seven field commands: each opens its box over the main screen, runs an entry field in
 // it, stores the value when Enter accepted it, and closes the box again.
 #include "app/editor.h"
-#include "fields/entry.h"
+#include "fields/entry_fields.h"
 #include "screen/markup.h"
 
 const char* const EDITOR_FIELD_KEY_HELP =

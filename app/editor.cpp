@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "screen/cursor_shape.h"
 #include "screen/text_screen.h"
 
 EnemyTable g_enemy_table;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"

@@ -20,7 +20,7 @@
 
 #include "app/editor.h"
 #include "app/enemy_file.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/text_screen.h"
 

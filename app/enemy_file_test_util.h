@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/enemy_file.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"

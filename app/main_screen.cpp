@@ -11,6 +11,7 @@
 #include "app/editor.h"
 #include "screen/markup.h"
 #include "screen/pages.h"
+#include "screen/waits.h"
 
 const char* const EDITOR_MAIN_KEY_HELP =
     " @19@ [@0B@\x18@03@,@0B@\x19@03@@19@]@1C@ - @17@C@1F@hange @17@C@1F@urrent @17@L@1F@evel   "
