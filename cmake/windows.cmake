@@ -4,8 +4,8 @@
 #   Windows build of it is packaged.
 # - The tests run under the cross-compiling emulator (Wine through wine-run.sh, with its prefix
 #   in this build folder), one CTest test per test program.
-# - Sources named *_posix.cpp stay out; VESK_POSIX_ONLY names the POSIX-only files that do not
-#   follow that naming yet, and the tests that need a pseudo-terminal or libvterm.
+# - Sources and tests named *_posix.cpp stay out (the POSIX build leaves out *_windows.cpp);
+#   VESK_POSIX_ONLY names the other tests that need a pseudo-terminal or libvterm.
 
 set(VESK_WINDOWS ON)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
@@ -32,12 +32,7 @@ if(VESK_TESTS)
 endif()
 
 set(VESK_POSIX_ONLY
-    screen/pc/tty.cpp
-    screen/pc/tty_signals.cpp
-    screen/pc/tty_sanitizer.cpp
-    screen/pc/terminal_console.cpp
-    screen/pc/terminal_console_test.cpp  # a pseudo-terminal
-    screen/pc/ansi_writer_test.cpp       # libvterm
+    terminal/ansi_writer_test.cpp  # libvterm
 )
 
 # vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.
@@ -50,8 +45,8 @@ function(vesk_windows_sources list)
   set(${list} ${kept} PARENT_SCOPE)
 endfunction()
 
-# The screen/pc tests name the end-to-end harness (pseudo-terminal and libvterm) for the tests
-# that stay out above; the rest need nothing of it.
-if(VESK_TESTS AND NOT TARGET vesk_e2e_harness)
-  add_library(vesk_e2e_harness INTERFACE)
+# The terminal's tests name the pseudo-terminal harness (libvterm) for the tests that stay out
+# above; the rest need nothing of it.
+if(VESK_TESTS AND NOT TARGET vesk_testing_pty)
+  add_library(vesk_testing_pty INTERFACE)
 endif()

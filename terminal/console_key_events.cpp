@@ -1,6 +1,6 @@
 #include "terminal/console_key_events.h"
 
-#include "screen/pc/key_decoder_keys.h"
+#include "terminal/key_decoder_keys.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "terminal/ansi_writer.h"
 #include "terminal/key_decoder.h"
+#include "terminal/linux_calls.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_posix.h"
 
@@ -123,7 +124,7 @@ private:
             timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
             wait_for = &timeout;
         }
-        if (ppoll(fds, 2, wait_for, nullptr) > 0) {
+        if (poll_for(fds, 2, wait_for) > 0) {
             if (fds[1].revents & POLLIN) handle_events();
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
             if (fds[0].revents & POLLOUT) pump_output();

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/pc/ansi_writer.h"
-#include "screen/pc/terminal_console.h"
-#include "screen/pc/terminal_modes.h"
+#include "terminal/ansi_writer.h"
 #include "terminal/console_key_events.h"
 #include "terminal/console_wait_windows.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminal_modes.h"
 #include "terminal/tty_windows.h"
 
 namespace {

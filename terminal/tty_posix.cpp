@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "terminal/ansi_last_screen.h"
+#include "terminal/linux_calls.h"
 #include "terminal/tty_sanitizer_posix.h"
 #include "terminal/tty_state_posix.h"
 
@@ -136,7 +137,7 @@ int tty_open(std::string* error) {
     if (g_tty.fd < 0) return fail("cannot open the terminal");
     if (tcgetattr(g_tty.fd, &g_tty.saved) != 0) return fail("cannot read the terminal's modes");
     int wake[2];
-    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return fail("cannot make a pipe for signals");
+    if (!open_wakeup_pipe(wake)) return fail("cannot make a pipe for signals");
     g_tty.wake_read = wake[0];
     g_tty.wake_write = wake[1];
 

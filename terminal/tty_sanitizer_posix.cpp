@@ -1,5 +1,7 @@
 #include "terminal/tty_sanitizer_posix.h"
 
+#if defined(__linux__) && !defined(VESK_PORTABLE_ONLY)
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -25,3 +27,15 @@ int register_with(dl_phdr_info* info, size_t, void* callback) {
 void tty_on_sanitizer_death(void (*callback)()) {
     dl_iterate_phdr(register_with, reinterpret_cast<void*>(callback));
 }
+
+#else
+
+// Without dl_iterate_phdr (macOS): the runtime that the name resolves to, which is the only one
+// in clang's builds; null when no sanitizer is linked.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+void tty_on_sanitizer_death(void (*callback)()) {
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(callback);
+}
+
+#endif

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "screen/pc/ansi_last_screen.h"
+#include "terminal/ansi_last_screen.h"
 #include "terminal/wine_terminal_windows.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/pc/colour_match.h"
 #include "screen/pc/console.h"
+#include "terminal/colour_match.h"
 
 // Takes the console over. False, with a one-line reason in `error` and nothing changed, when
 // standard input or output is not a console or the console cannot process virtual terminal

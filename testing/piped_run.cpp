@@ -17,6 +17,13 @@ namespace {
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// A pipe closed on exec, made with POSIX calls alone (pipe2 is not everywhere); the tests start
+// their children from one thread, so nothing can fork between the two calls.
+bool cloexec_pipe(int fds[2]) {
+    return pipe(fds) == 0 && fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 &&
+           fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
+}
+
 // Reads both pipes until both are closed or the deadline passes.
 bool drain(int out_fd, int err_fd, PipedResult* result, int timeout_ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -55,7 +62,7 @@ PipedResult run_piped(const std::string& program, const std::vector<std::string>
     const char* directory = working_directory.empty() ? nullptr : working_directory.c_str();
 
     int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) fail("pipe");
+    if (!cloexec_pipe(out) || !cloexec_pipe(err)) fail("pipe");
     pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#if __has_include(<pty.h>)
+#include <pty.h>  // openpty, login_tty: glibc and musl
+#else
+#include <util.h>  // the same on macOS and the BSDs
+#endif
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
