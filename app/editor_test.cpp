@@ -217,7 +217,7 @@ TEST_F(EditorRun, MissingFileShowsErrorTenWhereTheCursorWasAndEndsWithOne) {
 TEST_F(EditorRun, ShortFileShowsErrorFifteenOnTheClearedScreenAndEndsWithSix) {
     for (size_t size : {size_t{ENEMY_FILE_BYTES - 1}, size_t{0}, size_t{ENEMY_RECORD_SIZE}}) {
         SCOPED_TRACE(size);
-        auto bytes = table_bytes(sample_table());
+        auto bytes = sample_image();
         bytes.resize(size);
         write_file(bytes);
         dos_prompt();

@@ -1,137 +1,188 @@
-// Shared by the editor's tests: an emulated PC on a headless console, a fresh temporary
-// directory holding a VENEMY.DAT of invented monsters, and readers for the screen and the file.
+// Shared by the editor's tests: an emulated PC on a headless console with the global screen, a
+// fresh working directory for each test, the sample file image of invented monsters, and
+// readers for the screen's rows, cells and attributes.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/editor.h"
+#include "app/editor_internal.h"
+#include "app/enemy_file_image_test_util.h"
 #include "screen/pc/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"
+#include "testing/temp_dir.h"
 
 namespace editor_test {
 
-inline constexpr int NAME_OFFSET = 0;
-inline constexpr int STRENGTH_OFFSET = 61;
-inline constexpr int GOLD_OFFSET = 65;
-inline constexpr int WEAPON_OFFSET = 69;
-inline constexpr int EXPERIENCE_OFFSET = 130;
-inline constexpr int HIT_POINTS_OFFSET = 134;
-inline constexpr int SAYING_OFFSET = 138;
+using namespace enemy_file_image;
 
-// Writes the file layout by hand, independently of the data file module.
-inline void put_text(EnemyRecord& r, int offset, const std::string& text) {
-    r.bytes[offset] = static_cast<uint8_t>(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        r.bytes[offset + 1 + i] = static_cast<uint8_t>(text[i]);
-}
-
-inline void put_number(EnemyRecord& r, int offset, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) r.bytes[offset + i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-inline int32_t get_number(const std::vector<uint8_t>& file, int record, int offset) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<uint32_t>(file[record * ENEMY_RECORD_SIZE + offset + i]) << (8 * i);
-    return static_cast<int32_t>(u);
-}
-
-inline std::string get_text(const std::vector<uint8_t>& file, int record, int offset) {
-    const size_t at = static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset);
-    return std::string(reinterpret_cast<const char*>(&file[at + 1]), file[at]);
-}
-
-// A table of invented monsters; every byte of the unused text areas is 0xEE, so that a test
-// sees what the editor writes there.
-inline EnemyTable sample_table() {
+// A file image of invented monsters; every byte of the unused text areas is 0xEE, so that a
+// test sees what the editor writes there.
+inline Bytes sample_image() {
     static const char* const kinds[] = {"Bog Newt",     "Cave Gnawer", "Ash Wisp",   "Mud Troll",
                                         "Glass Beetle", "Moss Hound",  "Salt Wraith"};
-    EnemyTable table{};
+    Bytes image(ENEMY_FILE_BYTES, 0xEE);
     for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) {
-        EnemyRecord& r = table[static_cast<size_t>(i)];
-        r.bytes.fill(0xEE);
-        put_text(r, NAME_OFFSET, std::string(kinds[i % 7]) + " " + std::to_string(i + 1));
-        put_number(r, STRENGTH_OFFSET, 3 * i + 1);
-        put_number(r, GOLD_OFFSET, 17 * i);
-        put_text(r, WEAPON_OFFSET, i % 2 ? "Bent Fork" : "Wet Sock");
-        put_number(r, EXPERIENCE_OFFSET, 100 * i + 5);
-        put_number(r, HIT_POINTS_OFFSET, 10 + i);
-        put_text(r, SAYING_OFFSET, "Glorp " + std::to_string(i) + "!");
+        put_text(image, i, NAME_AT, std::string(kinds[i % 7]) + " " + std::to_string(i + 1));
+        put_number(image, i, STRENGTH_AT, 3 * i + 1);
+        put_number(image, i, GOLD_AT, 17 * i);
+        put_text(image, i, WEAPON_AT, i % 2 ? "Bent Fork" : "Wet Sock");
+        put_number(image, i, EXPERIENCE_AT, 100 * i + 5);
+        put_number(image, i, HIT_POINTS_AT, 10 + i);
+        put_text(image, i, SAYING_AT, "Glorp " + std::to_string(i) + "!");
     }
-    return table;
+    return image;
 }
 
-inline std::vector<uint8_t> table_bytes(const EnemyTable& table) {
-    const auto* p = reinterpret_cast<const uint8_t*>(table.data());
-    return std::vector<uint8_t>(p, p + ENEMY_FILE_BYTES);
+// Row `row` (0-based) of text page 0, as code page 437 bytes, all 80 cells.
+inline std::string row_text(int row) {
+    const uint8_t* page = pc_text_page(0);
+    std::string s;
+    for (int c = 0; c < 80; ++c) s += static_cast<char>(page[2 * (80 * row + c)]);
+    return s;
+}
+// The attribute of the cell at 0-based `column` and `row` of text page 0.
+inline uint8_t attr_at(int column, int row) { return pc_text_page(0)[2 * (80 * row + column) + 1]; }
+
+// `length` cells of a recorded frame's row from `column` (both 0-based), as code page 437 bytes.
+inline std::string frame_text(const Frame& f, int row, int column, int length) {
+    std::string s;
+    for (int c = column; c < column + length; ++c) s += static_cast<char>(f.char_at(c, row));
+    return s;
 }
 
-inline void write_file(const std::vector<uint8_t>& bytes) {
-    std::ofstream out(ENEMY_FILE_NAME, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+// Pads a row's expected text with blanks to 80 columns.
+inline std::string padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+// The cells of a row: code page 437 bytes and attributes.
+struct RowCells {
+    std::string text;
+    std::vector<uint8_t> attrs;
+};
+inline RowCells page_row(int row) {  // of text page 0
+    RowCells cells{row_text(row), {}};
+    for (int c = 0; c < 80; ++c) cells.attrs.push_back(attr_at(c, row));
+    return cells;
+}
+inline RowCells frame_row(const Frame& f, int row) {
+    RowCells cells;
+    for (int c = 0; c < 80; ++c) {
+        cells.text += static_cast<char>(f.char_at(c, row));
+        cells.attrs.push_back(f.attr_at(c, row));
+    }
+    return cells;
 }
 
-inline std::vector<uint8_t> read_file() {
-    std::ifstream in(ENEMY_FILE_NAME, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+// An expected row as it looks: its text with the glyphs the editor's screens use written as
+// themselves ("┌─┐│└┘·ß↑↓◄►■"), turned into their code page 437 bytes. Other characters are
+// ASCII.
+std::string screen_text(std::string_view utf8);
+
+// The attribute a mark under an expected row's text stands for: a hex digit is that colour on
+// black ('7' light grey, 'F' white); other marks are defined by `legend`, as "b=19 r=1C", which
+// may also redefine a digit.
+uint8_t mark_attr(char mark, std::string_view legend);
+
+// The cells from 0-based `column` on hold the code page 437 bytes `expected`, with the
+// attributes that `marks` (see mark_attr) give one per cell; cells past the end of `marks` have
+// the last mark's attribute.
+inline void expect_cell_bytes(const RowCells& row, int column, const std::string& expected,
+                              std::string_view marks, std::string_view legend) {
+    ASSERT_LE(column + expected.size(), row.text.size());
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(row.text.substr(static_cast<size_t>(column), expected.size()), expected);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const char mark = marks[std::min(i, marks.size() - 1)];
+        EXPECT_EQ(+row.attrs[column + i], +mark_attr(mark, legend)) << "column " << column + i + 1;
+    }
+}
+
+// The cells from 0-based `column` on show `text` (see screen_text) with the attributes `marks`
+// give, as expect_cell_bytes.
+inline void expect_cells(const RowCells& row, int column, std::string_view text,
+                         std::string_view marks, std::string_view legend = "") {
+    expect_cell_bytes(row, column, screen_text(text), marks, legend);
+}
+
+// The whole row: `text` padded with blanks to 80 cells.
+inline void expect_row(const RowCells& row, std::string_view text, std::string_view marks,
+                       std::string_view legend = "") {
+    std::string full = screen_text(text);
+    full.resize(80, ' ');
+    expect_cell_bytes(row, 0, full, marks, legend);
+}
+
+inline std::string screen_text(std::string_view utf8) {
+    static constexpr struct {
+        std::string_view glyph;
+        char byte;
+    } GLYPHS[] = {{"┌", '\xDA'}, {"─", '\xC4'}, {"┐", '\xBF'}, {"│", '\xB3'}, {"└", '\xC0'},
+                  {"┘", '\xD9'}, {"·", '\xFA'}, {"ß", '\xE1'}, {"↑", '\x18'}, {"↓", '\x19'},
+                  {"◄", '\x11'}, {"►", '\x10'}, {"■", '\xFE'}};
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            bytes += utf8[i++];
+            continue;
+        }
+        bool known = false;
+        for (const auto& g : GLYPHS)
+            if (utf8.substr(i, g.glyph.size()) == g.glyph) {
+                bytes += g.byte;
+                i += g.glyph.size();
+                known = true;
+                break;
+            }
+        if (!known) {
+            ADD_FAILURE() << "no code page 437 glyph for the text at byte " << i << " of " << utf8;
+            return bytes;
+        }
+    }
+    return bytes;
+}
+
+inline uint8_t mark_attr(char mark, std::string_view legend) {
+    for (size_t i = 0; i + 4 <= legend.size(); ++i)
+        if (legend[i] == mark && legend[i + 1] == '=' && (i == 0 || legend[i - 1] == ' '))
+            return static_cast<uint8_t>(std::stoi(std::string(legend.substr(i + 2, 2)), nullptr, 16));
+    if (mark >= '0' && mark <= '9') return static_cast<uint8_t>(mark - '0');
+    if (mark >= 'A' && mark <= 'F') return static_cast<uint8_t>(mark - 'A' + 10);
+    ADD_FAILURE() << "mark '" << mark << "' is in no legend";
+    return 0;
 }
 
 // The emulated PC, the global screen and a temporary working directory for each test.
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/vesk-editor-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
         pc_machine_start(&console);
         screen_construct(&g_screen);
     }
     void TearDown() override {
         screen_destroy(&g_screen, 0);
         pc_machine_stop();
-        std::filesystem::current_path(old_dir_);
-        std::filesystem::remove_all(dir_);
     }
 
-    void write_sample() { write_file(table_bytes(sample_table())); }
+    void write_sample() { write_file(sample_image()); }
 
     void push(std::initializer_list<KeyCode> keys) {
         for (KeyCode k : keys) console.push_keycode(k);
     }
     void type(const char* text) { console.push_text(text); }
 
-    // Row `row` (0-based) of text page 0, as code page 437 bytes.
-    static std::string row_text(int row) {
-        const uint8_t* page = pc_text_page(0);
-        std::string s;
-        for (int c = 0; c < 80; ++c) s += static_cast<char>(page[2 * (80 * row + c)]);
-        return s;
-    }
-    static uint8_t attr_at(int column, int row) {
-        return pc_text_page(0)[2 * (80 * row + column) + 1];
-    }
-
     HeadlessConsole console;
 
 private:
-    std::filesystem::path old_dir_, dir_;
+    TempDir dir_{"editor-test"};
+    InDirectory in_dir_{dir_.path()};
 };
-
-// Pads a row's expected text with blanks to 80 columns.
-inline std::string padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
 
 }  // namespace editor_test
