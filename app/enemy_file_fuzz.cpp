@@ -38,7 +38,7 @@ HeadlessConsole& console() {
 }
 
 // A scratch directory, removed again when the fuzzer exits.
-const std::filesystem::path& scratch_path() {
+const std::string& scratch_path() {
     static const TempDir scratch("enemy-file-fuzz");
     return scratch.path();
 }

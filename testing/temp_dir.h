@@ -14,17 +14,19 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 class TempDir {
 public:
     // Creates "vesk-<what>-XXXXXX" with permissions 0700; throws std::runtime_error when it
     // cannot be made.
-    explicit TempDir(std::string_view what) {
+    explicit TempDir(std::string_view what = "test") {
         std::string pattern =
             (std::filesystem::temp_directory_path() / ("vesk-" + std::string(what) + "-XXXXXX"))
                 .string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + " failed");
-        path_ = pattern;
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp " + pattern + " failed");
+        path_ = std::move(pattern);
     }
     ~TempDir() {
         std::error_code ignored;
@@ -44,12 +46,14 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::string& path() const { return path_; }
     // `name` inside the directory.
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return std::filesystem::path(path_) / name;
+    }
 
 private:
-    std::filesystem::path path_;
+    std::string path_;
 };
 
 // Makes `dir` the working directory for the scope's life and goes back to the one before.
