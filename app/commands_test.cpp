@@ -167,7 +167,7 @@ TEST_F(Commands, EscLeavesTheRecordAndTheFlagAsTheyWere) {
 }
 
 // Enter without a change still stores the value and counts as a change.
-TEST_F(Commands, EnterWithoutAChangeStillCounts) {
+TEST_F(Commands, EnterWithoutAChangeStillSetsTheModifiedFlag) {
     for (const Layout& l : LAYOUTS) {
         SCOPED_TRACE(static_cast<char>(l.key));
         start();
@@ -182,7 +182,7 @@ TEST_F(Commands, EnterWithoutAChangeStillCounts) {
     }
 }
 
-TEST_F(Commands, StoreEmptyAndFullTexts) {
+TEST_F(Commands, StoreAnEmptyTextAndOneCutAtItsLimitWithTheirTerminators) {
     start();
     push({'1', KEY_CTRL_Y, KEY_ENTER});
     editor_step(&state);
@@ -229,7 +229,7 @@ TEST_F(Commands, KeepANegativeNumberAcceptedUnchanged) {
 
 // The boxes open and close at once with the effects off, and with a growing and a narrowing
 // frame while the cursor is hidden with them on; S between two commands switches the way.
-TEST_F(Commands, OpenAndCloseAsTheEffectsFlagSays) {
+TEST_F(Commands, AnimateTheirBoxesBehindAHiddenCursorOnlyWithTheEffectsOn) {
     start();
     constexpr int64_t SECOND = 1'000'000'000;
     for (bool effects : {false, true}) {

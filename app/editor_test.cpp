@@ -47,7 +47,7 @@ const std::vector<KeyCode> LEFT{KEY_LEFT, '<', ','};
 const std::vector<KeyCode> PGUP{KEY_PGUP};
 const std::vector<KeyCode> PGDN{KEY_PGDN};
 
-TEST(EditorNavigate, MovesAsTheTableSays) {
+TEST(EditorNavigate, MovesBetweenLevelsAndMonstersWrappingAtTheEnds) {
     const NavigationCase cases[] = {
         {UP, {11, 5}, {0, 0}},     {UP, {0, 7}, {1, 0}},      {UP, {10, 10}, {11, 0}},
         {DOWN, {0, 3}, {11, 0}},   {DOWN, {5, 10}, {4, 0}},   {DOWN, {11, 9}, {10, 0}},

@@ -152,7 +152,8 @@ inline std::string screen_text(std::string_view utf8) {
 inline uint8_t mark_attr(char mark, std::string_view legend) {
     for (size_t i = 0; i + 4 <= legend.size(); ++i)
         if (legend[i] == mark && legend[i + 1] == '=' && (i == 0 || legend[i - 1] == ' '))
-            return static_cast<uint8_t>(std::stoi(std::string(legend.substr(i + 2, 2)), nullptr, 16));
+            return static_cast<uint8_t>(
+                std::stoi(std::string(legend.substr(i + 2, 2)), nullptr, 16));
     if (mark >= '0' && mark <= '9') return static_cast<uint8_t>(mark - '0');
     if (mark >= 'A' && mark <= 'F') return static_cast<uint8_t>(mark - 'A' + 10);
     ADD_FAILURE() << "mark '" << mark << "' is in no legend";

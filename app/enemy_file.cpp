@@ -88,8 +88,9 @@ EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table) {
         const size_t records = io.read(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
         // Fewer records without a read error: the file ends before the table does.
         if (records != static_cast<size_t>(ENEMY_RECORD_COUNT))
-            error = std::ferror(file) ? enemy_file_failure(ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read)
-                                      : EnemyFileError{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
+            error = std::ferror(file)
+                        ? enemy_file_failure(ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read)
+                        : EnemyFileError{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
     }
     io.close(file);
     return error;

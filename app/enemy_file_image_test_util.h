@@ -4,7 +4,6 @@
 // written to files whole.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +37,8 @@ inline void put_text(Bytes& image, int record, int offset, std::string_view text
 
 inline void put_number(Bytes& image, int record, int offset, int32_t value) {
     const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) image[byte_at(record, offset + i)] = static_cast<uint8_t>(u >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        image[byte_at(record, offset + i)] = static_cast<uint8_t>(u >> (8 * i));
 }
 
 // The characters the length byte covers.
@@ -49,7 +49,8 @@ inline std::string get_text(const Bytes& image, int record, int offset) {
 
 inline int32_t get_number(const Bytes& image, int record, int offset) {
     uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(image[byte_at(record, offset + i)]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(image[byte_at(record, offset + i)]) << (8 * i);
     return static_cast<int32_t>(u);
 }
 
@@ -58,19 +59,14 @@ inline Bytes table_bytes(const EnemyTable& table) {
     return Bytes(p, p + ENEMY_FILE_BYTES);
 }
 
-inline Bytes record_bytes(const EnemyRecord& record) { return Bytes(record.bytes.begin(), record.bytes.end()); }
-
-// The table an image of at least ENEMY_FILE_BYTES bytes starts with.
-inline EnemyTable table_from(const Bytes& image) {
-    EnemyTable table{};
-    for (int r = 0; r < ENEMY_RECORD_COUNT; ++r)
-        std::copy_n(&image[byte_at(r, 0)], ENEMY_RECORD_SIZE, table[static_cast<size_t>(r)].bytes.begin());
-    return table;
+inline Bytes record_bytes(const EnemyRecord& record) {
+    return Bytes(record.bytes.begin(), record.bytes.end());
 }
 
 inline void write_file(const Bytes& image, const std::filesystem::path& path = ENEMY_FILE_NAME) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
 }
 
 // Empty when there is no such file.

@@ -80,7 +80,8 @@ EnemyFileError write_table(FILE* file, const EnemyTable* table) {
     if (std::fseek(file, 0, SEEK_SET) != 0) return failed(EnemyFileOperation::seek);
     errno = 0;
     const size_t records = io.write(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
-    if (records != static_cast<size_t>(ENEMY_RECORD_COUNT)) return failed(EnemyFileOperation::write);
+    if (records != static_cast<size_t>(ENEMY_RECORD_COUNT))
+        return failed(EnemyFileOperation::write);
     errno = 0;
     if (io.flush(file) != 0) return failed(EnemyFileOperation::flush);
     errno = 0;

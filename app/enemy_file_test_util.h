@@ -36,7 +36,8 @@ using namespace enemy_file_image;
 inline EnemyFileError open_error(int system_error) {
     return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, system_error};
 }
-inline constexpr EnemyFileError NOT_A_REGULAR_FILE{ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0};
+inline constexpr EnemyFileError NOT_A_REGULAR_FILE{ENEMY_FILE_OPEN_ERROR,
+                                                   EnemyFileOperation::file_type, 0};
 inline constexpr EnemyFileError SHORT_FILE{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
 inline EnemyFileError data_error(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_DATA_ERROR, operation, system_error};

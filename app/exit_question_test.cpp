@@ -120,7 +120,7 @@ struct OutcomeCase {
     bool save;
 };
 
-TEST_F(ExitQuestion, AnswersAsItsKeyTableSays) {
+TEST_F(ExitQuestion, LettersAnswerAtOnceAndEnterOrSpaceTakeTheHighlightedChoice) {
     const OutcomeCase cases[] = {
         {{'Y'}, true, true},
         {{'y'}, true, true},
@@ -156,7 +156,7 @@ TEST_F(ExitQuestion, AnswersAsItsKeyTableSays) {
 }
 
 // CANCEL puts everything back as it was before Esc; the next Esc asks again from YES.
-TEST_F(ExitQuestion, CancelRestoresEverything) {
+TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
     for (bool effects : {false, true}) {
         SCOPED_TRACE(effects);
         start();

@@ -190,7 +190,7 @@ std::vector<SplitCase> split_cases() {
     };
 }
 
-TEST_F(MainScreen, SplitsTheDeathSayingAtTheRightBlank) {
+TEST_F(MainScreen, SplitsALongDeathSayingAtItsHighestBlankFrom35To51) {
     for (const SplitCase& c : split_cases()) {
         SCOPED_TRACE(c.what);
         Bytes t = sample_image();

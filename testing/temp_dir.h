@@ -59,7 +59,8 @@ private:
 // Makes `dir` the working directory for the scope's life and goes back to the one before.
 class InDirectory {
 public:
-    explicit InDirectory(const std::filesystem::path& dir) : back_(std::filesystem::current_path()) {
+    explicit InDirectory(const std::filesystem::path& dir)
+        : back_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~InDirectory() {
