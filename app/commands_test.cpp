@@ -11,10 +11,8 @@ class Commands : public EditorFixture {
 protected:
     void start(const Bytes& image = sample_image(), bool effects = false) {
         write_file(image);
-        char program[] = "vesk-edit";
-        char option[] = "-N";
-        char* argv[] = {program, effects ? nullptr : option, nullptr};
-        ASSERT_EQ(editor_start(&state, effects ? 1 : 2, argv), EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}),
+                  EDITOR_RUNNING);
     }
     void TearDown() override {
         editor_destroy_boxes(&state);

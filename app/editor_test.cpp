@@ -22,11 +22,8 @@ TEST(EditorOption, OnlyTheFirstArgumentSwitchesTheEffectsOff) {
         {{"x", "-N"}, false}, {{}, false},          {{"-N", "x"}, true},
     };
     for (const OptionCase& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        EXPECT_EQ(editor_option_no_effects(static_cast<int>(argv.size() - 1), argv.data()),
-                  c.no_effects)
+        CommandLine line(c.args);
+        EXPECT_EQ(editor_option_no_effects(line.argc(), line.argv()), c.no_effects)
             << (c.args.empty() ? "(none)" : c.args[0]);
     }
 }
@@ -105,10 +102,7 @@ TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
 class EditorRun : public EditorFixture {
 protected:
     int run(std::vector<const char*> args = {}) {
-        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
-        for (const char* a : args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        return editor_run(static_cast<int>(argv.size() - 1), argv.data());
+        return run_editor(args);
     }
 
     // A DOS screen: a prompt on row 3 with the cursor after it, the rest blank.

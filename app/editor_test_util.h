@@ -160,6 +160,33 @@ inline uint8_t mark_attr(char mark, std::string_view legend) {
     return 0;
 }
 
+// A command line as main receives it: the program's name, then `args`, then a null.
+class CommandLine {
+public:
+    explicit CommandLine(const std::vector<const char*>& args) : words_{"vesk-edit"} {
+        words_.insert(words_.end(), args.begin(), args.end());
+        for (std::string& w : words_) argv_.push_back(w.data());
+        argv_.push_back(nullptr);
+    }
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+    int argc() const { return static_cast<int>(argv_.size()) - 1; }
+    char** argv() { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+};
+
+inline int run_editor(const std::vector<const char*>& args) {
+    CommandLine line(args);
+    return editor_run(line.argc(), line.argv());
+}
+inline int start_editor(EditorState* state, const std::vector<const char*>& args) {
+    CommandLine line(args);
+    return editor_start(state, line.argc(), line.argv());
+}
+
 // The emulated PC, the global screen and a temporary working directory for each test.
 class EditorFixture : public ::testing::Test {
 protected:

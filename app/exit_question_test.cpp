@@ -18,10 +18,7 @@ protected:
     // Loaded with the effects off and one change made.
     void start() {
         write_sample();
-        char program[] = "vesk-edit";
-        char option[] = "-N";
-        char* argv[] = {program, option, nullptr};
-        ASSERT_EQ(editor_start(&state, 2, argv), EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
         state.modified = true;
     }
     void TearDown() override {
@@ -189,10 +186,7 @@ TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
 class ExitRun : public EditorFixture {
 protected:
     int run(std::vector<const char*> args = {"-N"}) {
-        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
-        for (const char* a : args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        return editor_run(static_cast<int>(argv.size() - 1), argv.data());
+        return run_editor(args);
     }
     void age_file() {
         old_time_ = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
@@ -297,9 +291,7 @@ TEST_F(ExitRun, WritesTheFileOnlyOnYes) {
 TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenAndStatusOne) {
     write_sample();
     EditorState state;
-    char program[] = "vesk-edit";
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
     push({'1', KEY_ENTER, KEY_ESC, 'Y'});
     while (!state.done) editor_step(&state);
     std::filesystem::remove(ENEMY_FILE_NAME);

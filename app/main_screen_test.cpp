@@ -17,10 +17,8 @@ protected:
     // Loads `image` (with the effects on, unless told otherwise) and draws the current monster.
     void draw(const Bytes& image, bool effects = true) {
         write_file(image);
-        char program[] = "vesk-edit";
-        char option[] = "-N";
-        char* argv[] = {program, effects ? nullptr : option, nullptr};
-        ASSERT_EQ(editor_start(&state, effects ? 1 : 2, argv), EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}),
+                  EDITOR_RUNNING);
         editor_draw_main_screen(&state);
     }
     void TearDown() override {
@@ -106,9 +104,7 @@ TEST_F(MainScreen, ShowsTheEffectsIndicatorDarkWhenTheyAreOff) {
 
 TEST_F(MainScreen, ShowsTheLastRecordWithThreeDigits) {
     write_sample();
-    char program[] = "vesk-edit";
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
     state.level = 11;
     state.monster = 9;
     editor_draw_main_screen(&state);
@@ -196,10 +192,7 @@ TEST_F(MainScreen, SplitsALongDeathSayingAtItsHighestBlankFrom35To51) {
         Bytes t = sample_image();
         put_text(t, 0, SAYING_AT, c.saying);
         write_file(t);
-        char program[] = "vesk-edit";
-        char option[] = "-n";
-        char* argv[] = {program, option, nullptr};
-        ASSERT_EQ(editor_start(&state, 2, argv), EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, {"-n"}), EDITOR_RUNNING);
         const EnemyRecord before = state.table[0];
         editor_draw_main_screen(&state);
         EXPECT_EQ(row_text(10).substr(26),

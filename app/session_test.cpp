@@ -112,9 +112,7 @@ Bytes session_image() {
 TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
     const Bytes loaded = session_image();
     write_file(loaded);
-    char program[] = "vesk-edit";
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
     std::set<std::pair<int, int>> touched;  // (record, command key - '1')
 
     while (keys_used < KEY_BUDGET) {
