@@ -18,6 +18,7 @@
 #include "app/editor.h"
 #include "app/editor_internal.h"
 #include "app/enemy_file.h"
+#include "app/saying_split.h"
 #include "screen/pc/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/text_screen.h"
