@@ -111,7 +111,7 @@ int32_t enemy_number(const EnemyRecord& record, EnemyNumberField field);
 // unreadable, not a regular file) *file is null and the error is line 10.
 EnemyFileError enemy_file_open(FILE** file);
 // Reads the 131 records in one request and closes the file. Line 15 when fewer arrived; the
-// bytes after the table, if any, are never read.
+// bytes after the table, if any, are never read. Pre: `file` came from enemy_file_open.
 EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table);
 // A NUL right after every text no longer than its limit; longer texts are left as they are,
 // so that the save writes every byte their length covers unaltered.
