@@ -130,7 +130,9 @@ TEST_F(EditorRun, DropsKeysThatAreNoCommand) {
 TEST_F(EditorRun, EscWithoutChangesEndsAtOnceWithoutWriting) {
     write_sample();
     const auto before = read_file();
-    const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    // Whole seconds, which every file system keeps exactly (NTFS counts in 100 ns).
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     std::filesystem::last_write_time(ENEMY_FILE_NAME, old_time);
     push({'1', KEY_ESC, '2', KEY_ESC, '7', KEY_ESC, '+', KEY_ESC});  // cancelled edits only
     EXPECT_EQ(run({"-N"}), EXIT_NORMAL);

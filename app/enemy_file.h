@@ -38,12 +38,12 @@ enum class EnemyFileOperation : uint8_t {
     none,       // nothing failed
     open,       // fopen
     file_type,  // the name stands for something other than a regular file
-    stat,       // fstat of the open file
+    stat,       // fstat of the open file (GetFileInformationByHandle on Windows)
     seek,
     read,
     write,
     flush,
-    sync,  // fsync
+    sync,  // fsync (FlushFileBuffers on Windows)
     close,
 };
 

@@ -2,16 +2,15 @@
 // and the open that both share.
 #include "app/enemy_file_io.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "app/enemy_file_system.h"
 
 namespace {
 
 // Plain functions rather than pointers to the library's own, whose addresses are not for
 // taking.
-FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
+FILE* open_file(const char* path, const char* mode) { return enemy_file_system_open(path, mode); }
 size_t read_file(void* data, size_t size, size_t count, FILE* file) {
     return std::fread(data, size, count, file);
 }
@@ -19,7 +18,7 @@ size_t write_file(const void* data, size_t size, size_t count, FILE* file) {
     return std::fwrite(data, size, count, file);
 }
 int flush_file(FILE* file) { return std::fflush(file); }
-int sync_file(FILE* file) { return fsync(fileno(file)); }
+int sync_file(FILE* file) { return enemy_file_system_sync(file); }
 int close_file(FILE* file) { return std::fclose(file); }
 
 }  // namespace
@@ -35,14 +34,6 @@ EnemyFileError open_error(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_OPEN_ERROR, operation, system_error};
 }
 
-// Something other than a regular file in the file's place (a FIFO would block the open, a
-// device would read forever) is refused before it is opened. A missing file is left to the
-// open, which reports it.
-bool path_may_be_opened() {
-    struct stat st {};
-    return stat(ENEMY_FILE_NAME, &st) != 0 || S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 void enemy_file_set_io(const EnemyFileIo* io) { g_io = io != nullptr ? io : &ENEMY_FILE_STDIO; }
@@ -55,7 +46,10 @@ EnemyFileError enemy_file_failure(int line, EnemyFileOperation operation) {
 
 FILE* enemy_file_open_regular(const char* mode, EnemyFileError* error) {
     const EnemyFileIo& io = enemy_file_io();
-    if (!path_may_be_opened()) {
+    // Something other than a regular file in the file's place (a FIFO would block the open, a
+    // device would read forever) is refused before it is opened. A missing file is left to
+    // the open, which reports it.
+    if (!enemy_file_system_may_open(ENEMY_FILE_NAME)) {
         *error = open_error(EnemyFileOperation::file_type, 0);
         return nullptr;
     }
@@ -66,10 +60,10 @@ FILE* enemy_file_open_regular(const char* mode, EnemyFileError* error) {
         return nullptr;
     }
     // The name may have been replaced between the check and the open.
-    struct stat st {};
+    EnemyFileIdentity identity;
     errno = 0;
-    const bool known = fstat(fileno(file), &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
+    const bool known = enemy_file_system_identify(file, &identity);
+    if (!known || !identity.regular) {
         *error = known ? open_error(EnemyFileOperation::file_type, 0)
                        : enemy_file_failure(ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::stat);
         io.close(file);

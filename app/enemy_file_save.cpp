@@ -9,15 +9,13 @@
 // first through the same handle, and a failed write puts them back (as far as the file takes
 // them) before the save reports its failure. The failure reported is the first call that
 // failed, with the errno it left; what the putting back meets is not reported.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <memory>
 
 #include "app/enemy_file.h"
 #include "app/enemy_file_io.h"
+#include "app/enemy_file_system.h"
 
 namespace {
 
@@ -25,9 +23,7 @@ namespace {
 struct OldFile {
     std::array<uint8_t, ENEMY_FILE_BYTES> bytes{};  // its first bytes, up to the table's size
     size_t count = 0;                               // how many of them it had
-    off_t size = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
+    EnemyFileIdentity identity;                     // which file it was, and its size
 };
 
 // Line 15 for the call that just failed. Pre: errno was cleared before the call.
@@ -48,18 +44,14 @@ FILE* open_for_update(EnemyFileError* error) {
 }
 
 EnemyFileError identify(FILE* file, OldFile* old) {
-    struct stat st {};
     errno = 0;
-    if (fstat(fileno(file), &st) != 0) return failed(EnemyFileOperation::stat);
-    old->size = st.st_size;
-    old->device = st.st_dev;
-    old->inode = st.st_ino;
+    if (!enemy_file_system_identify(file, &old->identity)) return failed(EnemyFileOperation::stat);
     return {};
 }
 
 bool same_file(FILE* file, const OldFile& old) {
-    struct stat st {};
-    return fstat(fileno(file), &st) == 0 && st.st_dev == old.device && st.st_ino == old.inode;
+    EnemyFileIdentity now;
+    return enemy_file_system_identify(file, &now) && now.same_file(old.identity);
 }
 
 // Reads what the table is about to replace. Fails on a read error: nothing has been written
@@ -92,10 +84,12 @@ EnemyFileError write_table(FILE* file, const EnemyTable* table) {
 // A file shorter than the table grew by what the failed write left after its old end; that
 // part is cut off again. Nothing the file held before, and nothing after the table, is cut.
 void restore_size(FILE* file, const OldFile& old) {
-    struct stat st {};
-    if (old.size >= ENEMY_FILE_BYTES || fstat(fileno(file), &st) != 0) return;
-    if (st.st_size > old.size && st.st_size <= ENEMY_FILE_BYTES) {
-        if (ftruncate(fileno(file), old.size) != 0) return;  // the save is reported failed anyway
+    const int64_t old_size = old.identity.size;
+    EnemyFileIdentity now;
+    if (old_size >= ENEMY_FILE_BYTES || !enemy_file_system_identify(file, &now)) return;
+    if (now.size > old_size && now.size <= ENEMY_FILE_BYTES) {
+        // The save is reported failed whatever this returns.
+        [[maybe_unused]] const int cut = enemy_file_system_truncate(file, old_size);
     }
 }
 

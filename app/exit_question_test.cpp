@@ -189,7 +189,9 @@ protected:
         return run_editor(args);
     }
     void age_file() {
-        old_time_ = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        // Whole seconds, which every file system keeps exactly (NTFS counts in 100 ns).
+        old_time_ = std::chrono::floor<std::chrono::seconds>(
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
         std::filesystem::last_write_time(ENEMY_FILE_NAME, old_time_);
     }
     bool file_untouched() const {

@@ -32,7 +32,9 @@ if(VESK_TESTS)
 endif()
 
 set(VESK_POSIX_ONLY
-    terminal/ansi_writer_test.cpp  # libvterm
+    terminal/ansi_writer_test.cpp    # libvterm
+    app/enemy_file_test.cpp          # children under another user, file modes, FIFOs
+    app/enemy_file_save_test.cpp     # file-size limits, read-only files by mode
 )
 
 # vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ public:
         std::string pattern =
             (std::filesystem::temp_directory_path() / ("vesk-" + std::string(what) + "-XXXXXX"))
                 .string();
-        if (mkdtemp(pattern.data()) == nullptr)
+        if (!make_unique_directory(pattern))
             throw std::runtime_error("mkdtemp " + pattern + " failed");
         path_ = std::move(pattern);
     }
@@ -53,6 +54,26 @@ public:
     }
 
 private:
+    // Replaces the pattern's trailing XXXXXX and creates the directory, as mkdtemp does.
+    static bool make_unique_directory(std::string& pattern) {
+#ifdef _WIN32
+        // Windows has no mkdtemp: random names until one is new (create_directory fails on an
+        // existing one, so no other run's directory is taken).
+        static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            for (size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+                pattern[i] = LETTERS[random() % (sizeof LETTERS - 1)];
+            std::error_code error;
+            if (std::filesystem::create_directory(pattern, error)) return true;
+            if (error) return false;
+        }
+        return false;
+#else
+        return mkdtemp(pattern.data()) != nullptr;
+#endif
+    }
+
     std::string path_;
 };
 

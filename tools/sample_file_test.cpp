@@ -32,7 +32,7 @@ protected:
     // Writes and returns what went to stderr.
     std::string write(const std::filesystem::path& path, bool replace, bool* ok) {
         testing::internal::CaptureStderr();
-        *ok = sample_write_file(*table_, path.c_str(), replace);
+        *ok = sample_write_file(*table_, path.string().c_str(), replace);
         return testing::internal::GetCapturedStderr();
     }
 
