@@ -90,14 +90,18 @@ std::string sample_file_bytes() {
     return bytes;
 }
 
-EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind) {
+EditorCommand native_editor() { return {VESK_EDIT, {}}; }
+
+EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
+                     const EditorCommand& command) {
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);
         write_file(dir_.path() + "/" + ENEMY_FILE_NAME, original_);
     }
     PtyOptions options;
-    options.program = VESK_EDIT;
-    options.arguments = arguments;
+    options.program = command.program;
+    options.arguments = command.leading_arguments;
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.working_directory = dir_.path();
     options.term = "xterm-256color";
     options.colorterm = "truecolor";

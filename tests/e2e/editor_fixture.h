@@ -38,9 +38,18 @@ enum class FileKind {
     missing,         // no VENEMY.DAT at all
 };
 
+// The program that runs the editor: the built vesk-edit, or a launcher and what it takes before
+// the editor's own arguments (Wine and the Windows build's vesk-edit.exe).
+struct EditorCommand {
+    std::string program;
+    std::vector<std::string> leading_arguments;
+};
+EditorCommand native_editor();
+
 class EditorRun {
 public:
-    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole);
+    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole,
+                       const EditorCommand& command = native_editor());
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }
