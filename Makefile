@@ -3,7 +3,7 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
-PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev \
+PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev googletest libgtest-dev libgmock-dev libvterm-dev \
             clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
