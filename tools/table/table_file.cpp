@@ -103,7 +103,13 @@ int write_in_place(int fd, const TableFile& loaded, const EnemyTable& table, boo
     int error = write_at(fd, table.data(), ENEMY_FILE_BYTES, 0);
     if (error == 0 && fsync(fd) != 0) error = errno;
     if (error == 0) return 0;
-    *restored = write_at(fd, loaded.table.data(), ENEMY_FILE_BYTES, 0) == 0 && fsync(fd) == 0;
+    // The put-back may fail where the write did (a size limit stops both at the same offset,
+    // before which the old bytes went back): what counts is what the file holds afterwards.
+    write_at(fd, loaded.table.data(), ENEMY_FILE_BYTES, 0);
+    fsync(fd);
+    auto now = std::make_unique<EnemyTable>();
+    *restored = read_at(fd, now->data(), ENEMY_FILE_BYTES, 0) == ENEMY_FILE_BYTES &&
+                std::memcmp(now->data(), loaded.table.data(), ENEMY_FILE_BYTES) == 0;
     return error;
 }
 
