@@ -6,6 +6,7 @@
 
 #include "app/enemy_file.h"
 #include "tools/table/table_commands.h"
+#include "tools/table/table_text.h"
 
 namespace {
 
@@ -94,6 +95,12 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     app.require_subcommand(1);
     Arguments arguments;
     const auto commands = declare(&app, &arguments);
+    // CLI11 would take an unknown word for a missing command; it is named instead.
+    if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
+        err << "vesk-table: unknown command \"" << table_safe_quote(argv[1])
+            << "\"; the commands are check, diff, export, import and list (see --help)\n";
+        return TABLE_EXIT_TROUBLE;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
