@@ -6,7 +6,7 @@
 # What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
 # fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
 # libvterm to read the terminal back, clang with its libFuzzer runtime.
-BUILD_PACKAGES := cmake g++ make pkg-config
+BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
