@@ -10,7 +10,7 @@
 # libvterm to read the terminal back, clang with its libFuzzer runtime, and the Windows build's.
 # The Windows build (`make windows`) needs the mingw-w64 cross compiler, GoogleTest's sources
 # and Wine, which runs its tests.
-BUILD_PACKAGES := cmake g++ make pkg-config
+BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
                   $(WINDOWS_PACKAGES)
