@@ -8,11 +8,9 @@
 #include <string>
 
 #include "app/enemy_file_system.h"
+#include "app/enemy_file_system_windows.h"
 
-namespace {
-
-// The UTF-16 form of a UTF-8 string; empty when it is not valid UTF-8.
-std::wstring utf16(const char* utf8) {
+std::wstring enemy_file_utf16(const char* utf8) {
     const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
     if (n <= 0) return {};
     std::wstring wide(static_cast<size_t>(n), L'\0');
@@ -21,22 +19,25 @@ std::wstring utf16(const char* utf8) {
     return wide;
 }
 
-HANDLE handle_of(FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
-
-// errno for the Windows error that a call has just left.
-void set_errno_from_last_error() {
+void enemy_file_errno_from_last_error() {
     switch (GetLastError()) {
-    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: errno = EACCES; break;
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
     case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
     case ERROR_INVALID_HANDLE: errno = EBADF; break;
     default: errno = EIO; break;
     }
 }
 
+namespace {
+
+HANDLE handle_of(FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
+
 }  // namespace
 
 FILE* enemy_file_system_open(const char* path, const char* mode) {
-    const std::wstring wide_path = utf16(path), wide_mode = utf16(mode);
+    const std::wstring wide_path = enemy_file_utf16(path), wide_mode = enemy_file_utf16(mode);
     if (wide_path.empty() || wide_mode.empty()) {
         errno = EINVAL;
         return nullptr;
@@ -45,7 +46,7 @@ FILE* enemy_file_system_open(const char* path, const char* mode) {
 }
 
 FILE* enemy_file_system_create(const char* path) {
-    const std::wstring wide_path = utf16(path);
+    const std::wstring wide_path = enemy_file_utf16(path);
     if (wide_path.empty()) {
         errno = EINVAL;
         return nullptr;
@@ -58,7 +59,7 @@ FILE* enemy_file_system_create(const char* path) {
 }
 
 bool enemy_file_system_may_open(const char* path) {
-    const std::wstring wide_path = utf16(path);
+    const std::wstring wide_path = enemy_file_utf16(path);
     const DWORD attributes = GetFileAttributesW(wide_path.c_str());
     return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -67,7 +68,7 @@ bool enemy_file_system_identify(FILE* file, EnemyFileIdentity* identity) {
     const HANDLE handle = handle_of(file);
     BY_HANDLE_FILE_INFORMATION info;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
-        set_errno_from_last_error();
+        enemy_file_errno_from_last_error();
         return false;
     }
     identity->device = info.dwVolumeSerialNumber;
@@ -81,7 +82,7 @@ bool enemy_file_system_identify(FILE* file, EnemyFileIdentity* identity) {
 int enemy_file_system_sync(FILE* file) {
     const HANDLE handle = handle_of(file);
     if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return 0;
-    set_errno_from_last_error();
+    enemy_file_errno_from_last_error();
     return -1;
 }
 

@@ -15,6 +15,30 @@ if(CMAKE_CROSSCOMPILING)
       ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()
 
+# The header-only libraries of the table tool, from the host's packages (nlohmann-json3-dev,
+# libcli11-dev): their headers alone, without the rest of the host's /usr/include, behind a
+# package configuration of our own that find_package takes.
+set(VESK_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+foreach(entry "nlohmann_json|nlohmann|nlohmann_json::nlohmann_json" "CLI11|CLI|CLI11::CLI11")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 package)
+  list(GET entry 1 folder)
+  list(GET entry 2 target)
+  if(NOT EXISTS /usr/include/${folder})
+    continue()  # not installed: find_package says so
+  endif()
+  file(MAKE_DIRECTORY ${VESK_HOST_HEADERS})
+  file(CREATE_LINK /usr/include/${folder} ${VESK_HOST_HEADERS}/${folder} SYMBOLIC)
+  set(config ${CMAKE_BINARY_DIR}/host-packages/${package})
+  file(WRITE ${config}/${package}Config.cmake
+       "if(NOT TARGET ${target})\n"
+       "  add_library(${target} INTERFACE IMPORTED)\n"
+       "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${VESK_HOST_HEADERS})\n"
+       "endif()\n")
+  file(WRITE ${config}/${package}ConfigVersion.cmake "set(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+  set(${package}_DIR ${config} CACHE PATH "" FORCE)
+endforeach()
+
 if(VESK_TESTS)
   set(VESK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources for the Windows build")
   if(NOT EXISTS ${VESK_GTEST_SOURCE_DIR}/CMakeLists.txt)
@@ -35,6 +59,13 @@ set(VESK_POSIX_ONLY
     terminal/ansi_writer_test.cpp    # libvterm
     app/enemy_file_test.cpp          # children under another user, file modes, FIFOs
     app/enemy_file_save_test.cpp     # file-size limits, read-only files by mode
+    # vesk-table run as a child process, files by mode, FIFOs (tests/e2e runs vesk-table.exe)
+    tools/table/table_cli_test.cpp
+    tools/table/table_diff_check_test.cpp
+    tools/table/table_file_test.cpp
+    tools/table/table_import_test.cpp
+    tools/table/table_man_test.cpp
+    tools/table/table_round_trip_test.cpp
 )
 
 # vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.

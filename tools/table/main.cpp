@@ -1,15 +1,18 @@
 // vesk-table: the VESK monster table listed, exported to CSV or JSON and imported back,
 // compared and checked, from the command line.
-#include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "tools/table/table_cli.h"
+#include "tools/table/table_platform.h"
 
 int main(int argc, char** argv) {
-    // A file-size limit makes a write fail with EFBIG, which the save reports and undoes,
-    // instead of ending the program part way through it.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const int status = table_cli_run(argc, argv, std::cout, std::cerr);
+    const std::vector<std::string> arguments = table_platform_start(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& a : arguments) pointers.push_back(a.c_str());
+    pointers.push_back(nullptr);
+    const int status = table_cli_run(static_cast<int>(arguments.size()), pointers.data(), std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
         std::cerr << "vesk-table: cannot write to standard output\n";

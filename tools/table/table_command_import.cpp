@@ -1,5 +1,6 @@
 // The import: read an export, check all of it against the table, and write the changed fields
 // back through the table file's save, or list every problem and change nothing.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,7 +23,7 @@ bool read_input(const std::string& input, std::string* text) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (input != "-") {
-        file.open(input, std::ios::binary);
+        file.open(std::filesystem::path(std::u8string(input.begin(), input.end())), std::ios::binary);  // UTF-8
         if (!file) return false;
         in = &file;
     }

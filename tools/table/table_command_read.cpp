@@ -1,6 +1,5 @@
 // The commands that only read tables: list, export, diff and check.
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -28,12 +27,14 @@ bool is_standard_output(const std::string& output) { return output.empty() || ou
 
 // Whether `output` names the very file the table was read from.
 bool is_the_table(const std::string& output, const TableFile& table) {
-    struct stat st {};
-    return stat(output.c_str(), &st) == 0 && st.st_dev == table.device && st.st_ino == table.inode;
+    TableFileIdentity named;
+    return table_identify_path(output, &named) && named.same_file(table.identity);
 }
 
 bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    // The name is UTF-8, which on Windows only a wide path keeps.
+    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                       std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
     return !file.fail();
@@ -87,8 +88,8 @@ int table_command_check(const std::string& table, std::ostream& out, std::ostrea
     const auto file = load(table, err, &status);
     if (!file) {
         // A short file is still described: how short it is is what the reader wants to know.
-        struct stat st {};
-        if (status == 6 && stat(table.c_str(), &st) == 0) out << table_check_size(static_cast<uint64_t>(st.st_size)) << "\n";
+        TableFileIdentity named;
+        if (status == 6 && table_identify_path(table, &named)) out << table_check_size(named.size) << "\n";
         return TABLE_EXIT_TROUBLE;
     }
     std::vector<std::string> findings = table_check_records(file->table);

@@ -1,10 +1,5 @@
 #include "tools/table/table_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -28,23 +23,23 @@ TableStatus failed(int number, const char* message, const std::string& path, con
 }
 
 // Reads up to `size` bytes at `offset`; the count read, or -1 with errno set.
-ssize_t read_at(int fd, void* data, size_t size, off_t offset) {
+long long read_at(int fd, void* data, size_t size, uint64_t offset) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = pread(fd, static_cast<char*>(data) + done, size - done, offset + static_cast<off_t>(done));
+        const long long n = table_read_at(fd, static_cast<char*>(data) + done, size - done, offset + done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
-    return static_cast<ssize_t>(done);
+    return static_cast<long long>(done);
 }
 
 // Writes all `size` bytes at `offset`; 0, or the errno of the failure.
-int write_at(int fd, const void* data, size_t size, off_t offset) {
+int write_at(int fd, const void* data, size_t size, uint64_t offset) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = pwrite(fd, static_cast<const char*>(data) + done, size - done, offset + static_cast<off_t>(done));
+        const long long n = table_write_at(fd, static_cast<const char*>(data) + done, size - done, offset + done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         done += static_cast<size_t>(n);
@@ -55,36 +50,16 @@ int write_at(int fd, const void* data, size_t size, off_t offset) {
 bool read_tail(int fd, TableFile* file) {
     if (file->size <= static_cast<uint64_t>(ENEMY_FILE_BYTES)) return true;
     file->tail.resize(static_cast<size_t>(file->size - ENEMY_FILE_BYTES));
-    const ssize_t n = read_at(fd, file->tail.data(), file->tail.size(), ENEMY_FILE_BYTES);
+    const long long n = read_at(fd, file->tail.data(), file->tail.size(), ENEMY_FILE_BYTES);
     if (n < 0) return false;
     file->tail.resize(static_cast<size_t>(n));  // a file that shrank meanwhile
     return true;
 }
 
-// Holds back the signals that end a program from the keyboard or a session, so that the
-// write, once begun, runs to its end or to its put-back; they take effect afterwards.
-class HeldSignals {
-public:
-    HeldSignals() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2})
-            sigaddset(&held, s);
-        sigprocmask(SIG_BLOCK, &held, &old_);
-    }
-    ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-    sigset_t old_{};
-};
-
 // Whether the open file is the one that was loaded and still holds what was read.
 bool still_as_loaded(int fd, const TableFile& loaded, std::string* why) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != loaded.device ||
-        st.st_ino != loaded.inode) {
+    TableFileIdentity now_file;
+    if (!table_identify(fd, &now_file) || !now_file.regular || !now_file.same_file(loaded.identity)) {
         *why = "the file was replaced after it was read; nothing was written";
         return false;
     }
@@ -101,12 +76,12 @@ bool still_as_loaded(int fd, const TableFile& loaded, std::string* why) {
 // whether the old bytes went back.
 int write_in_place(int fd, const TableFile& loaded, const EnemyTable& table, bool* restored) {
     int error = write_at(fd, table.data(), ENEMY_FILE_BYTES, 0);
-    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (error == 0 && table_sync(fd) != 0) error = errno;
     if (error == 0) return 0;
     // The put-back may fail where the write did (a size limit stops both at the same offset,
     // before which the old bytes went back): what counts is what the file holds afterwards.
     write_at(fd, loaded.table.data(), ENEMY_FILE_BYTES, 0);
-    fsync(fd);
+    table_sync(fd);
     auto now = std::make_unique<EnemyTable>();
     *restored = read_at(fd, now->data(), ENEMY_FILE_BYTES, 0) == ENEMY_FILE_BYTES &&
                 std::memcmp(now->data(), loaded.table.data(), ENEMY_FILE_BYTES) == 0;
@@ -126,21 +101,21 @@ int table_status_exit(const TableStatus& status) {
 
 TableStatus table_file_load(const std::string& path, TableFile* file, bool with_tail) {
     file->path = path;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = table_open(path, false);
     if (fd < 0) return failed(ENEMY_FILE_OPEN_ERROR, OPEN_MESSAGE, path, std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const std::string why = st.st_mode == 0 ? std::strerror(errno) : "not a regular file";
-        close(fd);
+    TableFileIdentity identity;
+    const bool known = table_identify(fd, &identity);
+    if (!known || !identity.regular) {
+        const std::string why = known ? "not a regular file" : std::strerror(errno);
+        table_close(fd);
         return failed(ENEMY_FILE_OPEN_ERROR, OPEN_MESSAGE, path, why);
     }
-    file->size = static_cast<uint64_t>(st.st_size);
-    file->device = st.st_dev;
-    file->inode = st.st_ino;
-    const ssize_t n = read_at(fd, file->table.data(), ENEMY_FILE_BYTES, 0);
+    file->size = identity.size;
+    file->identity = identity;
+    const long long n = read_at(fd, file->table.data(), ENEMY_FILE_BYTES, 0);
     int error = n < 0 ? errno : 0;
     if (n == ENEMY_FILE_BYTES && with_tail && !read_tail(fd, file)) error = errno != 0 ? errno : EIO;
-    close(fd);
+    table_close(fd);
     if (error != 0) return failed(ENEMY_FILE_DATA_ERROR, READ_MESSAGE, path, std::strerror(error));
     if (n < ENEMY_FILE_BYTES)
         return failed(ENEMY_FILE_DATA_ERROR, READ_MESSAGE, path,
@@ -149,17 +124,17 @@ TableStatus table_file_load(const std::string& path, TableFile* file, bool with_
 }
 
 TableStatus table_file_save(const TableFile& loaded, const EnemyTable& table) {
-    const int fd = open(loaded.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = table_open(loaded.path, true);
     if (fd < 0) return failed(ENEMY_FILE_OPEN_ERROR, OPEN_MESSAGE, loaded.path, std::strerror(errno));
     HeldSignals held;
     std::string why;
     if (!still_as_loaded(fd, loaded, &why)) {
-        close(fd);
+        table_close(fd);
         return {TABLE_FILE_CHANGED, "the table " + printable_ascii(loaded.path) + " is not as it was read: " + why};
     }
     bool restored = false;
     int error = write_in_place(fd, loaded, table, &restored);
-    if (close(fd) != 0 && error == 0) error = errno;
+    if (table_close(fd) != 0 && error == 0) error = errno;
     if (error == 0) return {};
     return failed(ENEMY_FILE_DATA_ERROR, WRITE_MESSAGE, loaded.path,
                   std::string(std::strerror(error)) +

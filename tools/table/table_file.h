@@ -2,21 +2,19 @@
 // writing an import's changes back. Everything that opens, reads or writes a table is here.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/enemy_file.h"
+#include "tools/table/table_file_system.h"
 
 // A table as read: its first 31,309 bytes, and what identifies the file they came from.
 struct TableFile {
     std::string path;
     EnemyTable table{};
     uint64_t size = 0;           // of the whole file, when it was read
-    dev_t device = 0;
-    ino_t inode = 0;
+    TableFileIdentity identity;  // which file it was
     std::vector<uint8_t> tail;   // the bytes after the table, read only when asked for
 };
 

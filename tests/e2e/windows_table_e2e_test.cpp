@@ -1,0 +1,81 @@
+// vesk-table.exe, the Windows build, under Wine, against the Linux build of the same tool: the
+// same export, byte for byte (no CR LF from text mode), the same check, and an import that
+// leaves the table file as the Linux tool leaves it; the table in a folder whose name no code
+// page holds, passed on the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/editor_fixture.h"
+#include "testing/piped_run.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+const std::string WINDOWS_BUILD = VESK_WINDOWS_BIN_DIR;
+constexpr int WINE_WAIT_MS = 60'000;
+const std::string FOLDER = "Höhle Ωμέγα 洞窟";
+
+PipedResult run_windows_table(const std::vector<std::string>& arguments, const std::string& directory) {
+    std::vector<std::string> command = {"--prefix", WINDOWS_BUILD + "/wine-prefix",
+                                        WINDOWS_BUILD + "/tools/table/vesk-table.exe"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run_piped(VESK_WINE_RUN, command, directory, WINE_WAIT_MS);
+}
+
+PipedResult run_linux_table(const std::vector<std::string>& arguments, const std::string& directory) {
+    return run_piped(VESK_TABLE, arguments, directory);
+}
+
+class WindowsTableUnderWine : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(std::filesystem::path(dir_.path()) / FOLDER);
+        write_file(table(), sample_file_bytes() + "tail bytes");
+    }
+    std::string table() const { return dir_.path() + "/" + FOLDER + "/VENEMY.DAT"; }
+    const std::string relative_table = FOLDER + "/VENEMY.DAT";
+
+    TempDir dir_{"windows-table"};
+};
+
+TEST_F(WindowsTableUnderWine, ExportsAndChecksAsTheLinuxBuildDoes) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"export", relative_table, "--format", "csv"},
+          std::vector<std::string>{"export", relative_table, "--format", "json"},
+          std::vector<std::string>{"check", relative_table}}) {
+        SCOPED_TRACE(command[0] + " " + command.back());
+        const PipedResult windows = run_windows_table(command, dir_.path());
+        const PipedResult linux = run_linux_table(command, dir_.path());
+        EXPECT_TRUE(windows.status.exited) << describe(windows.status);
+        EXPECT_EQ(windows.status.code, linux.status.code) << windows.err;
+        EXPECT_FALSE(windows.out.empty());
+        EXPECT_EQ(windows.out, linux.out);
+    }
+}
+
+TEST_F(WindowsTableUnderWine, ImportWritesTheTableAsTheLinuxBuildDoes) {
+    const PipedResult exported = run_linux_table({"export", relative_table, "--format", "csv"}, dir_.path());
+    ASSERT_EQ(exported.status.code, 0) << exported.err;
+    std::string csv = exported.out;
+    const std::string old_row = "1,1,1,";
+    const size_t at = csv.find("\n" + old_row);
+    ASSERT_NE(at, std::string::npos) << csv.substr(0, 200);
+    const size_t end = csv.find('\n', at + 1);
+    csv.replace(at + 1, end - at - 1, "1,1,1,Marsh Wraith,77,4,Wet Sock,16,10,Gurgle!");
+    write_file(dir_.path() + "/edited.csv", csv);
+
+    const std::string original = read_file(table());
+    write_file(dir_.path() + "/linux.dat", original);
+    const PipedResult windows = run_windows_table({"import", "edited.csv", relative_table}, dir_.path());
+    const PipedResult linux = run_linux_table({"import", "edited.csv", "linux.dat"}, dir_.path());
+    EXPECT_TRUE(windows.status.exited) << describe(windows.status);
+    EXPECT_EQ(windows.status.code, linux.status.code) << windows.err;
+    ASSERT_EQ(linux.status.code, 0) << linux.err;
+    EXPECT_NE(read_file(table()), original);
+    EXPECT_EQ(read_file(table()), read_file(dir_.path() + "/linux.dat"));
+}
+
+}  // namespace
