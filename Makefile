@@ -20,10 +20,12 @@ BUILD := build/release
 CHECK := build/check
 FUZZ := build/fuzz
 WINDOWS := build/windows
+PORTABLE := build/portable
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps check-deps windows-deps clean install fuzz fuzz-build bench windows
+.PHONY: all demo check deps check-deps windows-deps clean install fuzz fuzz-build bench windows \
+        portable-check
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -39,7 +41,15 @@ check: check-deps fuzz-build windows
 	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) portable-check
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
+
+# The POSIX build as on macOS and the BSDs (VESK_PORTABLE_ONLY: each Linux-only call replaced by
+# its portable fallback): the terminal console's tests and the editor end to end on it.
+portable-check: check-deps
+	cmake -S . -B $(PORTABLE) -DCMAKE_BUILD_TYPE=Debug -DVESK_PORTABLE_ONLY=ON -DVESK_BENCH=OFF
+	cmake --build $(PORTABLE) -j $(JOBS) --target vesk_terminal_test vesk_testing_pty_test vesk_editor_e2e_test
+	cd $(PORTABLE) && ctest --output-on-failure -j $(JOBS) -E _NOT_BUILT
 
 # The Windows programs and their tests, cross-compiled; the tests run under Wine
 # (cmake/wine-run.sh, with the Wine prefix in $(WINDOWS)/wine-prefix).

@@ -134,6 +134,9 @@ void PtyProcess::start(const PtyOptions& options, const std::function<int()>* bo
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     if (tcgetattr(slave, &modes_at_start_) != 0) fail("tcgetattr");
 
+    // What the parent's stdio still holds would otherwise be written a second time by the
+    // child, into the terminal, when a function run there returns.
+    std::fflush(nullptr);
     pid_ = fork();
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
