@@ -1,5 +1,6 @@
 // The terminal console: the controlling terminal in raw mode, the 80x25 display drawn with
-// UTF-8 code page 437 glyphs and SGR colours, keys decoded into PC keystrokes.
+// UTF-8 code page 437 glyphs and SGR colours, keys decoded into PC keystrokes. On Windows
+// (terminal_console_windows.cpp) the console, with keys read as its key events.
 #pragma once
 
 #include <memory>

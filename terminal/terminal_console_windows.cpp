@@ -2,8 +2,8 @@
 // terminal (virtual terminal processing), typed at through console key events.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "terminal/ansi_writer.h"
 #include "terminal/console_key_events.h"
