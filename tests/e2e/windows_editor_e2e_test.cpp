@@ -75,6 +75,18 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
     run.expect_terminal_restored();
 }
 
+// The error line at start-up stays on view after the console is given back, as on a terminal.
+TEST(WindowsEditorUnderWine, MissingFileShowsErrorTenAndEndsWithStatusOne) {
+    EditorRun run({"-N"}, FileKind::missing, windows_editor());
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_TRUE(run.session().screen().contains(
+        "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."))
+        << run.session().dump();
+    run.expect_terminal_restored();
+}
+
 TEST(WindowsEditorUnderWine, WithoutAConsoleSaysSoWithStatusTwo) {
     TempDir dir;
     const std::string bytes = sample_file_bytes();
