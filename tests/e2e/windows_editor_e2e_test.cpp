@@ -6,6 +6,7 @@
 // keystrokes, the clock and waits, the data file's Windows calls), not how a Windows console
 // host shows the frames.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <string>
@@ -72,6 +73,23 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
     ASSERT_EQ(saved.size(), expected.size());
     for (size_t i = 0; i < saved.size(); ++i)
         ASSERT_EQ(int(uint8_t(saved[i])), int(uint8_t(expected[i]))) << "byte " << i;
+    run.expect_terminal_restored();
+}
+
+// Wine turns SIGINT into the console's Ctrl-C event, which the editor takes as a terminal takes
+// SIGINT: the console given back, the table as it was, the end a Ctrl-C end (0xC000013A, of
+// which Wine keeps the low byte as the exit status).
+TEST(WindowsEditorUnderWine, CtrlCEventGivesTheConsoleBackAndLeavesTheTable) {
+    EditorRun run({"-N"}, FileKind::whole, windows_editor());
+    ASSERT_TRUE(ok(run.session().wait_until(
+        [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
+        "the main screen", WINE_WAIT_MS)));
+    ASSERT_TRUE(edit_field(run, "2", "77", 5, " [2] - Monster Strength···[77]"));
+    run.session().process().signal(SIGINT);
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
+    EXPECT_TRUE(status.exited && status.code == 0x3A) << describe(status);
+    EXPECT_EQ(run.file_bytes(), run.original_bytes());
     run.expect_terminal_restored();
 }
 
