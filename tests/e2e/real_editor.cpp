@@ -53,9 +53,9 @@ void RealEditorTest::SetUp() {
     if (!terminal_) GTEST_SKIP() << why_not;
 }
 
-void RealEditorTest::press(const std::vector<std::string>& keys) {
+void RealEditorTest::press(const std::vector<std::string>& keys, int delay_ms) {
     std::string error;
-    if (!terminal_->press(keys, &error)) ADD_FAILURE() << error;
+    if (!terminal_->press(keys, &error, delay_ms)) ADD_FAILURE() << error;
 }
 
 WaitResult RealEditorTest::wait_main_screen(int level, int monster) {
@@ -88,12 +88,20 @@ std::string RealEditorTest::saved_name(int index) const {
     return record_text(saved_table()[static_cast<size_t>(index)], EnemyTextField::name);
 }
 
-int RealEditorTest::leave_with(const std::string& answer) {
+WaitResult RealEditorTest::wait_exit_question() {
+    return terminal_->wait_for_screen(
+        [](const ScreenText& s) {
+            const PcText pc(s);
+            return pc.text(7, 20, 40).find(EXIT_QUESTION) != std::string::npos &&
+                   pc.text(9, 27, 25) == "│ YES │ │ NO │ │ CANCEL │";
+        },
+        "the exit question");
+}
+
+int RealEditorTest::leave_with(const std::vector<std::string>& answer) {
     press({"Escape"});
-    EXPECT_TRUE(ok(terminal_->wait_for_screen(
-        [](const ScreenText& s) { return PcText(s).text(7, 20, 40).find(EXIT_QUESTION) != std::string::npos; },
-        "the exit question")));
-    press({answer});
+    EXPECT_TRUE(ok(wait_exit_question()));
+    press(answer);
     int status = -1;
     EXPECT_TRUE(ok(terminal_->wait_exit(&status)));
     return status;

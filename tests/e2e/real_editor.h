@@ -38,8 +38,8 @@ public:
     RealTerminal& terminal() { return *terminal_; }
     const std::string& directory() const { return dir_.path(); }
 
-    // Presses the keys; a failure to send them fails the test.
-    void press(const std::vector<std::string>& keys);
+    // Presses the keys, `delay_ms` apart; a failure to send them fails the test.
+    void press(const std::vector<std::string>& keys, int delay_ms = 30);
 
     // The main screen of the 1-based level and monster, with its key-help line.
     WaitResult wait_main_screen(int level, int monster);
@@ -51,8 +51,11 @@ public:
     std::string saved_name(int index) const;
     const EnemyTable& original() const { return original_; }
 
-    // Ends the run with Esc and the answer `answer` to the exit question; the exit status.
-    int leave_with(const std::string& answer);
+    // The exit question on the screen.
+    WaitResult wait_exit_question();
+    // Ends the run with Esc and the keys `answer` to the exit question; the exit status.
+    int leave_with(const std::vector<std::string>& answer);
+    int leave_with(const std::string& answer) { return leave_with(std::vector<std::string>{answer}); }
 
 private:
     TempDir dir_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -191,10 +192,10 @@ RealTerminal::~RealTerminal() {
 
 // ---- Keys ----------------------------------------------------------------------------------------
 
-bool RealTerminal::press(const std::vector<std::string>& keys, std::string* error) {
+bool RealTerminal::press(const std::vector<std::string>& keys, std::string* error, int delay_ms) {
     // No --window: with one xdotool sends synthetic events (XSendEvent), which xterm ignores;
     // without, the keys go through XTEST to the focused window, as from a keyboard.
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", std::to_string(delay_ms)};
     argv.insert(argv.end(), keys.begin(), keys.end());
     const CommandResult r = run_command(argv, env_, TOOL_TIMEOUT_MS);
     if (r.finished && r.status == 0) return true;
@@ -356,6 +357,24 @@ bool RealTerminal::screenshot(const std::string& png_path, std::string* error) {
     if (r.finished && r.status == 0) return true;
     if (error) *error = "import failed: " + r.err;
     return false;
+}
+
+std::optional<CellRgb> RealTerminal::cell_colour(const std::string& png_path, int row, int column) const {
+    const std::optional<WindowCells> size = cells();
+    const CommandResult info = run_command({"identify", "-format", "%w %h", png_path}, env_, TOOL_TIMEOUT_MS);
+    int width = 0, height = 0;
+    if (!size || size->pixel_width <= 0 || std::sscanf(info.out.c_str(), "%d %d", &width, &height) != 2)
+        return std::nullopt;
+    const int cell_w = size->pixel_width / size->columns, cell_h = size->pixel_height / size->rows;
+    // The text area lies in the middle of the window, inside the terminal's border.
+    const int x = (width - size->columns * cell_w) / 2 + column * cell_w + cell_w / 2;
+    const int y = (height - size->rows * cell_h) / 2 + row * cell_h + cell_h / 2;
+    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    const std::string format = "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]";
+    const CommandResult r = run_command({"convert", png_path, "-format", format, "info:"}, env_, TOOL_TIMEOUT_MS);
+    int red = 0, green = 0, blue = 0;
+    if (!r.finished || std::sscanf(r.out.c_str(), "%d %d %d", &red, &green, &blue) != 3) return std::nullopt;
+    return CellRgb{static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
 }
 
 WaitResult RealTerminal::wait_exit(int* status, int timeout_ms) {

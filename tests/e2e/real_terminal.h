@@ -82,9 +82,9 @@ public:
 
     TerminalKind kind() const { return kind_; }
 
-    // Presses the keys (X keysym names, "ctrl+Left", "alt+1", "eacute") one after the other.
-    // False, with xdotool's complaint in `error`, when they could not be sent.
-    bool press(const std::vector<std::string>& keys, std::string* error = nullptr);
+    // Presses the keys (X keysym names, "ctrl+Left", "alt+1", "eacute") one after the other,
+    // `delay_ms` apart. False, with xdotool's complaint in `error`, when they could not be sent.
+    bool press(const std::vector<std::string>& keys, std::string* error = nullptr, int delay_ms = 30);
 
     // The screen now; empty when it cannot be read.
     ScreenText screen();
@@ -99,6 +99,9 @@ public:
 
     // The window as the X server shows it, as a PNG.
     bool screenshot(const std::string& png_path, std::string* error = nullptr);
+    // The colour in the middle of a cell (0-based terminal row and column) of such a picture,
+    // taken at the size the terminal has now.
+    std::optional<CellRgb> cell_colour(const std::string& png_path, int row, int column) const;
 
     // Waits until the command has ended; its exit status.
     WaitResult wait_exit(int* status, int timeout_ms = REAL_WAIT_MS);
