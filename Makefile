@@ -3,8 +3,10 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
+# The real-terminal tests: a virtual X display, xterm and kitty, XTEST key presses, window
+# ids and screenshots (xvfb xterm kitty xdotool x11-utils imagemagick).
 PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev xvfb xterm kitty xdotool x11-utils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
