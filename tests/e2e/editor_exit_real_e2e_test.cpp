@@ -50,8 +50,8 @@ TEST_P(RealExitQuestion, KeysThatStayGoBackToTheMainScreenThenSpaceOnYesSaves) {
     // The terminal is given back with its own keys: Alt-1 comes as it did before the editor.
     const std::string want = alt_1_as_found(GetParam());
     press({"alt+1", "Return"});
-    EXPECT_TRUE(ok(terminal().wait_for_screen([&](const ScreenText&) { return terminal().typed_after() == want; },
-                                              "Alt-1 typed at the shell's next program")));
+    EXPECT_TRUE(ok(terminal().wait_for([&] { return terminal().typed_after() == want; },
+                                       "Alt-1 typed at the shell's next program")));
     EXPECT_EQ(terminal().typed_after(), want);
 }
 

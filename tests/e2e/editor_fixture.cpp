@@ -103,14 +103,24 @@ std::string sample_file_bytes() {
     return bytes;
 }
 
-EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind) {
+EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
+                     const std::vector<std::string>& launcher) {
+    const std::string data = dir_.path() + "/" + ENEMY_FILE_NAME;
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);
-        write_file(dir_.path() + "/" + ENEMY_FILE_NAME, original_);
+        write_file(data, original_);
     }
     PtyOptions options;
     options.program = VESK_EDIT;
     options.arguments = arguments;
+    if (!launcher.empty()) {
+        options.program = launcher.front();
+        options.arguments.assign(launcher.begin() + 1, launcher.end());
+        options.arguments.push_back(VESK_EDIT);
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+        if (kind != FileKind::missing) std::filesystem::permissions(data, std::filesystem::perms(0666));
+    }
     options.working_directory = dir_.path();
     options.term = "xterm-256color";
     options.colorterm = "truecolor";

@@ -259,16 +259,28 @@ WaitResult RealTerminal::wait_for_screen(const std::function<bool(const ScreenTe
                                          int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     ScreenText last;
+    std::string status;
     for (;;) {
+        // Once the program has ended its screen changes no more: one last look, then it fails.
+        status = read_whole(file("exit_status"));
         last = screen();
         if (last.rows() > 0 && done(last)) return {};
-        if (ms_left(deadline) == 0) break;
+        if (ms_left(deadline) == 0 || !status.empty()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
     }
-    const std::string status = read_whole(file("exit_status"));
-    return {false, std::string("timed out after ") + std::to_string(timeout_ms) + " ms in " + terminal_name(kind_) +
-                       " waiting for: " + std::string(what) + "\nthe program: " +
+    return {false, std::string(status.empty() ? "timed out after " + std::to_string(timeout_ms) + " ms" : "gave up") +
+                       " in " + terminal_name(kind_) + " waiting for: " + std::string(what) + "\nthe program: " +
                        (status.empty() ? "still running" : "ended with status " + status) + "\n" + last.dump()};
+}
+
+WaitResult RealTerminal::wait_for(const std::function<bool()>& done, std::string_view what, int timeout_ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (ms_left(deadline) == 0)
+            return {false, "timed out after " + std::to_string(timeout_ms) + " ms waiting for: " + std::string(what)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+    return {};
 }
 
 // ---- Size, pixels, the end -----------------------------------------------------------------------

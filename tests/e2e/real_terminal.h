@@ -88,8 +88,12 @@ public:
 
     // The screen now; empty when it cannot be read.
     ScreenText screen();
+    // Waits until the screen satisfies `done`; gives up at once when the program has ended.
     WaitResult wait_for_screen(const std::function<bool(const ScreenText&)>& done, std::string_view what,
                                int timeout_ms = REAL_WAIT_MS);
+
+    // Waits for anything else (a file, what the terminal sent afterwards).
+    WaitResult wait_for(const std::function<bool()>& done, std::string_view what, int timeout_ms = REAL_WAIT_MS);
 
     // The program's terminal size as the kernel has it (from its pty); nothing when unknown.
     std::optional<WindowCells> cells() const;
