@@ -6,9 +6,6 @@ namespace {
 
 const std::string EDITED_NAME = std::string(EDIT_NAME) + "x";
 
-// Alt-1 as the terminal sends it in its own default modes: xterm sets the eighth bit (± in
-// UTF-8: the eighth bit on "1" is ±), kitty sends ESC 1. Anything else means a mode of the editor's was left behind.
-std::string alt_1_as_found(TerminalKind kind) { return kind == TerminalKind::xterm ? "\xC2\xB1\n" : "\x1b" "1\n"; }
 
 class RealExitQuestion : public RealEditorTest {
 public:
@@ -47,12 +44,7 @@ TEST_P(RealExitQuestion, KeysThatStayGoBackToTheMainScreenThenSpaceOnYesSaves) {
     EXPECT_EQ(leave_with({"Up", "Down", "F1", "a", "Right", "Left", "Tab", "Tab", "Tab", "space"}), 1);
     EXPECT_EQ(saved_name(0), EDITED_NAME);
 
-    // The terminal is given back with its own keys: Alt-1 comes as it did before the editor.
-    const std::string want = alt_1_as_found(GetParam());
-    press({"alt+1", "Return"});
-    EXPECT_TRUE(ok(terminal().wait_for([&] { return terminal().typed_after() == want; },
-                                       "Alt-1 typed at the shell's next program")));
-    EXPECT_EQ(terminal().typed_after(), want);
+    expect_keys_as_found();
 }
 
 TEST_P(RealExitQuestion, LowerNLeavesTheFileAlone) { edit_then_answer({"n"}, false); }

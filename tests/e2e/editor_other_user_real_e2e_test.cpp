@@ -29,6 +29,7 @@ TEST_P(RealOtherUser, EditsAndSavesOnTheTerminalItWasGiven) {
     ASSERT_TRUE(ok(wait_main_screen(1, 1)));
     EXPECT_EQ(leave_with("y"), 1);
     EXPECT_EQ(saved_name(0), std::string(EDIT_NAME) + "u");
+    expect_keys_as_found();
 }
 
 REAL_TERMINALS(RealOtherUser);

@@ -88,6 +88,14 @@ std::string RealEditorTest::saved_name(int index) const {
     return record_text(saved_table()[static_cast<size_t>(index)], EnemyTextField::name);
 }
 
+void RealEditorTest::expect_keys_as_found() {
+    const std::string want = GetParam() == TerminalKind::xterm ? "\xC2\xB1\n" : "\x1b" "1\n";
+    press({"alt+1", "Return"});
+    EXPECT_TRUE(ok(terminal_->wait_for([&] { return terminal_->typed_after() == want; },
+                                       "Alt-1 typed at the next program")));
+    EXPECT_EQ(terminal_->typed_after(), want);
+}
+
 WaitResult RealEditorTest::wait_exit_question() {
     return terminal_->wait_for_screen(
         [](const ScreenText& s) {

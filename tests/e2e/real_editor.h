@@ -51,6 +51,11 @@ public:
     std::string saved_name(int index) const;
     const EnemyTable& original() const { return original_; }
 
+    // After the editor has ended: the terminal's keys are its own again. Alt-1, typed at the
+    // next program, comes as the terminal sends it in its default modes: xterm sets the eighth
+    // bit ("1" | 80h is ±, in UTF-8), kitty sends ESC 1 (not its keyboard protocol's CSI 49;3 u).
+    void expect_keys_as_found();
+
     // The exit question on the screen.
     WaitResult wait_exit_question();
     // Ends the run with Esc and the keys `answer` to the exit question; the exit status.
