@@ -3,10 +3,13 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
-# The real-terminal tests: a virtual X display, xterm and kitty, XTEST key presses, window
-# ids and screenshots (xvfb xterm kitty xdotool x11-utils imagemagick).
-PACKAGES := cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libvterm-dev \
-            clang libclang-rt-14-dev xvfb xterm kitty xdotool x11-utils imagemagick
+# What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
+# fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
+# libvterm to read the terminal back, clang with its libFuzzer runtime, and for the real-terminal
+# tests a virtual X display, xterm and kitty, XTEST key presses, window ids and screenshots.
+BUILD_PACKAGES := cmake g++ make pkg-config
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
+                  xvfb xterm kitty xdotool x11-utils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -15,7 +18,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps clean install fuzz fuzz-build bench
+.PHONY: all demo check deps check-deps clean install fuzz fuzz-build bench
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -26,14 +29,14 @@ demo: all
 	@test -f $(DEMO_DIR)/VENEMY.DAT || $(BUILD)/tools/vesk-make-sample $(DEMO_DIR)/VENEMY.DAT
 	cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); echo "vesk-edit ended with exit status $$?"
 
-check: deps fuzz-build
+check: check-deps fuzz-build
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
 	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
-fuzz-build: deps
+fuzz-build: check-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF \
 	      -DVESK_SANITIZE=ON -DVESK_FUZZ=ON -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(CURDIR)/$(FUZZ)/fuzzers
 	cmake --build $(FUZZ) -j $(JOBS)
@@ -46,17 +49,19 @@ fuzz: fuzz-build
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ)/corpus/$$n fuzz/corpus/$$n; \
 	done
 
-# Speed and size figures of the real program in a pseudo-terminal.
-bench: all
-	cmake --build $(BUILD) --target vesk-bench -j $(JOBS)
-	$(BUILD)/bench/vesk-bench $(BUILD)/app/vesk-edit
+# Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
+# in a tree of its own, as the release build leaves the benchmark out.
+bench: check-deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
+	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
+	build/bench/bench/vesk-bench build/bench/app/vesk-edit
 
 install: all
 	cmake --install $(BUILD)
 
 # Installs what is missing as root; otherwise says the one line to run.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -67,6 +72,13 @@ deps:
 	    echo "Missing packages. Run:  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+check-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(CHECK_PACKAGES))
 
 clean:
 	rm -rf build

@@ -1,7 +1,7 @@
 // The seven field commands: each opens its box over the main screen, runs an entry field in
 // it, stores the value when Enter accepted it, and closes the box again.
-#include "app/editor.h"
-#include "fields/entry.h"
+#include "app/editor_internal.h"
+#include "fields/entry_fields.h"
 #include "screen/markup.h"
 
 const char* const EDITOR_FIELD_KEY_HELP =
@@ -47,7 +47,7 @@ constexpr uint8_t NUMBER_OPEN_BRACKET_COLUMN = 35;
 constexpr uint8_t NUMBER_CLOSE_BRACKET_COLUMN = 46;
 
 EnemyRecord* current_record(EditorState* s) {
-    return &g_enemy_table[static_cast<size_t>(enemy_file_record_index(s->level, s->monster))];
+    return &s->table[static_cast<size_t>(enemy_file_record_index(s->level, s->monster))];
 }
 
 void print_brackets(uint8_t open_column, uint8_t close_column) {
@@ -103,26 +103,6 @@ void run_number_command(EditorState* s, const NumberCommand& command) {
 }
 
 }  // namespace
-
-void editor_open_box(EditorState* s, PopupBox* box) {
-    if (!s->effects) {
-        box_draw(box);
-        return;
-    }
-    editor_hide_cursor();
-    box_explode(box);
-    editor_show_cursor();
-}
-
-void editor_close_box(EditorState* s, PopupBox* box) {
-    if (!s->effects) {
-        box_close(box);
-        return;
-    }
-    editor_hide_cursor();
-    box_implode(box);
-    editor_show_cursor();
-}
 
 void editor_run_command(EditorState* s, KeyCode key) {
     switch (key) {

@@ -9,12 +9,10 @@ namespace {
 
 class Commands : public EditorFixture {
 protected:
-    void start(const EnemyTable& table = sample_table(), bool effects = false) {
-        write_file(table_bytes(table));
-        char program[] = "vesk-edit";
-        char option[] = "-N";
-        char* argv[] = {program, effects ? nullptr : option, nullptr};
-        ASSERT_EQ(editor_start(&state, effects ? 1 : 2, argv), EDITOR_RUNNING);
+    void start(const Bytes& image = sample_image(), bool effects = false) {
+        write_file(image);
+        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}),
+                  EDITOR_RUNNING);
     }
     void TearDown() override {
         editor_destroy_boxes(&state);
@@ -26,10 +24,9 @@ protected:
             if (box_is_open(b)) return true;
         return false;
     }
-    static std::string frame_text(const Frame& f, int row, int column, int length) {
-        std::string s;
-        for (int c = column; c < column + length; ++c) s += static_cast<char>(f.char_at(c, row));
-        return s;
+    // The 239 bytes of record `index` of the loaded table, as a one-record image.
+    Bytes record_bytes(int index) const {
+        return enemy_file_image::record_bytes(state.table[static_cast<size_t>(index)]);
     }
 
     EditorState state;
@@ -111,32 +108,27 @@ struct EditCase {
 };
 
 const EditCase EDITS[] = {
-    {'1', "Grub", NAME_OFFSET, true, "Grub", 0},
-    {'2', "777", STRENGTH_OFFSET, false, nullptr, 777},
-    {'3', "2099999999", GOLD_OFFSET, false, nullptr, 2099999999},
-    {'4', "Big Stick", WEAPON_OFFSET, true, "Big Stick", 0},
-    {'5', "", EXPERIENCE_OFFSET, false, nullptr, 0},
-    {'6', "31", HIT_POINTS_OFFSET, false, nullptr, 31},
-    {'7', "Ouch, my % and my @1F@knees", SAYING_OFFSET, true, "Ouch, my % and my @1F@knees", 0},
+    {'1', "Grub", NAME_AT, true, "Grub", 0},
+    {'2', "777", STRENGTH_AT, false, nullptr, 777},
+    {'3', "2099999999", GOLD_AT, false, nullptr, 2099999999},
+    {'4', "Big Stick", WEAPON_AT, true, "Big Stick", 0},
+    {'5', "", EXPERIENCE_AT, false, nullptr, 0},
+    {'6', "31", HIT_POINTS_AT, false, nullptr, 31},
+    {'7', "Ouch, my % and my @1F@knees", SAYING_AT, true, "Ouch, my % and my @1F@knees", 0},
 };
-
-std::vector<uint8_t> record_bytes(int index) {
-    const uint8_t* p = g_enemy_table[static_cast<size_t>(index)].bytes.data();
-    return std::vector<uint8_t>(p, p + ENEMY_RECORD_SIZE);
-}
 
 TEST_F(Commands, EnterStoresTheValueAndSetsTheModifiedFlag) {
     for (bool effects : {false, true}) {
         for (const EditCase& e : EDITS) {
             SCOPED_TRACE(std::string(1, static_cast<char>(e.key)) + (effects ? " effects" : ""));
-            start(sample_table(), effects);
+            start(sample_image(), effects);
             push({KEY_RIGHT, e.key, KEY_CTRL_Y});  // the second monster, record 1
             type(e.typed);
             push({KEY_ENTER});
             const auto other = record_bytes(0);
             editor_step(&state);
             editor_step(&state);
-            const std::vector<uint8_t> record = record_bytes(1);
+            const Bytes record = record_bytes(1);
             if (e.text) {
                 EXPECT_EQ(get_text(record, 0, e.offset), e.text_value);
                 EXPECT_EQ(record[e.offset + 1 + std::strlen(e.text_value)], 0);
@@ -173,7 +165,7 @@ TEST_F(Commands, EscLeavesTheRecordAndTheFlagAsTheyWere) {
 }
 
 // Enter without a change still stores the value and counts as a change.
-TEST_F(Commands, EnterWithoutAChangeStillCounts) {
+TEST_F(Commands, EnterWithoutAChangeStillSetsTheModifiedFlag) {
     for (const Layout& l : LAYOUTS) {
         SCOPED_TRACE(static_cast<char>(l.key));
         start();
@@ -188,34 +180,34 @@ TEST_F(Commands, EnterWithoutAChangeStillCounts) {
     }
 }
 
-TEST_F(Commands, StoreEmptyAndFullTexts) {
+TEST_F(Commands, StoreAnEmptyTextAndOneCutAtItsLimitWithTheirTerminators) {
     start();
     push({'1', KEY_CTRL_Y, KEY_ENTER});
     editor_step(&state);
-    EXPECT_EQ(g_enemy_table[0].bytes[NAME_OFFSET], 0);
-    EXPECT_EQ(g_enemy_table[0].bytes[NAME_OFFSET + 1], 0);
+    EXPECT_EQ(state.table[0].bytes[NAME_AT], 0);
+    EXPECT_EQ(state.table[0].bytes[NAME_AT + 1], 0);
 
     push({'4', KEY_CTRL_Y});
     type(std::string(60, 'w').c_str());  // the field stops at 51
     push({KEY_ENTER});
     editor_step(&state);
-    EXPECT_EQ(g_enemy_table[0].bytes[WEAPON_OFFSET], 51);
-    EXPECT_EQ(g_enemy_table[0].bytes[WEAPON_OFFSET + 1 + 51], 0);
-    EXPECT_EQ(g_enemy_table[0].bytes[WEAPON_OFFSET + 1 + 50], 'w');
+    EXPECT_EQ(state.table[0].bytes[WEAPON_AT], 51);
+    EXPECT_EQ(state.table[0].bytes[WEAPON_AT + 1 + 51], 0);
+    EXPECT_EQ(state.table[0].bytes[WEAPON_AT + 1 + 50], 'w');
 }
 
 // A loaded saying of 73 to 85 characters is offered as its first 72.
 TEST_F(Commands, OfferALongLoadedSayingAsItsFirst72Characters) {
-    EnemyTable t = sample_table();
+    Bytes t = sample_image();
     std::string saying;
     for (int i = 0; i < 80; ++i) saying += static_cast<char>('A' + i % 26);
-    put_text(t[0], SAYING_OFFSET, saying);
+    put_text(t, 0, SAYING_AT, saying);
     start(t);
     push({'7', KEY_ENTER});
     editor_step(&state);
-    EXPECT_EQ(g_enemy_table[0].bytes[SAYING_OFFSET], 72);
-    EXPECT_EQ(std::memcmp(&g_enemy_table[0].bytes[SAYING_OFFSET + 1], saying.data(), 72), 0);
-    EXPECT_EQ(g_enemy_table[0].bytes[SAYING_OFFSET + 1 + 72], 0);
+    EXPECT_EQ(state.table[0].bytes[SAYING_AT], 72);
+    EXPECT_EQ(std::memcmp(&state.table[0].bytes[SAYING_AT + 1], saying.data(), 72), 0);
+    EXPECT_EQ(state.table[0].bytes[SAYING_AT + 1 + 72], 0);
     // The next screen shows it on two rows.
     editor_draw_main_screen(&state);
     EXPECT_EQ(row_text(10).substr(26, 53), "[" + saying.substr(0, 51) + "]");
@@ -224,18 +216,18 @@ TEST_F(Commands, OfferALongLoadedSayingAsItsFirst72Characters) {
 
 // A number the field shows as a large unsigned value comes back as the same 32 bits.
 TEST_F(Commands, KeepANegativeNumberAcceptedUnchanged) {
-    EnemyTable t = sample_table();
-    put_number(t[0], HIT_POINTS_OFFSET, -1);
+    Bytes t = sample_image();
+    put_number(t, 0, HIT_POINTS_AT, -1);
     start(t);
     push({'6', KEY_ENTER});
     editor_step(&state);
-    EXPECT_EQ(enemy_number(g_enemy_table[0], EnemyNumberField::hit_points), -1);
+    EXPECT_EQ(enemy_number(state.table[0], EnemyNumberField::hit_points), -1);
     EXPECT_TRUE(state.modified);
 }
 
 // The boxes open and close at once with the effects off, and with a growing and a narrowing
 // frame while the cursor is hidden with them on; S between two commands switches the way.
-TEST_F(Commands, OpenAndCloseAsTheEffectsFlagSays) {
+TEST_F(Commands, AnimateTheirBoxesBehindAHiddenCursorOnlyWithTheEffectsOn) {
     start();
     constexpr int64_t SECOND = 1'000'000'000;
     for (bool effects : {false, true}) {

@@ -22,11 +22,8 @@ TEST(EditorOption, OnlyTheFirstArgumentSwitchesTheEffectsOff) {
         {{"x", "-N"}, false}, {{}, false},          {{"-N", "x"}, true},
     };
     for (const OptionCase& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        EXPECT_EQ(editor_option_no_effects(static_cast<int>(argv.size() - 1), argv.data()),
-                  c.no_effects)
+        CommandLine line(c.args);
+        EXPECT_EQ(editor_option_no_effects(line.argc(), line.argv()), c.no_effects)
             << (c.args.empty() ? "(none)" : c.args[0]);
     }
 }
@@ -47,7 +44,7 @@ const std::vector<KeyCode> LEFT{KEY_LEFT, '<', ','};
 const std::vector<KeyCode> PGUP{KEY_PGUP};
 const std::vector<KeyCode> PGDN{KEY_PGDN};
 
-TEST(EditorNavigate, MovesAsTheTableSays) {
+TEST(EditorNavigate, MovesBetweenLevelsAndMonstersWrappingAtTheEnds) {
     const NavigationCase cases[] = {
         {UP, {11, 5}, {0, 0}},     {UP, {0, 7}, {1, 0}},      {UP, {10, 10}, {11, 0}},
         {DOWN, {0, 3}, {11, 0}},   {DOWN, {5, 10}, {4, 0}},   {DOWN, {11, 9}, {10, 0}},
@@ -105,10 +102,7 @@ TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
 class EditorRun : public EditorFixture {
 protected:
     int run(std::vector<const char*> args = {}) {
-        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
-        for (const char* a : args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        return editor_run(static_cast<int>(argv.size() - 1), argv.data());
+        return run_editor(args);
     }
 
     // A DOS screen: a prompt on row 3 with the cursor after it, the rest blank.
@@ -217,7 +211,7 @@ TEST_F(EditorRun, MissingFileShowsErrorTenWhereTheCursorWasAndEndsWithOne) {
 TEST_F(EditorRun, ShortFileShowsErrorFifteenOnTheClearedScreenAndEndsWithSix) {
     for (size_t size : {size_t{ENEMY_FILE_BYTES - 1}, size_t{0}, size_t{ENEMY_RECORD_SIZE}}) {
         SCOPED_TRACE(size);
-        auto bytes = table_bytes(sample_table());
+        auto bytes = sample_image();
         bytes.resize(size);
         write_file(bytes);
         dos_prompt();

@@ -6,18 +6,15 @@
 #include "app/enemy_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "app/enemy_file_io.h"
-#include "screen/markup.h"
 
 namespace {
 
 constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon,
                                           EnemyTextField::death_saying};
-
-constexpr const char* READ_ERROR_MESSAGE =
-    "File Read Error, Unable to Load Entire File, File Corrupt";
 
 // The characters of a text that the screen and the fields see: never more than its limit,
 // which is below the area's capacity, so a NUL after them always fits in the area.
@@ -74,24 +71,27 @@ void enemy_file_terminate_texts(EnemyTable* table) {
     }
 }
 
-FILE* enemy_file_open() {
-    const EnemyFileIo& io = enemy_file_io();
-    FILE* file = enemy_file_path_may_be_opened() ? io.open(ENEMY_FILE_NAME, "rb") : nullptr;
-    if (file != nullptr && !enemy_file_is_regular(file)) {
-        io.close(file);
-        file = nullptr;
-    }
-    if (file == nullptr) enemy_file_report_open_error();
-    return file;
+EnemyFileError enemy_file_open(FILE** file) {
+    EnemyFileError error;
+    *file = enemy_file_open_regular("rb", &error);
+    return error;
 }
 
-bool enemy_file_read_table(FILE* file, EnemyTable* table) {
+EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table) {
     const EnemyFileIo& io = enemy_file_io();
-    size_t records = 0;
-    if (std::fseek(file, 0, SEEK_SET) == 0)
-        records = io.read(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
+    EnemyFileError error;
+    errno = 0;
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        error = enemy_file_failure(ENEMY_FILE_DATA_ERROR, EnemyFileOperation::seek);
+    } else {
+        errno = 0;
+        const size_t records = io.read(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
+        // Fewer records without a read error: the file ends before the table does.
+        if (records != static_cast<size_t>(ENEMY_RECORD_COUNT))
+            error = std::ferror(file)
+                        ? enemy_file_failure(ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read)
+                        : EnemyFileError{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
+    }
     io.close(file);
-    if (records == static_cast<size_t>(ENEMY_RECORD_COUNT)) return true;
-    markup_error_line(&g_screen, READ_ERROR_MESSAGE, ENEMY_FILE_DATA_ERROR);
-    return false;
+    return error;
 }

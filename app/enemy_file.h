@@ -1,4 +1,8 @@
-// VENEMY.DAT: 131 records of 239 bytes from offset 0, numbers little-endian.
+// The data file layer: the monster table VENEMY.DAT, its records' fields, its load and its
+// save. It reports what went wrong as a value and never prints (the editor shows the error
+// lines), so tools use it without the screen.
+//
+// The file: 131 records of 239 bytes from offset 0, numbers little-endian.
 //
 //   offset  width  field
 //   0       1+60   name (length byte, characters)
@@ -24,10 +28,37 @@ inline constexpr int WEAPON_TEXT_LIMIT = 51;
 inline constexpr int SAYING_TEXT_LIMIT = 85;
 inline constexpr const char* ENEMY_FILE_NAME = "VENEMY.DAT";
 
-// What a load or a save came to: success, or the number of the error line it showed.
+// The error line a failed load or save calls for: open (10) or incomplete data (15).
 inline constexpr int ENEMY_FILE_OK = 0;
 inline constexpr int ENEMY_FILE_OPEN_ERROR = 10;  // cannot be opened (missing, no access, not a file)
 inline constexpr int ENEMY_FILE_DATA_ERROR = 15;  // not all 131 records read or written
+
+// The call of a load or a save that failed.
+enum class EnemyFileOperation : uint8_t {
+    none,       // nothing failed
+    open,       // fopen
+    file_type,  // the name stands for something other than a regular file
+    stat,       // fstat of the open file
+    seek,
+    read,
+    write,
+    flush,
+    sync,  // fsync
+    close,
+};
+
+// What went wrong in a load or a save. The data file layer prints nothing: its caller shows
+// the error line and may name the system's reason.
+struct EnemyFileError {
+    int line = ENEMY_FILE_OK;  // ENEMY_FILE_OK, ENEMY_FILE_OPEN_ERROR or ENEMY_FILE_DATA_ERROR
+    EnemyFileOperation operation = EnemyFileOperation::none;
+    // The errno of the failed call; 0 when the system reported nothing (a file shorter than the
+    // table, a name that is not a regular file).
+    int system_error = 0;
+
+    bool failed() const { return line != ENEMY_FILE_OK; }
+    bool operator==(const EnemyFileError&) const = default;
+};
 
 enum class EnemyTextField { name, weapon, death_saying };
 enum class EnemyNumberField { strength, gold, experience, hit_points };
@@ -76,12 +107,12 @@ uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field);
 void enemy_text_copy(const EnemyRecord& record, EnemyTextField field, char* out);
 int32_t enemy_number(const EnemyRecord& record, EnemyNumberField field);
 
-// Opens VENEMY.DAT in the current directory for reading. On failure (missing, unreadable, not a
-// regular file) shows error 10 and returns null.
-FILE* enemy_file_open();
-// Reads the 131 records in one request and closes the file. Shows error 15 and returns false
-// when fewer arrived; the bytes after the table, if any, are never read.
-bool enemy_file_read_table(FILE* file, EnemyTable* table);
+// Opens VENEMY.DAT in the current directory for reading into *file. On failure (missing,
+// unreadable, not a regular file) *file is null and the error is line 10.
+EnemyFileError enemy_file_open(FILE** file);
+// Reads the 131 records in one request and closes the file. Line 15 when fewer arrived; the
+// bytes after the table, if any, are never read. Pre: `file` came from enemy_file_open.
+EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table);
 // A NUL right after every text no longer than its limit; longer texts are left as they are,
 // so that the save writes every byte their length covers unaltered.
 void enemy_file_terminate_texts(EnemyTable* table);
@@ -93,10 +124,9 @@ void enemy_file_store_number(EnemyRecord* record, EnemyNumberField field, int32_
 // Writes the table over the file's first 31,309 bytes, in place ("r+b": the file is never
 // created or truncated, its tail beyond the table is untouched). Succeeds only when all 131
 // records were written and flushed, synced and closed without error. A failed write puts the
-// file's old bytes back where the system allows. Shows the error line on failure.
-// Returns ENEMY_FILE_OK, ENEMY_FILE_OPEN_ERROR or ENEMY_FILE_DATA_ERROR.
-int enemy_file_save_error(const EnemyTable* table);
-bool enemy_file_save(const EnemyTable* table);  // enemy_file_save_error(table) == ENEMY_FILE_OK
+// file's old bytes back where the system allows. Line 10 when the file cannot be opened for
+// update, line 15 when the table did not reach it whole.
+EnemyFileError enemy_file_save(const EnemyTable* table);
 
 // The stdio calls of the load and the save, so that tests can interpose failing ones.
 struct EnemyFileIo {

@@ -4,9 +4,6 @@
 // screen; the checks below catch a load that accepts a short file, terminators that change what
 // a length byte covers, a copy longer than its limit, a drawing that changes a record or does
 // not end with the position line, and a save that does not give back the file it read.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,27 +16,17 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/editor_internal.h"
 #include "app/enemy_file.h"
-#include "screen/pc/headless_console.h"
+#include "app/saying_split.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/text_screen.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
-// A scratch directory, removed again when the fuzzer exits.
-struct ScratchDirectory {
-    ScratchDirectory() {
-        if (mkdtemp(path) == nullptr) std::abort();
-    }
-    ~ScratchDirectory() {
-        const std::string file = std::string(path) + "/" + ENEMY_FILE_NAME;
-        unlink(file.c_str());
-        rmdir(path);
-    }
-    char path[40] = "/tmp/vesk-enemy-file-fuzz-XXXXXX";
-};
-
-// The emulated PC and the global screen for the error lines and the main screen.
+// The emulated PC and the global screen for the main screen.
 HeadlessConsole& console() {
     static HeadlessConsole headless;
     static const bool ready = [] {
@@ -51,23 +38,11 @@ HeadlessConsole& console() {
     return headless;
 }
 
-const char* scratch_path() {
-    static ScratchDirectory scratch;
-    return scratch.path;
+// A scratch directory, removed again when the fuzzer exits.
+const std::string& scratch_path() {
+    static const TempDir scratch("enemy-file-fuzz");
+    return scratch.path();
 }
-
-// Each input runs in the scratch directory; the fuzzer's own relative paths (its corpus) keep
-// meaning what they meant once it returns.
-struct InScratchDirectory {
-    explicit InScratchDirectory(const char* dir) : back(open(".", O_RDONLY | O_DIRECTORY)) {
-        if (back < 0 || chdir(dir) != 0) std::abort();
-    }
-    ~InScratchDirectory() {
-        if (fchdir(back) != 0) std::abort();
-        close(back);
-    }
-    int back;
-};
 
 std::vector<uint8_t> file_bytes() {
     std::ifstream in(ENEMY_FILE_NAME, std::ios::binary);
@@ -122,12 +97,12 @@ std::string shown_row(int row) {
 void draw_main_screens(const EnemyTable& loaded) {
     static EditorState state;
     editor_set_spfx_text(&state);
-    g_enemy_table = loaded;
+    state.table = loaded;
     for (int r : records_to_draw(loaded)) {
         state.level = static_cast<uint8_t>(r / MONSTERS_PER_LEVEL);
         state.monster = static_cast<uint8_t>(r % MONSTERS_PER_LEVEL);
         editor_draw_main_screen(&state);
-        if (std::memcmp(g_enemy_table.data(), loaded.data(), ENEMY_FILE_BYTES) != 0) std::abort();
+        if (std::memcmp(state.table.data(), loaded.data(), ENEMY_FILE_BYTES) != 0) std::abort();
         char position[40];
         std::snprintf(position, sizeof position, " [Level #%02d: Monster #%02d] : ", state.level + 1,
                       state.monster + 1);
@@ -140,15 +115,17 @@ void draw_main_screens(const EnemyTable& loaded) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     console().clear_frames();
-    const InScratchDirectory scratch(scratch_path());
+    // Each input runs in the scratch directory; the fuzzer's own relative paths (its corpus)
+    // keep meaning what they meant once it returns.
+    const InDirectory scratch(scratch_path());
     {
         std::ofstream out(ENEMY_FILE_NAME, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     auto table = std::make_unique<EnemyTable>();
-    FILE* file = enemy_file_open();
-    if (file == nullptr) std::abort();
-    const bool loaded = enemy_file_read_table(file, table.get());
+    FILE* file = nullptr;
+    if (enemy_file_open(&file).failed()) std::abort();
+    const bool loaded = !enemy_file_read_table(file, table.get()).failed();
     if (loaded != (size >= static_cast<size_t>(ENEMY_FILE_BYTES))) std::abort();
     if (!loaded) return 0;
 
@@ -157,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_record((*table)[static_cast<size_t>(r)], data + r * ENEMY_RECORD_SIZE);
     draw_main_screens(*table);
 
-    if (!enemy_file_save(table.get())) std::abort();
+    if (enemy_file_save(table.get()).failed()) std::abort();
     const std::vector<uint8_t> saved = file_bytes();
     if (saved.size() != size) std::abort();
     if (std::memcmp(saved.data(), table->data(), ENEMY_FILE_BYTES) != 0) std::abort();

@@ -1,10 +1,11 @@
-// The stdio calls of the monster table's load and save, behind a table that tests can replace.
+// The stdio calls of the monster table's load and save, behind a table that tests can replace,
+// and the open that both share.
 #include "app/enemy_file_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "screen/markup.h"
+#include <cerrno>
 
 namespace {
 
@@ -27,26 +28,53 @@ const EnemyFileIo ENEMY_FILE_STDIO = {open_file,  read_file, write_file,
                                       flush_file, sync_file, close_file};
 
 namespace {
+
 const EnemyFileIo* g_io = &ENEMY_FILE_STDIO;
+
+EnemyFileError open_error(EnemyFileOperation operation, int system_error) {
+    return {ENEMY_FILE_OPEN_ERROR, operation, system_error};
+}
+
+// Something other than a regular file in the file's place (a FIFO would block the open, a
+// device would read forever) is refused before it is opened. A missing file is left to the
+// open, which reports it.
+bool path_may_be_opened() {
+    struct stat st {};
+    return stat(ENEMY_FILE_NAME, &st) != 0 || S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 void enemy_file_set_io(const EnemyFileIo* io) { g_io = io != nullptr ? io : &ENEMY_FILE_STDIO; }
 
 const EnemyFileIo& enemy_file_io() { return *g_io; }
 
-bool enemy_file_is_regular(FILE* file) {
-    struct stat st {};
-    return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+EnemyFileError enemy_file_failure(int line, EnemyFileOperation operation) {
+    return {line, operation, errno != 0 ? errno : EIO};
 }
 
-bool enemy_file_path_may_be_opened() {
-    // Something other than a regular file in the file's place (a FIFO would block the open,
-    // a device would read forever) is refused before it is opened. A missing file is left to
-    // the open, which reports it.
+FILE* enemy_file_open_regular(const char* mode, EnemyFileError* error) {
+    const EnemyFileIo& io = enemy_file_io();
+    if (!path_may_be_opened()) {
+        *error = open_error(EnemyFileOperation::file_type, 0);
+        return nullptr;
+    }
+    errno = 0;
+    FILE* file = io.open(ENEMY_FILE_NAME, mode);
+    if (file == nullptr) {
+        *error = enemy_file_failure(ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open);
+        return nullptr;
+    }
+    // The name may have been replaced between the check and the open.
     struct stat st {};
-    return stat(ENEMY_FILE_NAME, &st) != 0 || S_ISREG(st.st_mode);
-}
-
-void enemy_file_report_open_error() {
-    markup_error_line(&g_screen, ENEMY_FILE_OPEN_MESSAGE, ENEMY_FILE_OPEN_ERROR);
+    errno = 0;
+    const bool known = fstat(fileno(file), &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        *error = known ? open_error(EnemyFileOperation::file_type, 0)
+                       : enemy_file_failure(ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::stat);
+        io.close(file);
+        return nullptr;
+    }
+    *error = {};
+    return file;
 }

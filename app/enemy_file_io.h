@@ -1,21 +1,19 @@
-// Shared by the load and the save of the monster table: the stdio calls in use, the check that
-// VENEMY.DAT is a regular file, and the open failure's error line.
+// Shared by the load and the save of the monster table: the stdio calls in use, the open of
+// VENEMY.DAT as the regular file it must be, and the error values of failed calls.
 #pragma once
 
 #include <cstdio>
 
 #include "app/enemy_file.h"
 
-inline constexpr const char* ENEMY_FILE_OPEN_MESSAGE =
-    "Unable to Open VESK Enemy Data File (@07@VENEMY.DAT@0F@)";
-
 // The calls set by enemy_file_set_io, or the real ones.
 const EnemyFileIo& enemy_file_io();
 
-// Whether the open file is a regular file (not a directory, FIFO or device).
-bool enemy_file_is_regular(FILE* file);
-// False when something other than a regular file stands under the file's name, so that it is
-// never opened (opening a FIFO would block). True when nothing does: the open reports that.
-bool enemy_file_path_may_be_opened();
-// Error 10.
-void enemy_file_report_open_error();
+// The error of the call that just failed: `line`, `operation` and the errno it left (EIO when
+// it left none). Pre: errno was cleared before the call.
+EnemyFileError enemy_file_failure(int line, EnemyFileOperation operation);
+
+// Opens VENEMY.DAT with `mode` ("rb" or "r+b"), but only as a regular file: something else
+// under its name (a directory, a FIFO, a device) is refused, a FIFO before it is opened, since
+// the open would block. Null on failure, with line 10 in *error.
+FILE* enemy_file_open_regular(const char* mode, EnemyFileError* error);

@@ -7,21 +7,19 @@
 //
 // A half-overwritten table is corrupt data, so the bytes about to be overwritten are read
 // first through the same handle, and a failed write puts them back (as far as the file takes
-// them) before the error line is shown.
+// them) before the save reports its failure. The failure reported is the first call that
+// failed, with the errno it left; what the putting back meets is not reported.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <memory>
 
 #include "app/enemy_file.h"
 #include "app/enemy_file_io.h"
-#include "screen/markup.h"
 
 namespace {
-
-constexpr const char* WRITE_ERROR_MESSAGE =
-    "File Write Error, Unable to Save Entire File, File Corrupt";
 
 // What the file was before the save touched it.
 struct OldFile {
@@ -32,15 +30,16 @@ struct OldFile {
     ino_t inode = 0;
 };
 
-// Opens the file for update, as the regular file it must be; null when it cannot be.
-FILE* open_for_update() {
-    const EnemyFileIo& io = enemy_file_io();
-    FILE* file = enemy_file_path_may_be_opened() ? io.open(ENEMY_FILE_NAME, "r+b") : nullptr;
+// Line 15 for the call that just failed. Pre: errno was cleared before the call.
+EnemyFileError failed(EnemyFileOperation operation) {
+    return enemy_file_failure(ENEMY_FILE_DATA_ERROR, operation);
+}
+
+// Opens the file for update, as the regular file it must be; null (and line 10 in *error)
+// when it cannot be.
+FILE* open_for_update(EnemyFileError* error) {
+    FILE* file = enemy_file_open_regular("r+b", error);
     if (file == nullptr) return nullptr;
-    if (!enemy_file_is_regular(file)) {
-        io.close(file);
-        return nullptr;
-    }
     // No stdio buffer: the table goes to the system in one request, its failure shows in the
     // write's own count, and no buffered remainder can reach the file after the old bytes
     // have been put back.
@@ -48,13 +47,14 @@ FILE* open_for_update() {
     return file;
 }
 
-bool identify(FILE* file, OldFile* old) {
+EnemyFileError identify(FILE* file, OldFile* old) {
     struct stat st {};
-    if (fstat(fileno(file), &st) != 0) return false;
+    errno = 0;
+    if (fstat(fileno(file), &st) != 0) return failed(EnemyFileOperation::stat);
     old->size = st.st_size;
     old->device = st.st_dev;
     old->inode = st.st_ino;
-    return true;
+    return {};
 }
 
 bool same_file(FILE* file, const OldFile& old) {
@@ -62,22 +62,31 @@ bool same_file(FILE* file, const OldFile& old) {
     return fstat(fileno(file), &st) == 0 && st.st_dev == old.device && st.st_ino == old.inode;
 }
 
-// Reads what the table is about to replace. False on a read error: nothing has been written
+// Reads what the table is about to replace. Fails on a read error: nothing has been written
 // then, and the save gives up with the file as it was.
-bool read_old_bytes(FILE* file, OldFile* old) {
-    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+EnemyFileError read_old_bytes(FILE* file, OldFile* old) {
+    errno = 0;
+    if (std::fseek(file, 0, SEEK_SET) != 0) return failed(EnemyFileOperation::seek);
+    errno = 0;
     old->count = enemy_file_io().read(old->bytes.data(), 1, old->bytes.size(), file);
-    return std::ferror(file) == 0;
+    if (std::ferror(file) != 0) return failed(EnemyFileOperation::read);
+    return {};
 }
 
-bool write_table(FILE* file, const EnemyTable* table) {
+EnemyFileError write_table(FILE* file, const EnemyTable* table) {
     const EnemyFileIo& io = enemy_file_io();
     // The seek also turns the update stream from reading to writing.
-    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+    errno = 0;
+    if (std::fseek(file, 0, SEEK_SET) != 0) return failed(EnemyFileOperation::seek);
+    errno = 0;
     const size_t records = io.write(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
-    if (records != static_cast<size_t>(ENEMY_RECORD_COUNT)) return false;
-    if (io.flush(file) != 0) return false;
-    return io.sync(file) == 0;
+    if (records != static_cast<size_t>(ENEMY_RECORD_COUNT))
+        return failed(EnemyFileOperation::write);
+    errno = 0;
+    if (io.flush(file) != 0) return failed(EnemyFileOperation::flush);
+    errno = 0;
+    if (io.sync(file) != 0) return failed(EnemyFileOperation::sync);
+    return {};
 }
 
 // A file shorter than the table grew by what the failed write left after its old end; that
@@ -86,7 +95,7 @@ void restore_size(FILE* file, const OldFile& old) {
     struct stat st {};
     if (old.size >= ENEMY_FILE_BYTES || fstat(fileno(file), &st) != 0) return;
     if (st.st_size > old.size && st.st_size <= ENEMY_FILE_BYTES) {
-        if (ftruncate(fileno(file), old.size) != 0) return;  // the error line follows anyway
+        if (ftruncate(fileno(file), old.size) != 0) return;  // the save is reported failed anyway
     }
 }
 
@@ -105,39 +114,37 @@ void put_back(FILE* file, const OldFile& old) {
 // A close that failed may have lost data that a successful fsync had already passed on, or
 // not; the file is opened once more, if it is still the same file, to put the old bytes back.
 void put_back_after_close(const OldFile& old) {
-    FILE* file = open_for_update();
+    EnemyFileError ignored;
+    FILE* file = open_for_update(&ignored);
     if (file == nullptr) return;
     if (same_file(file, old)) put_back(file, old);
     enemy_file_io().close(file);
 }
 
-// Writes the table over the open file; false when it did not reach the file whole (the file
+// Writes the table over the open file; fails when it did not reach the file whole (the file
 // then holds its old bytes wherever the system allowed putting them back). Closes the file.
-bool write_over(FILE* file, const EnemyTable* table) {
+EnemyFileError write_over(FILE* file, const EnemyTable* table) {
     auto old = std::make_unique<OldFile>();
-    bool written = false;
-    if (identify(file, old.get()) && read_old_bytes(file, old.get())) {
-        written = write_table(file, table);
-        if (!written) put_back(file, *old);
+    EnemyFileError error = identify(file, old.get());
+    if (!error.failed()) error = read_old_bytes(file, old.get());
+    if (!error.failed()) {
+        error = write_table(file, table);
+        if (error.failed()) put_back(file, *old);
     }
+    errno = 0;
     const bool closed = enemy_file_io().close(file) == 0;
-    if (written && !closed) put_back_after_close(*old);
-    return written && closed;
+    if (closed || error.failed()) return error;
+    // The table was written whole, but the close failed.
+    const EnemyFileError close_error = failed(EnemyFileOperation::close);
+    put_back_after_close(*old);
+    return close_error;
 }
 
 }  // namespace
 
-int enemy_file_save_error(const EnemyTable* table) {
-    FILE* file = open_for_update();
-    if (file == nullptr) {
-        enemy_file_report_open_error();
-        return ENEMY_FILE_OPEN_ERROR;
-    }
-    if (!write_over(file, table)) {
-        markup_error_line(&g_screen, WRITE_ERROR_MESSAGE, ENEMY_FILE_DATA_ERROR);
-        return ENEMY_FILE_DATA_ERROR;
-    }
-    return ENEMY_FILE_OK;
+EnemyFileError enemy_file_save(const EnemyTable* table) {
+    EnemyFileError error;
+    FILE* file = open_for_update(&error);
+    if (file == nullptr) return error;
+    return write_over(file, table);
 }
-
-bool enemy_file_save(const EnemyTable* table) { return enemy_file_save_error(table) == ENEMY_FILE_OK; }

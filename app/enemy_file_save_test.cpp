@@ -20,7 +20,7 @@ protected:
     // Writes `image` as VENEMY.DAT and loads it.
     void load_image(const Bytes& image) {
         write_file(image);
-        ASSERT_TRUE(load(table.get()));
+        ASSERT_FALSE(load(table.get()).failed());
     }
     // A change to every record, so that a save that did not happen, or happened in part, shows.
     void edit_every_record() {
@@ -43,7 +43,7 @@ TEST_F(EnemyFileSave, WritesTheTableInPlaceKeepingTheFilesIdentityAndTail) {
     enemy_file_store_text(&(*table)[42], EnemyTextField::name, "Elk");
     enemy_file_store_number(&(*table)[130], EnemyNumberField::gold, -5);
 
-    EXPECT_EQ(enemy_file_save_error(table.get()), ENEMY_FILE_OK);
+    EXPECT_EQ(enemy_file_save(table.get()), EnemyFileError{});
     const Bytes saved = read_file();
     ASSERT_EQ(saved.size(), image.size());
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + ENEMY_FILE_BYTES), table_bytes(*table));
@@ -54,17 +54,16 @@ TEST_F(EnemyFileSave, WritesTheTableInPlaceKeepingTheFilesIdentityAndTail) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_nlink, 2u);
-    EXPECT_EQ(row_text(1), "");
 }
 
 TEST_F(EnemyFileSave, WritesBackWhatWasReadWithTerminatorsAndUneditedNegativeNumbers) {
     Bytes image = monster_image();
-    put_le32(image, 9, STRENGTH_AT, 0x80000000u);  // INT32_MIN
-    put_le32(image, 9, HIT_POINTS_AT, 0xFFFFFFFFu);
+    put_number(image, 9, STRENGTH_AT, INT32_MIN);
+    put_number(image, 9, HIT_POINTS_AT, -1);
     load_image(image);
     EXPECT_EQ(enemy_number((*table)[9], EnemyNumberField::strength), INT32_MIN);
     EXPECT_EQ(enemy_number((*table)[9], EnemyNumberField::hit_points), -1);
-    ASSERT_TRUE(enemy_file_save(table.get()));
+    ASSERT_FALSE(enemy_file_save(table.get()).failed());
 
     // Only the byte after each text changed: 0xEE became its NUL.
     Bytes expected = image;
@@ -89,7 +88,7 @@ TEST_F(EnemyFileSave, OverLongTextsAreShownCutAndSavedUnaltered) {
     EXPECT_EQ(std::string(name), std::string(reinterpret_cast<const char*>(&image[1]), 51));
     EXPECT_EQ(std::string(saying), std::string(reinterpret_cast<const char*>(&image[139]), 85));
 
-    ASSERT_TRUE(enemy_file_save(table.get()));
+    ASSERT_FALSE(enemy_file_save(table.get()).failed());
     const Bytes saved = read_file();
     EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + ENEMY_RECORD_SIZE, image.begin()));
 }
@@ -97,7 +96,7 @@ TEST_F(EnemyFileSave, OverLongTextsAreShownCutAndSavedUnaltered) {
 TEST_F(EnemyFileSave, AFileShortenedSinceTheLoadGetsTheWholeTable) {
     load_image(monster_image());
     write_file(Bytes(100, 0x11));
-    EXPECT_EQ(enemy_file_save_error(table.get()), ENEMY_FILE_OK);
+    EXPECT_EQ(enemy_file_save(table.get()), EnemyFileError{});
     EXPECT_EQ(read_file(), table_bytes(*table));
 }
 
@@ -106,22 +105,17 @@ TEST_F(EnemyFileSave, AFileShortenedSinceTheLoadGetsTheWholeTable) {
 TEST_F(EnemyFileSave, AFileDeletedOrReplacedSinceTheLoadIsError10AndNothingIsCreated) {
     load_image(monster_image());
     ASSERT_EQ(unlink(ENEMY_FILE_NAME), 0);
-    EXPECT_EQ(enemy_file_save_error(table.get()), ENEMY_FILE_OPEN_ERROR);
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
+    EXPECT_EQ(enemy_file_save(table.get()), open_error(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));
 
-    screen_clear(&g_screen);
     ASSERT_EQ(mkdir(ENEMY_FILE_NAME, 0755), 0);
-    EXPECT_FALSE(enemy_file_save(table.get()));
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
+    EXPECT_EQ(enemy_file_save(table.get()), NOT_A_REGULAR_FILE);
     EXPECT_TRUE(std::filesystem::is_directory(ENEMY_FILE_NAME));
     EXPECT_TRUE(std::filesystem::is_empty(ENEMY_FILE_NAME));
     ASSERT_EQ(rmdir(ENEMY_FILE_NAME), 0);
 
-    screen_clear(&g_screen);
     ASSERT_EQ(mkfifo(ENEMY_FILE_NAME, 0644), 0);
-    EXPECT_EQ(enemy_file_save_error(table.get()), ENEMY_FILE_OPEN_ERROR);
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
+    EXPECT_EQ(enemy_file_save(table.get()), NOT_A_REGULAR_FILE);
 }
 
 TEST_F(EnemyFileSave, AFileMadeReadOnlySinceTheLoadIsError10AndUnchanged) {
@@ -133,12 +127,11 @@ TEST_F(EnemyFileSave, AFileMadeReadOnlySinceTheLoadIsError10AndUnchanged) {
         [this] {
             const int probe = open(ENEMY_FILE_NAME, O_RDWR);
             if (probe >= 0) return CHILD_SKIP;  // permission bits do not bind this user
-            if (enemy_file_save_error(table.get()) != ENEMY_FILE_OPEN_ERROR) return 1;
-            return row_text(1) == OPEN_ERROR_ROW ? 0 : 2;
+            return enemy_file_save(table.get()) == open_error(EACCES) ? 0 : 1;
         },
         true);
     if (code == CHILD_SKIP) GTEST_SKIP() << "cannot run as a user that permission bits bind";
-    EXPECT_EQ(code, 0) << "1: not error 10, 2: wrong error line";
+    EXPECT_EQ(code, 0) << "1: not error 10 for EACCES";
     EXPECT_EQ(read_file(), image);
 }
 
@@ -156,11 +149,10 @@ TEST_F(EnemyFileSave, AWriteCutShortByTheSystemIsError15AndTheFileKeepsItsOldByt
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{25000, 25000};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return CHILD_SKIP;
-        if (enemy_file_save_error(table.get()) != ENEMY_FILE_DATA_ERROR) return 1;
-        return row_text(1) == WRITE_ERROR_ROW ? 0 : 2;
+        return enemy_file_save(table.get()) == data_error(EnemyFileOperation::write, EFBIG) ? 0 : 1;
     });
     if (code == CHILD_SKIP) GTEST_SKIP() << "cannot limit the file size";
-    EXPECT_EQ(code, 0) << "1: not error 15, 2: wrong error line";
+    EXPECT_EQ(code, 0) << "1: not error 15 for the write's EFBIG";
     EXPECT_EQ(read_file(), old);
 }
 
@@ -206,28 +198,29 @@ constexpr EnemyFileIo FAILING_IO = {real_open,     real_read,    half_write,
 TEST_F(EnemyFileSave, AFailedWriteFlushFsyncOrCloseIsError15AndTheFileKeepsItsOldBytes) {
     const struct {
         Failing call;
+        EnemyFileOperation operation;
         const char* what;
-    } cases[] = {{Failing::write, "write"}, {Failing::flush, "flush"}, {Failing::sync, "fsync"},
-                 {Failing::close, "close"}};
+    } cases[] = {{Failing::write, EnemyFileOperation::write, "write"},
+                 {Failing::flush, EnemyFileOperation::flush, "flush"},
+                 {Failing::sync, EnemyFileOperation::sync, "fsync"},
+                 {Failing::close, EnemyFileOperation::close, "close"}};
     Bytes image = monster_image(ENEMY_FILE_BYTES + 64);
     load_image(image);
     edit_every_record();
     for (const auto& c : cases) {
         write_file(image);
-        screen_clear(&g_screen);
         g_failing = c.call;
         g_failures = 0;
         enemy_file_set_io(&FAILING_IO);
-        EXPECT_EQ(enemy_file_save_error(table.get()), ENEMY_FILE_DATA_ERROR) << c.what;
+        EXPECT_EQ(enemy_file_save(table.get()), data_error(c.operation, EIO)) << c.what;
         enemy_file_set_io(nullptr);
         EXPECT_EQ(g_failures, 1) << c.what << " was never called";
-        EXPECT_EQ(row_text(1), WRITE_ERROR_ROW) << c.what;
         EXPECT_EQ(read_file(), image) << c.what;
 
-        screen_clear(&g_screen);
+        // A second save meets the same failure and again does not report a success.
         g_failures = 0;
         enemy_file_set_io(&FAILING_IO);
-        EXPECT_FALSE(enemy_file_save(table.get())) << c.what;
+        EXPECT_TRUE(enemy_file_save(table.get()).failed()) << c.what;
         enemy_file_set_io(nullptr);
     }
 }

@@ -1,9 +1,10 @@
 // The data file's records and its load: numbers on the byte level, the texts' terminators and
-// their copies, committing edits, and loading files of every size and kind, with the error
-// lines they show.
+// their copies, committing edits, and loading files of every size and kind, with the errors
+// they report.
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -182,11 +183,11 @@ TEST_F(EnemyFileTest, LoadsAFileOfExactlyTheTable) {
     const Bytes image = monster_image();
     write_file(image);
     auto table = std::make_unique<EnemyTable>();
-    FILE* file = enemy_file_open();
+    FILE* file = nullptr;
+    ASSERT_EQ(enemy_file_open(&file), EnemyFileError{});
     ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(enemy_file_read_table(file, table.get()));
+    ASSERT_EQ(enemy_file_read_table(file, table.get()), EnemyFileError{});
     EXPECT_EQ(table_bytes(*table), image);
-    EXPECT_EQ(row_text(1), "");  // no error line
 
     enemy_file_terminate_texts(table.get());
     char name[NAME_TEXT_LIMIT + 1];
@@ -200,7 +201,7 @@ TEST_F(EnemyFileTest, LoadsTheFirstTableOfALongerFile) {
     for (size_t i = ENEMY_FILE_BYTES; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i);
     write_file(image);
     auto table = std::make_unique<EnemyTable>();
-    ASSERT_TRUE(load(table.get()));
+    ASSERT_FALSE(load(table.get()).failed());
     char saying[SAYING_TEXT_LIMIT + 1];
     enemy_text_copy((*table)[130], EnemyTextField::death_saying, saying);
     EXPECT_STREQ(saying, "Squelch number 130!");
@@ -211,63 +212,58 @@ struct ShortFileCase {
     size_t size;
 };
 
-TEST_F(EnemyFileTest, AFileWithoutAllRecordsIsError15) {
+TEST_F(EnemyFileTest, AFileWithoutAllRecordsIsError15WithoutASystemError) {
     const ShortFileCase cases[] = {{"one byte short", ENEMY_FILE_BYTES - 1},
                                    {"one record", ENEMY_RECORD_SIZE},
                                    {"empty", 0}};
     for (const ShortFileCase& c : cases) {
-        screen_clear(&g_screen);
         write_file(monster_image(c.size));
         auto table = std::make_unique<EnemyTable>();
-        FILE* file = enemy_file_open();
-        ASSERT_NE(file, nullptr) << c.what;
-        EXPECT_FALSE(enemy_file_read_table(file, table.get())) << c.what;
-        EXPECT_EQ(row_text(1), READ_ERROR_ROW) << c.what;
+        FILE* file = nullptr;
+        ASSERT_EQ(enemy_file_open(&file), EnemyFileError{}) << c.what;
+        EXPECT_EQ(enemy_file_read_table(file, table.get()), SHORT_FILE) << c.what;
     }
 }
 
-TEST_F(EnemyFileTest, AMissingFileIsError10OnAnUntouchedScreen) {
-    EXPECT_EQ(enemy_file_open(), nullptr);
-    EXPECT_EQ(row_text(0), "");
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
-    EXPECT_EQ(attr_at(15, 1), 0x0F);  // "Unable": white
-    EXPECT_EQ(attr_at(52, 1), 0x07);  // "VENEMY.DAT": light grey
-    EXPECT_EQ(attr_at(62, 1), 0x0F);  // ")"
-    EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
+TEST_F(EnemyFileTest, AMissingFileIsError10WithTheOpensReasonAndIsNeverCreated) {
+    FILE* file = stdin;
+    EXPECT_EQ(enemy_file_open(&file), open_error(ENOENT));
+    EXPECT_EQ(file, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));
 }
 
 TEST_F(EnemyFileTest, SomethingOtherThanARegularFileIsError10) {
+    FILE* file = nullptr;
     ASSERT_EQ(mkdir(ENEMY_FILE_NAME, 0755), 0);
-    EXPECT_EQ(enemy_file_open(), nullptr);
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
+    EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
+    EXPECT_EQ(file, nullptr);
     ASSERT_EQ(rmdir(ENEMY_FILE_NAME), 0);
 
     // A FIFO would block an open until a writer came; it is refused without being opened.
-    screen_clear(&g_screen);
     ASSERT_EQ(mkfifo(ENEMY_FILE_NAME, 0644), 0);
-    EXPECT_EQ(enemy_file_open(), nullptr);
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
+    EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
+    EXPECT_EQ(file, nullptr);
     ASSERT_EQ(unlink(ENEMY_FILE_NAME), 0);
 
-    screen_clear(&g_screen);
     ASSERT_EQ(symlink("/dev/zero", ENEMY_FILE_NAME), 0);
-    EXPECT_EQ(enemy_file_open(), nullptr);
-    EXPECT_EQ(row_text(1), OPEN_ERROR_ROW);
+    EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
+    EXPECT_EQ(file, nullptr);
 }
 
-TEST_F(EnemyFileTest, AnUnreadableFileIsError10) {
+TEST_F(EnemyFileTest, AnUnreadableFileIsError10WithAccessDenied) {
     write_file(monster_image());
     ASSERT_EQ(chmod(ENEMY_FILE_NAME, 0200), 0);
     const int code = run_in_child(
         [] {
             const int probe = open(ENEMY_FILE_NAME, O_RDONLY);
             if (probe >= 0) return CHILD_SKIP;  // permission bits do not bind this user
-            if (enemy_file_open() != nullptr) return 1;
-            return row_text(1) == OPEN_ERROR_ROW ? 0 : 2;
+            FILE* file = nullptr;
+            if (enemy_file_open(&file) != open_error(EACCES)) return 1;
+            return file == nullptr ? 0 : 2;
         },
         true);
     if (code == CHILD_SKIP) GTEST_SKIP() << "cannot run as a user that permission bits bind";
-    EXPECT_EQ(code, 0) << "1: the file opened, 2: wrong error line";
+    EXPECT_EQ(code, 0) << "1: not error 10 for EACCES, 2: a file handed out";
 }
 
 TEST_F(EnemyFileTest, ARunWithoutASaveNeverWritesTheFile) {
@@ -277,7 +273,7 @@ TEST_F(EnemyFileTest, ARunWithoutASaveNeverWritesTheFile) {
     ASSERT_EQ(utimensat(AT_FDCWD, ENEMY_FILE_NAME, long_ago, 0), 0);
 
     auto table = std::make_unique<EnemyTable>();
-    ASSERT_TRUE(load(table.get()));
+    ASSERT_FALSE(load(table.get()).failed());
     enemy_file_store_text(&(*table)[3], EnemyTextField::name, "Changed In Memory");
     enemy_file_store_number(&(*table)[3], EnemyNumberField::gold, 77);
 

@@ -9,15 +9,16 @@
 namespace editor_test {
 namespace {
 
+// The marks of the exit question's attributes, all on blue: frame and brackets (b 19, k 10),
+// letters (g 17 light grey, w 1F white, n 12 green, h 1A the highlight's), the dash (r 1C).
+constexpr std::string_view EXIT_QUESTION_LEGEND = "b=19 k=10 g=17 w=1F n=12 h=1A r=1C";
+
 class ExitQuestion : public EditorFixture {
 protected:
     // Loaded with the effects off and one change made.
     void start() {
         write_sample();
-        char program[] = "vesk-edit";
-        char option[] = "-N";
-        char* argv[] = {program, option, nullptr};
-        ASSERT_EQ(editor_start(&state, 2, argv), EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
         state.modified = true;
     }
     void TearDown() override {
@@ -27,11 +28,6 @@ protected:
     int finish() {
         finished_ = true;
         return editor_finish(&state);
-    }
-    static std::string frame_text(const Frame& f, int row, int column, int length) {
-        std::string s;
-        for (int c = column; c < column + length; ++c) s += static_cast<char>(f.char_at(c, row));
-        return s;
     }
     // Which choice the frame highlights: 0 YES, 1 NO, 2 CANCEL, -1 none or several.
     static int highlighted(const Frame& f) {
@@ -66,15 +62,12 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
     EXPECT_EQ(f.attr_at(60, 8), 0x08);  // the shadow
     EXPECT_EQ(frame_text(f, 7, 21, 37), "[ Do you want to save your changes? ]");
 
-    const std::string status = frame_text(f, 24, 0, 80);
-    EXPECT_EQ(status.substr(0, 35), "     VESK Monster Editor [v1.0\xE1] - ");
-    EXPECT_EQ(f.attr_at(0, 24), 0x07);
-    const struct {
-        int column;
-        uint8_t attr;
-    } spots[] = {{1, 0x17},  {10, 0x17}, {11, 0x1F}, {18, 0x17}, {19, 0x1F}, {25, 0x19}, {26, 0x0B},
-                 {27, 0x0F}, {30, 0x04}, {31, 0x19}, {32, 0x19}, {33, 0x1C}, {34, 0x1C}};
-    for (const auto& s : spots) EXPECT_EQ(f.attr_at(s.column, 24), s.attr) << s.column;
+    // The program's own part of the status line, one mark per cell for its attribute (see
+    // mark_attr) under its text.
+    const RowCells status_row = frame_row(f, 24);
+    expect_cells(status_row, 0, "     VESK Monster Editor [v1.0ß] - ",
+                                "7ggggggggggwwwwwwwgwwwwwwbBFFF4bbrr", EXIT_QUESTION_LEGEND);
+    const std::string& status = status_row.text;
     // The maker's notice: words with a light grey first letter, white on blue to column 80.
     ASSERT_NE(status[35], ' ');
     for (int c = 35; c < 80; ++c) {
@@ -83,11 +76,9 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
         EXPECT_GE(static_cast<unsigned char>(status[c]), 0x20) << c;
     }
 
-    EXPECT_EQ(frame_text(f, 9, 27, 25), "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3");
-    const uint8_t choice_attrs[25] = {0x19, 0x12, 0x1A, 0x1F, 0x1F, 0x17, 0x10, 0x10, 0x19,
-                                      0x12, 0x12, 0x17, 0x17, 0x10, 0x10, 0x19, 0x12, 0x12,
-                                      0x17, 0x17, 0x17, 0x17, 0x17, 0x17, 0x10};
-    for (int i = 0; i < 25; ++i) EXPECT_EQ(f.attr_at(27 + i, 9), choice_attrs[i]) << 27 + i;
+    // The choices with YES highlighted.
+    expect_cells(frame_row(f, 9), 27, "│ YES │ │ NO │ │ CANCEL │",
+                                      "bnhwwgkkbnnggkkbnnggggggk", EXIT_QUESTION_LEGEND);
     EXPECT_FALSE(f.cursor_visible());
 }
 
@@ -126,7 +117,7 @@ struct OutcomeCase {
     bool save;
 };
 
-TEST_F(ExitQuestion, AnswersAsItsKeyTableSays) {
+TEST_F(ExitQuestion, LettersAnswerAtOnceAndEnterOrSpaceTakeTheHighlightedChoice) {
     const OutcomeCase cases[] = {
         {{'Y'}, true, true},
         {{'y'}, true, true},
@@ -162,7 +153,7 @@ TEST_F(ExitQuestion, AnswersAsItsKeyTableSays) {
 }
 
 // CANCEL puts everything back as it was before Esc; the next Esc asks again from YES.
-TEST_F(ExitQuestion, CancelRestoresEverything) {
+TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
     for (bool effects : {false, true}) {
         SCOPED_TRACE(effects);
         start();
@@ -195,10 +186,7 @@ TEST_F(ExitQuestion, CancelRestoresEverything) {
 class ExitRun : public EditorFixture {
 protected:
     int run(std::vector<const char*> args = {"-N"}) {
-        std::vector<char*> argv{const_cast<char*>("vesk-edit")};
-        for (const char* a : args) argv.push_back(const_cast<char*>(a));
-        argv.push_back(nullptr);
-        return editor_run(static_cast<int>(argv.size() - 1), argv.data());
+        return run_editor(args);
     }
     void age_file() {
         old_time_ = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
@@ -212,7 +200,7 @@ protected:
 
 // The file as the save writes it: every text within its limit terminated in place.
 std::vector<uint8_t> terminated(std::vector<uint8_t> bytes) {
-    const int texts[][2] = {{NAME_OFFSET, 51}, {WEAPON_OFFSET, 51}, {SAYING_OFFSET, 85}};
+    const int texts[][2] = {{NAME_AT, 51}, {WEAPON_AT, 51}, {SAYING_AT, 85}};
     for (int r = 0; r < ENEMY_RECORD_COUNT; ++r)
         for (const auto& t : texts) {
             const size_t at = static_cast<size_t>(r * ENEMY_RECORD_SIZE + t[0]);
@@ -221,24 +209,18 @@ std::vector<uint8_t> terminated(std::vector<uint8_t> bytes) {
     return bytes;
 }
 
-void store_text(std::vector<uint8_t>& bytes, int record, int offset, const std::string& text) {
-    const size_t at = static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset);
-    bytes[at] = static_cast<uint8_t>(text.size());
-    std::memcpy(&bytes[at + 1], text.c_str(), text.size() + 1);
-}
-
-void store_number(std::vector<uint8_t>& bytes, int record, int offset, int32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset + i)] =
-            static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+// A text as the editor stores an accepted one: with a NUL after its characters.
+void store_text(Bytes& image, int record, int offset, const std::string& text) {
+    put_text(image, record, offset, text);
+    image[byte_at(record, offset) + 1 + text.size()] = 0;
 }
 
 TEST_F(ExitRun, SavesEveryEditedFieldExactlyAndKeepsTheRest) {
-    EnemyTable t = sample_table();
-    put_number(t[5], STRENGTH_OFFSET, -5);
-    put_text(t[3], NAME_OFFSET, std::string(55, 'L'));  // longer than shown
-    put_text(t[12], NAME_OFFSET, "Old Moss Hound");
-    std::vector<uint8_t> original = table_bytes(t);
+    Bytes t = sample_image();
+    put_number(t, 5, STRENGTH_AT, -5);
+    put_text(t, 3, NAME_AT, std::string(55, 'L'));  // longer than shown
+    put_text(t, 12, NAME_AT, "Old Moss Hound");
+    Bytes original = t;
     const std::vector<uint8_t> tail(100, 0xAB);
     original.insert(original.end(), tail.begin(), tail.end());
     write_file(original);
@@ -259,17 +241,17 @@ TEST_F(ExitRun, SavesEveryEditedFieldExactlyAndKeepsTheRest) {
     EXPECT_EQ(console.keys_left(), 0u);
 
     std::vector<uint8_t> expected = terminated(original);
-    store_text(expected, 12, NAME_OFFSET, "Ox");  // leaves " Moss Hound" behind its NUL
-    store_number(expected, 12, STRENGTH_OFFSET, 2099999999);
-    store_number(expected, 12, GOLD_OFFSET, 0);
-    store_text(expected, 12, WEAPON_OFFSET, "Wet Sock!");
-    store_number(expected, 12, EXPERIENCE_OFFSET, 123);
-    store_number(expected, 12, HIT_POINTS_OFFSET, 2);  // 22 less its last digit
-    store_text(expected, 12, SAYING_OFFSET, "Farewell, cruel dungeon");
+    store_text(expected, 12, NAME_AT, "Ox");  // leaves " Moss Hound" behind its NUL
+    put_number(expected, 12, STRENGTH_AT, 2099999999);
+    put_number(expected, 12, GOLD_AT, 0);
+    store_text(expected, 12, WEAPON_AT, "Wet Sock!");
+    put_number(expected, 12, EXPERIENCE_AT, 123);
+    put_number(expected, 12, HIT_POINTS_AT, 2);  // 22 less its last digit
+    store_text(expected, 12, SAYING_AT, "Farewell, cruel dungeon");
     const std::vector<uint8_t> saved = read_file();
     ASSERT_EQ(saved.size(), expected.size());
     for (size_t i = 0; i < saved.size(); ++i) ASSERT_EQ(saved[i], expected[i]) << "byte " << i;
-    EXPECT_EQ(get_number(saved, 5, STRENGTH_OFFSET), -5);
+    EXPECT_EQ(get_number(saved, 5, STRENGTH_AT), -5);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[12 * ENEMY_RECORD_SIZE + 1]), 14),
               std::string("Ox\0 Moss Hound", 14));
 }
@@ -301,7 +283,7 @@ TEST_F(ExitRun, WritesTheFileOnlyOnYes) {
         EXPECT_EQ(run(), EXIT_NORMAL);
         EXPECT_EQ(console.keys_left(), 0u);
         EXPECT_EQ(!file_untouched(), c.saved);
-        EXPECT_EQ(get_number(read_file(), 0, STRENGTH_OFFSET), c.saved ? 9 : 1);
+        EXPECT_EQ(get_number(read_file(), 0, STRENGTH_AT), c.saved ? 9 : 1);
     }
 }
 
@@ -309,9 +291,7 @@ TEST_F(ExitRun, WritesTheFileOnlyOnYes) {
 TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenAndStatusOne) {
     write_sample();
     EditorState state;
-    char program[] = "vesk-edit";
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
     push({'1', KEY_ENTER, KEY_ESC, 'Y'});
     while (!state.done) editor_step(&state);
     std::filesystem::remove(ENEMY_FILE_NAME);

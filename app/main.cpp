@@ -4,7 +4,7 @@
 
 #include "app/editor.h"
 #include "screen/pc/machine.h"
-#include "screen/pc/terminal_console.h"
+#include "terminal/terminal_console.h"
 #include "screen/text_screen.h"
 
 int main(int argc, char** argv) {

@@ -8,9 +8,11 @@
 // throughout, so a text starts in light grey without a code of its own.
 #include <cstring>
 
-#include "app/editor.h"
+#include "app/editor_internal.h"
+#include "app/saying_split.h"
 #include "screen/markup.h"
 #include "screen/pages.h"
+#include "screen/waits.h"
 
 const char* const EDITOR_MAIN_KEY_HELP =
     " @19@ [@0B@\x18@03@,@0B@\x19@03@@19@]@1C@ - @17@C@1F@hange @17@C@1F@urrent @17@L@1F@evel   "
@@ -93,18 +95,9 @@ void print_fields(const EnemyRecord& record) {
 
 }  // namespace
 
-SayingSplit editor_split_saying(const char* text, int length) {
-    if (length <= SAYING_ONE_ROW_LIMIT) return {length, -1};
-    constexpr int LOWEST_SPLIT = 35;
-    int p = SAYING_ONE_ROW_LIMIT;
-    while (p >= LOWEST_SPLIT && text[p] != ' ') --p;
-    if (p < LOWEST_SPLIT) return {SAYING_ONE_ROW_LIMIT, SAYING_ONE_ROW_LIMIT};
-    return {p, p + 1};  // the blank at the split is dropped
-}
-
 void editor_draw_main_screen(EditorState* s) {
     const int index = enemy_file_record_index(s->level, s->monster);
-    const EnemyRecord& record = g_enemy_table[static_cast<size_t>(index)];
+    const EnemyRecord& record = s->table[static_cast<size_t>(index)];
 
     screen_select_target(&g_screen, TARGET_OFFSCREEN, 0);
     screen_clear(&g_screen);

@@ -3,26 +3,22 @@
 #include <cstring>
 
 #include "app/editor_test_util.h"
+#include "app/saying_split.h"
 #include "screen/markup.h"
 
 namespace editor_test {
 namespace {
 
-// An attribute from `column` on, up to the next run.
-struct AttrRun {
-    int column;
-    uint8_t attr;
-};
+// The marks of the main screen's attributes on blue: the key help and the field numbers.
+constexpr std::string_view MAIN_SCREEN_LEGEND = "w=1F b=19 r=1C g=17";
 
 class MainScreen : public EditorFixture {
 protected:
-    // Loads `table` (with the effects on, unless told otherwise) and draws the current monster.
-    void draw(const EnemyTable& table, bool effects = true) {
-        write_file(table_bytes(table));
-        char program[] = "vesk-edit";
-        char option[] = "-N";
-        char* argv[] = {program, effects ? nullptr : option, nullptr};
-        ASSERT_EQ(editor_start(&state, effects ? 1 : 2, argv), EDITOR_RUNNING);
+    // Loads `image` (with the effects on, unless told otherwise) and draws the current monster.
+    void draw(const Bytes& image, bool effects = true) {
+        write_file(image);
+        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}),
+                  EDITOR_RUNNING);
         editor_draw_main_screen(&state);
     }
     void TearDown() override {
@@ -30,111 +26,66 @@ protected:
         EditorFixture::TearDown();
     }
 
-    static void expect_row(int row, const std::string& text, const std::vector<AttrRun>& v) {
-        EXPECT_EQ(row_text(row), padded(text)) << "row " << row + 1;
-        for (size_t i = 0; i < v.size(); ++i) {
-            const int end = i + 1 < v.size() ? v[i + 1].column : 80;
-            for (int c = v[i].column; c < end; ++c)
-                EXPECT_EQ(attr_at(c, row), v[i].attr) << "row " << row + 1 << " column " << c + 1;
-        }
-    }
-
-    // The runs of a field line: the label's first letter, `rest` more letters, dots up to the
-    // bracket in column 27, the value from column 28 and its closing bracket.
-    static std::vector<AttrRun> field_runs(int rest, int value_length) {
-        const int dots = 27 - 8 - rest - 1;
-        return {{0, 0x07},
-                {1, 0x01},
-                {2, 0x1F},
-                {3, 0x09},
-                {4, 0x07},
-                {7, 0x0B},
-                {8, 0x03},
-                {8 + rest, 0x01},
-                {8 + rest + dots, 0x08},
-                {27, 0x07},
-                {27 + value_length, 0x0F},
-                {28 + value_length, 0x07}};
-    }
-    static void expect_field_row(int row, const std::string& text, int rest, int value_length) {
-        expect_row(row, text, field_runs(rest, value_length));
-    }
-
     EditorState state;
 };
 
-const std::string DOTS7 = "\xFA\xFA\xFA\xFA\xFA\xFA\xFA";
-
-EnemyTable toad_table() {
-    EnemyTable t = sample_table();
-    EnemyRecord& r = t[0];
-    put_text(r, NAME_OFFSET, "Gloomy Toad");
-    put_number(r, STRENGTH_OFFSET, 42);
-    put_number(r, GOLD_OFFSET, -7);
-    put_text(r, WEAPON_OFFSET, "Soggy Twig");
-    put_number(r, EXPERIENCE_OFFSET, 1234);
-    put_number(r, HIT_POINTS_OFFSET, 99);
-    put_text(r, SAYING_OFFSET, "I shall return from the swamp, mark my words, you rotten elf!");
+Bytes toad_image() {
+    Bytes t = sample_image();
+    put_text(t, 0, NAME_AT, "Gloomy Toad");
+    put_number(t, 0, STRENGTH_AT, 42);
+    put_number(t, 0, GOLD_AT, -7);
+    put_text(t, 0, WEAPON_AT, "Soggy Twig");
+    put_number(t, 0, EXPERIENCE_AT, 1234);
+    put_number(t, 0, HIT_POINTS_AT, 99);
+    put_text(t, 0, SAYING_AT, "I shall return from the swamp, mark my words, you rotten elf!");
     return t;
 }
 
 TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
-    draw(toad_table());
-    const std::string rule(76, '\xC4');
-    expect_row(0, " \xDA" + rule + "\xBF", {{0, 0x07}, {1, 0x08}, {2, 0x07}});
-    expect_row(1,
-               " \xB3 [SpFX]" + std::string(18, ' ') + "VESK Monster Editor v1.0\xE1" +
-                   std::string(20, ' ') + "[001] \xB3",
-               {{0, 0x07},
-                {1, 0x08},
-                {3, 0x01},
-                {4, 0x0F},
-                {8, 0x09},
-                {27, 0x0A},
-                {33, 0x02},
-                {40, 0x0A},
-                {41, 0x02},
-                {48, 0x0F},
-                {51, 0x04},
-                {72, 0x01},
-                {73, 0x08},
-                {76, 0x09},
-                {78, 0x07}});
-    expect_row(2, " \xC0" + rule + "\xD9", {{0, 0x07}, {1, 0x08}, {78, 0x07}});
-    expect_row(3, "", {{0, 0x07}});
-    expect_field_row(4, " [1] - Monster Name" + DOTS7 + "[Gloomy Toad]", 11, 11);
-    expect_field_row(5, " [2] - Monster Strength\xFA\xFA\xFA[42]", 15, 2);
-    expect_field_row(6, " [3] - Monster Gold" + DOTS7 + "[-7]", 11, 2);
-    expect_field_row(7, " [4] - Monster Weapon\xFA\xFA\xFA\xFA\xFA[Soggy Twig]", 13, 10);
-    expect_field_row(8, " [5] - Experience Points\xFA\xFA[1234]", 16, 4);
-    expect_field_row(9, " [6] - Monster Hit Points\xFA[99]", 17, 2);
-    expect_field_row(
-        10, " [7] - Death Saying" + DOTS7 + "[I shall return from the swamp, mark my words, you]",
-        11, 49);
-    expect_row(11, std::string(26, ' ') + "[rotten elf!]",
-               {{0, 0x07}, {26, 0x08}, {27, 0x07}, {38, 0x0F}, {39, 0x07}});
-    for (int row : {12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23}) expect_row(row, "", {{0, 0x07}});
-    expect_row(14, " [Level #01: Monster #01] : ",
-               {{0, 0x07},
-                {1, 0x08},
-                {2, 0x05},
-                {8, 0x07},
-                {9, 0x0F},
-                {11, 0x09},
-                {13, 0x05},
-                {21, 0x07},
-                {22, 0x0F},
-                {24, 0x08},
-                {26, 0x09},
-                {28, 0x07}});
-    expect_row(24,
-               "  [\x18,\x19] - Change Current Level   [\x11,\x10] - Change Current Monster   "
-               "[ESC] - Exits ",
-               {{0, 0x07},  {1, 0x19},  {3, 0x0B},  {4, 0x03},  {5, 0x0B},  {6, 0x19},  {7, 0x1C},
-                {10, 0x17}, {11, 0x1F}, {17, 0x17}, {18, 0x1F}, {25, 0x17}, {26, 0x1F}, {33, 0x19},
-                {34, 0x0B}, {35, 0x03}, {36, 0x0B}, {37, 0x19}, {38, 0x1C}, {41, 0x17}, {42, 0x1F},
-                {48, 0x17}, {49, 0x1F}, {56, 0x17}, {57, 0x1F}, {66, 0x19}, {67, 0x0B}, {70, 0x19},
-                {72, 0x1C}, {74, 0x17}, {75, 0x1F}});
+    draw(toad_image());
+    // Each row's text and under it one mark per cell for its attribute (see mark_attr).
+    const struct {
+        int row;
+        const char* text;
+        const char* marks;
+    } rows[] = {
+        {0,  " ┌────────────────────────────────────────────────────────────────────────────┐",
+             "787"},
+        {1,  " │ [SpFX]                  VESK Monster Editor v1.0ß                    [001] │",
+             "7881FFFF9999999999999999999AAAAAA2222222A2222222FFF4444444444444444444441888997"},
+        {2,  " └────────────────────────────────────────────────────────────────────────────┘",
+             "7888888888888888888888888888888888888888888888888888888888888888888888888888887"},
+        {3,  "",
+             "7"},
+        {4,  " [1] - Monster Name·······[Gloomy Toad]",
+             "71w9777B333333333331111111877777777777F7"},
+        {5,  " [2] - Monster Strength···[42]",
+             "71w9777B333333333333333111877F7"},
+        {6,  " [3] - Monster Gold·······[-7]",
+             "71w9777B333333333331111111877F7"},
+        {7,  " [4] - Monster Weapon·····[Soggy Twig]",
+             "71w9777B33333333333331111187777777777F7"},
+        {8,  " [5] - Experience Points··[1234]",
+             "71w9777B33333333333333331187777F7"},
+        {9,  " [6] - Monster Hit Points·[99]",
+             "71w9777B333333333333333331877F7"},
+        {10, " [7] - Death Saying·······[I shall return from the swamp, mark my words, you]",
+             "71w9777B33333333333111111187777777777777777777777777777777777777777777777777F7"},
+        {11, "                          [rotten elf!]",
+             "77777777777777777777777777877777777777F7"},
+        {14, " [Level #01: Monster #01] : ",
+             "785555557FF99555555557FF88997"},
+        {24, "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ",
+             "7bbB3BbrrrgwwwwwwgwwwwwwwgwwwwwwwbB3BbrrrgwwwwwwgwwwwwwwgwwwwwwwwwbBBBbbrrgw"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row + 1));
+        expect_row(page_row(r.row), r.text, r.marks, MAIN_SCREEN_LEGEND);
+    }
+    for (int row : {12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
+        SCOPED_TRACE("row " + std::to_string(row + 1));
+        expect_row(page_row(row), "", "7");
+    }
 
     const PcCursorInfo cursor = pc_video_read_cursor(0);
     EXPECT_EQ(cursor.column, 28);
@@ -147,15 +98,13 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
 }
 
 TEST_F(MainScreen, ShowsTheEffectsIndicatorDarkWhenTheyAreOff) {
-    draw(toad_table(), false);
+    draw(toad_image(), false);
     for (int c = 4; c < 8; ++c) EXPECT_EQ(attr_at(c, 1), 0x08);
 }
 
 TEST_F(MainScreen, ShowsTheLastRecordWithThreeDigits) {
     write_sample();
-    char program[] = "vesk-edit";
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
     state.level = 11;
     state.monster = 9;
     editor_draw_main_screen(&state);
@@ -166,8 +115,8 @@ TEST_F(MainScreen, ShowsTheLastRecordWithThreeDigits) {
 
 // A colour code in a text colours it; a % in it is printed as it stands.
 TEST_F(MainScreen, PrintsTextsAsDataWithTheirColourCodes) {
-    EnemyTable t = sample_table();
-    put_text(t[0], NAME_OFFSET, "@0E@Gold%s%n%d");
+    Bytes t = sample_image();
+    put_text(t, 0, NAME_AT, "@0E@Gold%s%n%d");
     draw(t);
     EXPECT_EQ(row_text(4).substr(26, 12), "[Gold%s%n%d]");
     for (int c = 27; c < 37; ++c) EXPECT_EQ(attr_at(c, 4), 0x0E) << c;
@@ -176,9 +125,9 @@ TEST_F(MainScreen, PrintsTextsAsDataWithTheirColourCodes) {
 
 // Control bytes in a text show as their glyphs in one cell each and never move the layout.
 TEST_F(MainScreen, ShowsControlBytesInTextsAsGlyphs) {
-    EnemyTable t = sample_table();
-    put_text(t[0], NAME_OFFSET, "A\nB\bC\rD\x1B");
-    put_text(t[0], SAYING_OFFSET, "\n\n\n");
+    Bytes t = sample_image();
+    put_text(t, 0, NAME_AT, "A\nB\bC\rD\x1B");
+    put_text(t, 0, SAYING_AT, "\n\n\n");
     draw(t);
     EXPECT_EQ(row_text(4).substr(26, 10), "[A\nB\bC\rD\x1B]");
     EXPECT_EQ(row_text(10).substr(26, 5), "[\n\n\n]");
@@ -188,23 +137,23 @@ TEST_F(MainScreen, ShowsControlBytesInTextsAsGlyphs) {
 
 // Texts longer than their limit show their first 51 (85) characters and stay as loaded.
 TEST_F(MainScreen, ShowsOverLongTextsCutWithoutChangingTheRecord) {
-    EnemyTable t = sample_table();
+    Bytes t = sample_image();
     const std::string name60(60, 'n');
     std::string saying100;
     for (int i = 0; i < 100; ++i) saying100 += static_cast<char>('a' + i % 26);
-    put_text(t[0], NAME_OFFSET, name60);
-    put_text(t[0], SAYING_OFFSET, saying100);
-    t[0].bytes[WEAPON_OFFSET] = 255;  // a length past the 60-byte area
+    put_text(t, 0, NAME_AT, name60);
+    put_text(t, 0, SAYING_AT, saying100);
+    t[byte_at(0, WEAPON_AT)] = 255;  // a length past the 60-byte area
     draw(t);
-    const EnemyRecord before = g_enemy_table[0];
+    const EnemyRecord before = state.table[0];
     editor_draw_main_screen(&state);
     EXPECT_EQ(row_text(4).substr(26, 53), "[" + std::string(51, 'n') + "]");
     EXPECT_EQ(row_text(10).substr(26, 53), "[" + saying100.substr(0, 51) + "]");
     EXPECT_EQ(row_text(11).substr(26, 36), "[" + saying100.substr(51, 34) + "]");
-    EXPECT_EQ(std::memcmp(before.bytes.data(), g_enemy_table[0].bytes.data(), ENEMY_RECORD_SIZE),
+    EXPECT_EQ(std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE),
               0);
-    EXPECT_EQ(g_enemy_table[0].bytes[NAME_OFFSET], 60);
-    EXPECT_EQ(g_enemy_table[0].bytes[SAYING_OFFSET], 100);
+    EXPECT_EQ(state.table[0].bytes[NAME_AT], 60);
+    EXPECT_EQ(state.table[0].bytes[SAYING_AT], 100);
 }
 
 struct SplitCase {
@@ -237,24 +186,21 @@ std::vector<SplitCase> split_cases() {
     };
 }
 
-TEST_F(MainScreen, SplitsTheDeathSayingAtTheRightBlank) {
+TEST_F(MainScreen, SplitsALongDeathSayingAtItsHighestBlankFrom35To51) {
     for (const SplitCase& c : split_cases()) {
         SCOPED_TRACE(c.what);
-        EnemyTable t = sample_table();
-        put_text(t[0], SAYING_OFFSET, c.saying);
-        write_file(table_bytes(t));
-        char program[] = "vesk-edit";
-        char option[] = "-n";
-        char* argv[] = {program, option, nullptr};
-        ASSERT_EQ(editor_start(&state, 2, argv), EDITOR_RUNNING);
-        const EnemyRecord before = g_enemy_table[0];
+        Bytes t = sample_image();
+        put_text(t, 0, SAYING_AT, c.saying);
+        write_file(t);
+        ASSERT_EQ(start_editor(&state, {"-n"}), EDITOR_RUNNING);
+        const EnemyRecord before = state.table[0];
         editor_draw_main_screen(&state);
         EXPECT_EQ(row_text(10).substr(26),
                   padded(std::string(26, ' ') + "[" + c.row11 + "]").substr(26));
         const std::string row12 = c.row12.empty() ? "" : std::string(26, ' ') + "[" + c.row12 + "]";
         EXPECT_EQ(row_text(11), padded(row12));
         EXPECT_EQ(
-            std::memcmp(before.bytes.data(), g_enemy_table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
+            std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
         editor_destroy_boxes(&state);
         state = EditorState{};
     }

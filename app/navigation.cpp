@@ -1,8 +1,8 @@
-// The command line, the command keys, moving between levels and monsters, the effects switch.
+// The main screen's command keys, moving between levels and monsters, and the effects switch.
 #include <cstring>
 #include <initializer_list>
 
-#include "app/editor.h"
+#include "app/editor_internal.h"
 
 namespace {
 
@@ -68,12 +68,6 @@ void page_down(EditorState* s) {
 }
 
 }  // namespace
-
-bool editor_option_no_effects(int argc, char** argv) {
-    if (argc < 2 || !argv || !argv[1]) return false;
-    const char* first = argv[1];
-    return (first[0] == '-' || first[0] == '/') && (first[1] == 'N' || first[1] == 'n');
-}
 
 bool editor_is_command_key(KeyCode key) {
     for (KeyCode k : COMMAND_KEYS)

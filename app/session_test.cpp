@@ -16,8 +16,8 @@ struct FieldBytes {
     int offset, size;
 };
 constexpr FieldBytes FIELD_FOR_COMMAND[] = {
-    {NAME_OFFSET, 61},      {STRENGTH_OFFSET, 4},   {GOLD_OFFSET, 4},     {WEAPON_OFFSET, 61},
-    {EXPERIENCE_OFFSET, 4}, {HIT_POINTS_OFFSET, 4}, {SAYING_OFFSET, 101},
+    {NAME_AT, 61},      {STRENGTH_AT, 4},   {GOLD_AT, 4},     {WEAPON_AT, 61},
+    {EXPERIENCE_AT, 4}, {HIT_POINTS_AT, 4}, {SAYING_AT, 101},
 };
 
 const KeyCode MAIN_KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, '+', '=',
@@ -97,24 +97,22 @@ protected:
     EditorState state;
 };
 
-EnemyTable session_table() {
-    EnemyTable t = sample_table();
-    put_number(t[0], GOLD_OFFSET, -123456);
-    put_number(t[1], STRENGTH_OFFSET, INT32_MIN);
-    put_text(t[2], NAME_OFFSET, std::string(58, 'N'));
-    put_text(t[3], SAYING_OFFSET, std::string(99, 's'));
-    put_text(t[4], SAYING_OFFSET,
+Bytes session_image() {
+    Bytes t = sample_image();
+    put_number(t, 0, GOLD_AT, -123456);
+    put_number(t, 1, STRENGTH_AT, INT32_MIN);
+    put_text(t, 2, NAME_AT, std::string(58, 'N'));
+    put_text(t, 3, SAYING_AT, std::string(99, 's'));
+    put_text(t, 4, SAYING_AT,
              "A long saying of some words that will split over two rows of it");
-    t[5].bytes[WEAPON_OFFSET] = 255;
+    t[byte_at(5, WEAPON_AT)] = 255;
     return t;
 }
 
 TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
-    const std::vector<uint8_t> loaded = table_bytes(session_table());
+    const Bytes loaded = session_image();
     write_file(loaded);
-    char program[] = "vesk-edit";
-    char* argv[] = {program, nullptr};
-    ASSERT_EQ(editor_start(&state, 1, argv), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
     std::set<std::pair<int, int>> touched;  // (record, command key - '1')
 
     while (keys_used < KEY_BUDGET) {
@@ -122,7 +120,7 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
         const int index = enemy_file_record_index(state.level, state.monster);
         ASSERT_LT(index, ENEMY_RECORD_COUNT);
         ASSERT_FALSE(state.monster > 9 && state.level == 11);
-        const EnemyTable before = g_enemy_table;
+        const EnemyTable before = state.table;
         const bool was_modified = state.modified;
 
         while (rng() % 4 == 0) key(pick(NOISE_KEYS));  // dropped by the main screen
@@ -155,7 +153,7 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
         // Only the field an accepted edit touched may differ from before the step.
         for (int r = 0; r < ENEMY_RECORD_COUNT; ++r)
             for (int i = 0; i < ENEMY_RECORD_SIZE; ++i) {
-                if (before[r].bytes[i] == g_enemy_table[r].bytes[i]) continue;
+                if (before[r].bytes[i] == state.table[r].bytes[i]) continue;
                 ASSERT_TRUE(accepted && r == index);
                 const FieldBytes f = FIELD_FOR_COMMAND[command];
                 ASSERT_TRUE(i >= f.offset && i < f.offset + f.size)

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tests/e2e/piped_run.h"
+#include "testing/piped_run.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// Steps the benchmark sessions share: reading the peak memory, and ending the program with Esc.
 #include "bench/measurements.h"
 #include "bench/proc_probe.h"
 

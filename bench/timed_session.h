@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "bench/sync_scanner.h"
-#include "tests/e2e/pty_process.h"
-#include "tests/e2e/vterm_screen.h"
+#include "testing/pty_process.h"
+#include "testing/vterm_screen.h"
 
 // Nanoseconds on the monotonic clock.
 int64_t monotonic_ns();

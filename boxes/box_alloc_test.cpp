@@ -112,16 +112,16 @@ TEST_P(RefusedArray, BoxStillOpensAndClosesWhole) {
             box_explode(&box);
         else
             box_draw(&box);
-        EXPECT_EQ(row_text(4, 9, 19), t.top_row);
-        EXPECT_EQ(char_at(15, 7), ' ');  // the interior
-        EXPECT_EQ(char_at(21, 6), SOLID_SHADOW.shadow_char);
+        EXPECT_EQ(page_text(9, 4, 11), t.top_row);
+        EXPECT_EQ(page_char(15, 7), ' ');  // the interior
+        EXPECT_EQ(page_char(21, 6), SOLID_SHADOW.shadow_char);
         EXPECT_EQ(animated ? box_implode(&box) : box_close(&box), 0);
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) {
                 const bool in_area = c >= 9 && c <= 21 && r >= 4 && r <= 9;
                 if (in_area && t.closing_blanks) {
-                    ASSERT_EQ(char_at(c, r), SOLID_SHADOW.erase_char) << c << "," << r;
-                    ASSERT_EQ(attr_at(c, r), SOLID_SHADOW.erase_attr) << c << "," << r;
+                    ASSERT_EQ(page_char(c, r), SOLID_SHADOW.erase_char) << c << "," << r;
+                    ASSERT_EQ(page_attr(c, r), SOLID_SHADOW.erase_attr) << c << "," << r;
                 } else {
                     ASSERT_TRUE(untouched(c, r)) << c << "," << r;
                 }

@@ -7,6 +7,7 @@
 #include "boxes/box_cells.h"
 #include "boxes/popup_box.h"
 #include "screen/keyboard.h"
+#include "screen/waits.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ uint8_t centre(uint8_t low, uint8_t high) {
 
 }  // namespace
 
-void box_draw_frame(PopupBox* box, uint8_t l, uint8_t t, uint8_t r, uint8_t b) {
-    draw_frame_row(box, 0, l, r, t);
-    for (unsigned row = t + 1u; row < b; ++row)
+void box_draw_frame(PopupBox* box, BoxFrame frame) {
+    const uint8_t l = frame.left, r = frame.right;
+    draw_frame_row(box, 0, l, r, frame.top);
+    for (unsigned row = frame.top + 1u; row < frame.bottom; ++row)
         draw_frame_row(box, 3, l, r, static_cast<uint8_t>(row));
-    draw_frame_row(box, 6, l, r, b);
+    draw_frame_row(box, 6, l, r, frame.bottom);
 }
 
 void box_explode(PopupBox* box) {
@@ -54,7 +56,7 @@ void box_explode(PopupBox* box) {
     }
     for (bool first_pass = true;; first_pass = false) {
         retrace_wait(&box->own_screen);
-        box_draw_frame(box, l, t, r, b);
+        box_draw_frame(box, {l, t, r, b});
         if (l != box->left) --l;
         if (r != box->right) ++r;
         if (!first_pass) {
@@ -75,7 +77,7 @@ int box_implode(PopupBox* box) {
     for (;;) {
         retrace_wait(&box->own_screen);
         box_put_back_area(box);
-        box_draw_frame(box, l, box->top, r, box->bottom);
+        box_draw_frame(box, {l, box->top, r, box->bottom});
         if (l != stop_left) ++l;
         if (r != stop_right) --r;
         if (kbd_key_waiting(&box->own_screen)) break;

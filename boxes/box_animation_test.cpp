@@ -49,10 +49,8 @@ protected:
     }
 };
 
-constexpr BoxRect NAME_BOX{12, 8, 68, 12};
-
 TEST_F(BoxAnimationTest, NameBoxOpensInTwentySevenFramesThenWhole) {
-    build(&box, NAME_BOX, "@10@[@1F@ Monster Name @19@]");
+    build(&box, NAME_BOX, NAME_TITLE);
     box_explode(&box);
     EXPECT_EQ(box_is_open(&box), 1);
     EXPECT_EQ(box.background_fresh, 0);
@@ -75,7 +73,7 @@ TEST_F(BoxAnimationTest, NameBoxOpensInTwentySevenFramesThenWhole) {
 }
 
 TEST_F(BoxAnimationTest, NameBoxClosesInTwentySevenFullHeightFramesThenPutsTheAreaBack) {
-    build(&box, NAME_BOX, "@10@[@1F@ Monster Name @19@]");
+    build(&box, NAME_BOX, NAME_TITLE);
     const int64_t start = open_at_once();
     EXPECT_EQ(box_implode(&box), 0);
     EXPECT_EQ(box_is_open(&box), 0);
@@ -108,7 +106,7 @@ void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimationShapes : public BoxAnimationTest, public ::testing::WithParamInterface<ShapeCase> {};
 
-TEST_P(AnimationShapes, OpenAndClose) {
+TEST_P(AnimationShapes, FrameCountsAndRectanglesOpeningAndClosing) {
     const ShapeCase& t = GetParam();
     build(&box, t.rect);
     box_explode(&box);
@@ -126,8 +124,7 @@ TEST_P(AnimationShapes, OpenAndClose) {
     rects = frame_rects();
     ASSERT_EQ(rects.size(), t.close_frames - 1);
     if (!rects.empty()) {
-        EXPECT_EQ(rects.front(), (Rect{t.rect.left - 1, t.rect.top - 1, t.rect.right - 1,
-                                       t.rect.bottom - 1}));
+        EXPECT_EQ(rects.front(), frame_of(t.rect));
         EXPECT_EQ(rects.back(), t.last_close_seen);
     }
     expect_every_frame_plain();
@@ -203,8 +200,8 @@ TEST_F(BoxAnimationTest, ClosingWithoutBackgroundBlanksBeforeEveryFrame) {
     EXPECT_EQ(second.char_at(32, 9), 0xB3);
     for (int r = 7; r <= 11; ++r)
         for (int c = 31; c <= 48; ++c) {
-            ASSERT_EQ(char_at(c, r), NO_SHADOW.erase_char) << c << "," << r;
-            ASSERT_EQ(attr_at(c, r), NO_SHADOW.erase_attr) << c << "," << r;
+            ASSERT_EQ(page_char(c, r), NO_SHADOW.erase_char) << c << "," << r;
+            ASSERT_EQ(page_attr(c, r), NO_SHADOW.erase_attr) << c << "," << r;
         }
     EXPECT_TRUE(untouched(49, 9));
 }
@@ -232,7 +229,7 @@ TEST_F(BoxAnimationTest, ClosingAClosedBoxDrawsNothing) {
 TEST_F(BoxAnimationTest, FrameIsDrawnWithoutWaitingOrTouchingTheBoxState) {
     build(&box, NAME_BOX, "t");
     const int64_t before = console.now_ns();
-    box_draw_frame(&box, 2, 3, 9, 6);
+    box_draw_frame(&box, BoxFrame{2, 3, 9, 6});
     EXPECT_EQ(console.now_ns(), before);
     EXPECT_EQ(box_is_open(&box), 0);
     pc_present();
@@ -249,7 +246,7 @@ TEST_F(BoxAnimationTest, BoxPastTheScreenEdgeWritesOnlyPageZero) {
     EXPECT_EQ(box_implode(&box), 0);
     box_draw(&box);
     EXPECT_EQ(box_close(&box), 0);
-    box_draw_frame(&box, 0, 0, 255, 255);
+    box_draw_frame(&box, BoxFrame{0, 0, 255, 255});
     EXPECT_TRUE(std::equal(other_pages.begin(), other_pages.end(), pc_text_page(1)));
 }
 

@@ -1,5 +1,5 @@
 // Test support for the box tests: a started headless PC with a patterned page 0, the boxes
-// the tests draw, and ways to look at cells and frames.
+// the tests draw, and ways to look at frames (cells through testing/cells.h, 0-based).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,10 @@
 #include <string>
 
 #include "boxes/popup_box.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
+#include "testing/cells.h"
 
 namespace box_test {
 
@@ -35,13 +36,23 @@ inline constexpr BoxSettings SOLID_SHADOW{0xB1, 0x08, 0, 1, 0x07, ' '};
 inline constexpr BoxSettings ATTR_SHADOW{0xB1, 0x08, 1, 1, 0x07, ' '};
 inline constexpr BoxSettings NO_SHADOW{0xB1, 0x08, 0, 0, 0x4E, 0xFA};
 
-// A rectangle in 0-based columns and rows, ends included.
+// The editor's name box: 1-based corners (12, 8) and (68, 12), a title 16 cells wide.
+inline constexpr BoxRect NAME_BOX{12, 8, 68, 12};
+inline constexpr const char* NAME_TITLE = "@10@[@1F@ Monster Name @19@]";
+
+// Cells of the screen as the tests read them: 0-based columns and rows, ends included, as a box
+// keeps its frame (BoxFrame); signed, so that changed_rect can say "no cell" with -1.
 struct Rect {
     int left, top, right, bottom;
     bool operator==(const Rect&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+// The frame of a box built at the 1-based `corners`, in the cells it covers.
+inline Rect frame_of(BoxRect corners) {
+    return {corners.left - 1, corners.top - 1, corners.right - 1, corners.bottom - 1};
 }
 
 class BoxFixture : public ::testing::Test {
@@ -60,28 +71,19 @@ protected:
         uint8_t* page = pc_text_page(0);
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) {
-                page[2 * (80 * r + c)] = pattern_char(c, r);
-                page[2 * (80 * r + c) + 1] = pattern_attr(c, r);
+                page[cell_offset(c, r)] = pattern_char(c, r);
+                page[cell_offset(c, r) + 1] = pattern_attr(c, r);
             }
     }
 
-    static uint8_t char_at(int c, int r) { return pc_text_page(0)[2 * (80 * r + c)]; }
-    static uint8_t attr_at(int c, int r) { return pc_text_page(0)[2 * (80 * r + c) + 1]; }
     static bool untouched(int c, int r) {
-        return char_at(c, r) == pattern_char(c, r) && attr_at(c, r) == pattern_attr(c, r);
+        return page_char(c, r) == pattern_char(c, r) && page_attr(c, r) == pattern_attr(c, r);
     }
     static bool page_is_pattern() {
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c)
                 if (!untouched(c, r)) return false;
         return true;
-    }
-
-    // Characters of row r from column `from` to `to`, both included.
-    static std::string row_text(int r, int from, int to) {
-        std::string s;
-        for (int c = from; c <= to; ++c) s += static_cast<char>(char_at(c, r));
-        return s;
     }
 
     // The smallest rectangle holding every cell of the frame that differs from the pattern;

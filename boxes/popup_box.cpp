@@ -7,7 +7,7 @@
 
 #include "boxes/box_area.h"
 #include "boxes/box_cells.h"
-#include "screen/keyboard.h"
+#include "screen/waits.h"
 #include "screen/markup.h"
 #include "screen/pages.h"
 
@@ -187,11 +187,11 @@ int box_close(PopupBox* box) {
     return 0;
 }
 
-void box_set_position(PopupBox* box, BoxRect rect) {
-    box->left = rect.left;
-    box->top = rect.top;
-    box->right = rect.right;
-    box->bottom = rect.bottom;
+void box_set_position(PopupBox* box, BoxFrame frame) {
+    box->left = frame.left;
+    box->top = frame.top;
+    box->right = frame.right;
+    box->bottom = frame.bottom;
 }
 
 void box_set_frame_chars(PopupBox* box, const uint8_t* chars) {

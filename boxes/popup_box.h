@@ -9,7 +9,16 @@
 
 #include "screen/text_screen.h"
 
-struct BoxRect {  // 1-based corners for box_construct, 0-based for box_set_position
+// Where a box goes, as its caller gives it: the 1-based screen columns (1-80) of its left and
+// right sides and rows (1-25) of its top and bottom edges. box_construct takes these; a box
+// keeps them 0-based.
+struct BoxRect {
+    uint8_t left, top, right, bottom;
+};
+
+// A frame as a box keeps and draws it: the 0-based columns (0-79) of its sides and rows (0-24)
+// of its edges, both ends included; the same numbers as PopupBox's left, top, right, bottom.
+struct BoxFrame {
     uint8_t left, top, right, bottom;
 };
 
@@ -27,7 +36,7 @@ struct PopupBox {
     std::array<uint8_t, 9> frame_attrs{};
     BoxSettings settings{};
     uint16_t is_open = 0;
-    uint8_t left = 0, right = 0, top = 0, bottom = 0;  // 0-based, ends included
+    uint8_t left = 0, right = 0, top = 0, bottom = 0;  // 0-based, ends included (BoxFrame)
     std::unique_ptr<char[]> title;
     uint8_t save_background = 0;
     uint8_t title_width = 0;
@@ -39,14 +48,27 @@ struct PopupBox {
     uint16_t background_bytes = 0;
 };
 
+// Builds a closed box at `rect` in `storage`, or in storage of its own from the heap when
+// `storage` is null. Copies the frame parts, the settings and the title. Yields the box, or
+// null when the heap gave no storage for it.
 PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars,
                         const uint8_t* frame_attrs, BoxSettings settings, const char* title,
                         uint8_t save_background);
+// Gives back the box's background, title copy and screen buffers, and with bit 0 of `flags`
+// set the box's own storage too (only for a box box_construct took from the heap). No result:
+// it cannot fail. Does nothing for a null box, and leaves the display as it is, even when the
+// box is open.
 void box_destroy(PopupBox* box, unsigned flags);
+// Draws the whole box at once when the next vertical retrace begins and marks it open; first
+// saves what lies under it, unless box_explode has just done so.
 void box_draw(PopupBox* box);
+// Puts back what lay under an open box (or blanks its area) and marks it closed. Yields 0 when
+// it closed an open box, 1 when the box was not open and nothing was done.
 int box_close(PopupBox* box);
 void box_save_background(PopupBox* box);
-void box_set_position(PopupBox* box, BoxRect rect);
+// Moves the box to `frame`, stored as given. The background keeps its size: an area grown past
+// it is blanked at closing instead of saved and put back.
+void box_set_position(PopupBox* box, BoxFrame frame);
 void box_set_frame_chars(PopupBox* box, const uint8_t* chars);
 void box_set_frame_attrs(PopupBox* box, const uint8_t* attrs);
 void box_set_settings(PopupBox* box, BoxSettings settings);
@@ -56,5 +78,8 @@ int box_is_open(const PopupBox* box);
 // Animations: the frame grows out of the centre on opening and narrows to it on closing, one
 // step per vertical retrace; a waiting key cuts them short and stays waiting.
 void box_explode(PopupBox* box);
+// Yields 1 when the box was not open (nothing is drawn), else what the closing box_close
+// yields: 0.
 int box_implode(PopupBox* box);
-void box_draw_frame(PopupBox* box, uint8_t l, uint8_t t, uint8_t r, uint8_t b);
+// One animation frame: the frame parts over `frame`, at once, without touching the box's state.
+void box_draw_frame(PopupBox* box, BoxFrame frame);

@@ -24,10 +24,7 @@ protected:
     }
 };
 
-constexpr BoxRect NAME_BOX{12, 8, 68, 12};
-constexpr const char* NAME_TITLE = "@10@[@1F@ Monster Name @19@]";
-
-TEST_F(PopupBoxTest, NameBoxLayoutMatchesTheWorkedExample) {
+TEST_F(PopupBoxTest, NameBoxKeepsItsCornersZeroBasedAndDrawsEachPartInItsCells) {
     build(&box, NAME_BOX, NAME_TITLE);
     EXPECT_EQ(box.left, 11);
     EXPECT_EQ(box.right, 67);
@@ -42,39 +39,39 @@ TEST_F(PopupBoxTest, NameBoxLayoutMatchesTheWorkedExample) {
     EXPECT_EQ(box.background_fresh, 0);
 
     // Top row: corner, edge to 30, title 31-46 in its own colours, edge 47-66, corner.
-    EXPECT_EQ(char_at(11, 7), 0xDA);
-    EXPECT_EQ(attr_at(11, 7), 0x10);
-    for (int c = 12; c <= 30; ++c) EXPECT_EQ(char_at(c, 7), 0xC4) << c;
-    for (int c = 47; c <= 66; ++c) EXPECT_EQ(char_at(c, 7), 0xC4) << c;
-    EXPECT_EQ(attr_at(30, 7), 0x11);
-    EXPECT_EQ(attr_at(47, 7), 0x11);
-    EXPECT_EQ(row_text(7, 31, 46), "[ Monster Name ]");
-    EXPECT_EQ(attr_at(31, 7), 0x10);
-    for (int c = 32; c <= 45; ++c) EXPECT_EQ(attr_at(c, 7), 0x1F) << c;
-    EXPECT_EQ(attr_at(46, 7), 0x19);
-    EXPECT_EQ(char_at(67, 7), 0xBF);
-    EXPECT_EQ(attr_at(67, 7), 0x12);
+    EXPECT_EQ(page_char(11, 7), 0xDA);
+    EXPECT_EQ(page_attr(11, 7), 0x10);
+    for (int c = 12; c <= 30; ++c) EXPECT_EQ(page_char(c, 7), 0xC4) << c;
+    for (int c = 47; c <= 66; ++c) EXPECT_EQ(page_char(c, 7), 0xC4) << c;
+    EXPECT_EQ(page_attr(30, 7), 0x11);
+    EXPECT_EQ(page_attr(47, 7), 0x11);
+    EXPECT_EQ(page_text(31, 7, 16), "[ Monster Name ]");
+    EXPECT_EQ(page_attr(31, 7), 0x10);
+    for (int c = 32; c <= 45; ++c) EXPECT_EQ(page_attr(c, 7), 0x1F) << c;
+    EXPECT_EQ(page_attr(46, 7), 0x19);
+    EXPECT_EQ(page_char(67, 7), 0xBF);
+    EXPECT_EQ(page_attr(67, 7), 0x12);
 
     // Sides, interior and bottom edge in their parts' colours.
     for (int r = 8; r <= 10; ++r) {
-        EXPECT_EQ(char_at(11, r), 0xB3);
-        EXPECT_EQ(attr_at(11, r), 0x13);
-        for (int c = 12; c <= 66; ++c) ASSERT_EQ(attr_at(c, r), 0x14) << c << "," << r;
-        EXPECT_EQ(char_at(67, r), 0xB3);
-        EXPECT_EQ(attr_at(67, r), 0x15);
+        EXPECT_EQ(page_char(11, r), 0xB3);
+        EXPECT_EQ(page_attr(11, r), 0x13);
+        for (int c = 12; c <= 66; ++c) ASSERT_EQ(page_attr(c, r), 0x14) << c << "," << r;
+        EXPECT_EQ(page_char(67, r), 0xB3);
+        EXPECT_EQ(page_attr(67, r), 0x15);
     }
-    EXPECT_EQ(char_at(11, 11), 0xC0);
-    EXPECT_EQ(attr_at(40, 11), 0x17);
-    EXPECT_EQ(char_at(67, 11), 0xD9);
-    EXPECT_EQ(attr_at(67, 11), 0x18);
+    EXPECT_EQ(page_char(11, 11), 0xC0);
+    EXPECT_EQ(page_attr(40, 11), 0x17);
+    EXPECT_EQ(page_char(67, 11), 0xD9);
+    EXPECT_EQ(page_attr(67, 11), 0x18);
 
     // Shadow: columns 68-69 of rows 8-11 and columns 13-69 of row 12.
     for (int r = 8; r <= 11; ++r)
         for (int c = 68; c <= 69; ++c) {
-            EXPECT_EQ(char_at(c, r), 0xB1) << c << "," << r;
-            EXPECT_EQ(attr_at(c, r), 0x08) << c << "," << r;
+            EXPECT_EQ(page_char(c, r), 0xB1) << c << "," << r;
+            EXPECT_EQ(page_attr(c, r), 0x08) << c << "," << r;
         }
-    for (int c = 13; c <= 69; ++c) EXPECT_EQ(char_at(c, 12), 0xB1) << c;
+    for (int c = 13; c <= 69; ++c) EXPECT_EQ(page_char(c, 12), 0xB1) << c;
 
     // The four cells of the area the shadow leaves alone, and everything outside the area.
     for (int r = 0; r < 25; ++r)
@@ -109,11 +106,12 @@ void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleCentring : public PopupBoxTest, public ::testing::WithParamInterface<TitleCase> {};
 
-TEST_P(TitleCentring, TopRow) {
+TEST_P(TitleCentring, TopEdgeShowsTheTitleCentred) {
     const TitleCase& t = GetParam();
     build(&box, t.rect, t.title, SOLID_SHADOW, 1, ASCII_CHARS);
     box_draw(&box);
-    EXPECT_EQ(row_text(t.rect.top - 1, t.rect.left - 1, t.rect.right - 1), t.top_row);
+    const Rect frame = frame_of(t.rect);
+    EXPECT_EQ(page_text(frame.left, frame.top, frame.right - frame.left + 1), t.top_row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,12 +147,12 @@ TEST_F(PopupBoxTest, ShadowByAttributeKeepsTheCharactersUnderIt) {
     box_draw(&box);
     for (int r = 5; r <= 9; ++r)
         for (int c = 20; c <= 21; ++c) {
-            EXPECT_EQ(char_at(c, r), pattern_char(c, r));
-            EXPECT_EQ(attr_at(c, r), 0x08);
+            EXPECT_EQ(page_char(c, r), pattern_char(c, r));
+            EXPECT_EQ(page_attr(c, r), 0x08);
         }
     for (int c = 11; c <= 21; ++c) {
-        EXPECT_EQ(char_at(c, 9), pattern_char(c, 9));
-        EXPECT_EQ(attr_at(c, 9), 0x08);
+        EXPECT_EQ(page_char(c, 9), pattern_char(c, 9));
+        EXPECT_EQ(page_attr(c, 9), 0x08);
     }
     EXPECT_TRUE(untouched(10, 9));  // below the bottom-left corner
     EXPECT_TRUE(untouched(20, 4));  // right of the top-right corner
@@ -163,9 +161,9 @@ TEST_F(PopupBoxTest, ShadowByAttributeKeepsTheCharactersUnderIt) {
 TEST_F(PopupBoxTest, SolidShadowReplacesTheCharactersUnderIt) {
     build(&box, {10, 5, 20, 9}, "", SOLID_SHADOW);
     box_draw(&box);
-    EXPECT_EQ(char_at(21, 7), 0xB1);
-    EXPECT_EQ(char_at(15, 9), 0xB1);
-    EXPECT_EQ(attr_at(15, 9), 0x08);
+    EXPECT_EQ(page_char(21, 7), 0xB1);
+    EXPECT_EQ(page_char(15, 9), 0xB1);
+    EXPECT_EQ(page_attr(15, 9), 0x08);
 }
 
 TEST_F(PopupBoxTest, WithoutBackgroundClosingBlanksTheWholeArea) {
@@ -180,8 +178,8 @@ TEST_F(PopupBoxTest, WithoutBackgroundClosingBlanksTheWholeArea) {
         for (int c = 0; c < 80; ++c) {
             const bool in_area = c >= 9 && c <= 21 && r >= 4 && r <= 9;
             if (in_area) {
-                ASSERT_EQ(char_at(c, r), 0xFA) << c << "," << r;
-                ASSERT_EQ(attr_at(c, r), 0x4E) << c << "," << r;
+                ASSERT_EQ(page_char(c, r), 0xFA) << c << "," << r;
+                ASSERT_EQ(page_attr(c, r), 0x4E) << c << "," << r;
             } else {
                 ASSERT_TRUE(untouched(c, r)) << c << "," << r;
             }
@@ -241,8 +239,8 @@ TEST_F(PopupBoxTest, ConstructionCopiesWhatItIsGiven) {
     attrs.fill(0x77);
     title[0] = 'Z';
     box_draw(&box);
-    EXPECT_EQ(row_text(2, 9, 19), "+---ab----+");
-    EXPECT_EQ(attr_at(9, 2), 0x10);
+    EXPECT_EQ(page_text(9, 2, 11), "+---ab----+");
+    EXPECT_EQ(page_attr(9, 2), 0x10);
 }
 
 TEST_F(PopupBoxTest, DrawingAnOpenBoxAgainSavesTheBoxItself) {
@@ -257,7 +255,7 @@ TEST_F(PopupBoxTest, DrawingAnOpenBoxAgainSavesTheBoxItself) {
 
 TEST_F(PopupBoxTest, SettersReplaceWhatTheBoxDraws) {
     build(&box, {10, 5, 20, 9}, "", NO_SHADOW, 1, ASCII_CHARS);
-    box_set_position(&box, {9, 4, 15, 7});  // 0-based, stored as given
+    box_set_position(&box, BoxFrame{9, 4, 15, 7});  // stored as given
     EXPECT_EQ(box.left, 9);
     EXPECT_EQ(box.top, 4);
     EXPECT_EQ(box.right, 15);
@@ -268,11 +266,11 @@ TEST_F(PopupBoxTest, SettersReplaceWhatTheBoxDraws) {
     box_set_title(&box, "@1F@ok");
     EXPECT_EQ(box.title_width, 2);
     box_draw(&box);
-    EXPECT_EQ(char_at(9, 4), 0xDA);
-    EXPECT_EQ(attr_at(9, 4), 0x07);
-    EXPECT_EQ(row_text(4, 11, 12), "ok");
-    EXPECT_EQ(attr_at(11, 4), 0x1F);
-    EXPECT_EQ(char_at(15, 7), 0xD9);
+    EXPECT_EQ(page_char(9, 4), 0xDA);
+    EXPECT_EQ(page_attr(9, 4), 0x07);
+    EXPECT_EQ(page_text(11, 4, 2), "ok");
+    EXPECT_EQ(page_attr(11, 4), 0x1F);
+    EXPECT_EQ(page_char(15, 7), 0xD9);
     EXPECT_TRUE(untouched(16, 7));
 
     EXPECT_EQ(box_close(&box), 0);
@@ -324,13 +322,13 @@ TEST_P(ClosedArea, IsWhatClosingPutsBack) {
             SCOPED_TRACE(testing::Message() << "column " << p.column << ", row " << p.row);
             const bool in_area = t.settings.shadow_on ? p.in_area_with_shadow : p.in_area_without;
             if (!in_area) {
-                EXPECT_EQ(char_at(p.column, p.row), 'Z');
-                EXPECT_EQ(attr_at(p.column, p.row), 0x70);
+                EXPECT_EQ(page_char(p.column, p.row), 'Z');
+                EXPECT_EQ(page_attr(p.column, p.row), 0x70);
             } else if (t.save_background) {
                 EXPECT_TRUE(untouched(p.column, p.row));
             } else {
-                EXPECT_EQ(char_at(p.column, p.row), t.settings.erase_char);
-                EXPECT_EQ(attr_at(p.column, p.row), t.settings.erase_attr);
+                EXPECT_EQ(page_char(p.column, p.row), t.settings.erase_char);
+                EXPECT_EQ(page_attr(p.column, p.row), t.settings.erase_attr);
             }
         }
         box_destroy(&box, 0);
@@ -377,11 +375,11 @@ TEST_F(PopupBoxTest, OpeningAndClosingLeaveTheGlobalScreenAlone) {
 // write past the buffer: such a box saves nothing and blanks its area when it closes.
 TEST_F(PopupBoxTest, AreaGrownBeyondTheBackgroundIsBlankedNotOverrun) {
     build(&box, {10, 5, 14, 8}, "", NO_SHADOW);
-    box_set_position(&box, {2, 2, 40, 12});
+    box_set_position(&box, BoxFrame{2, 2, 40, 12});
     box_draw(&box);
     EXPECT_EQ(box_close(&box), 0);
-    EXPECT_EQ(char_at(20, 7), NO_SHADOW.erase_char);
-    EXPECT_EQ(attr_at(20, 7), NO_SHADOW.erase_attr);
+    EXPECT_EQ(page_char(20, 7), NO_SHADOW.erase_char);
+    EXPECT_EQ(page_attr(20, 7), NO_SHADOW.erase_attr);
     EXPECT_TRUE(untouched(41, 7));
 }
 

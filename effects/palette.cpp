@@ -2,7 +2,7 @@
 // them to black one unit per retrace, or cross-fade them to another set one unit per delay.
 #include "effects/palette.h"
 
-#include "screen/keyboard.h"
+#include "screen/waits.h"
 #include "screen/pc/pc.h"
 
 namespace {

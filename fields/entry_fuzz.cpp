@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "fields/entry.h"
+#include "fields/entry_fields.h"
 #include "screen/keyboard.h"
 #include "screen/pc/console.h"
 #include "screen/pc/machine.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fields/entry.h"
-#include "fields/entry_field.h"
+#include "fields/entry_core.h"
+#include "fields/entry_fields.h"
 #include "screen/keyboard.h"
 
 int32_t entry_number_value = 0;

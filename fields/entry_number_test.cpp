@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fields/entry.h"
+#include "fields/entry_fields.h"
 #include "fields/entry_test_util.h"
 
 namespace {
@@ -113,8 +113,8 @@ TEST_F(EntryNumberTest, EscLeavesTheEditedNumberToo) {
 TEST_F(EntryNumberTest, DrawsOnTheGlobalScreenInItsColour) {
     screen_goto(&g_screen, START_COLUMN, START_ROW);
     EXPECT_EQ(run(7, {'3'}), ENTRY_ACCEPTED);
-    EXPECT_EQ(attr_at(START_COLUMN - 1, START_ROW - 1), TEXT_ATTR);
-    EXPECT_EQ(attr_at(START_COLUMN + 1, START_ROW - 1), FILL_ATTR);
+    EXPECT_EQ(page_attr(START_COLUMN - 1, START_ROW - 1), TEXT_ATTR);
+    EXPECT_EQ(page_attr(START_COLUMN + 1, START_ROW - 1), FILL_ATTR);
     EXPECT_EQ(g_screen.attribute, TEXT_ATTR);
 }
 
@@ -164,7 +164,7 @@ TEST_F(EntryNumberTest, FieldEndingAtTheLastColumnKeepsToItsCells) {
                 const int i = col - (column - 1);
                 const bool in_field = r == c.row - 1 && i >= 0;
                 const bool is_digit = in_field && i < static_cast<int>(digits.size());
-                ASSERT_EQ(char_at(col, r), is_digit ? digits[i] : in_field ? '.' : ' ')
+                ASSERT_EQ(page_char(col, r), is_digit ? digits[i] : in_field ? '.' : ' ')
                     << "column " << col + 1 << ", row " << r + 1;
             }
         }

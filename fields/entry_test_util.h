@@ -1,5 +1,6 @@
 // Test support for the entry fields: a started headless PC with the global screen built and
-// placed where the editor starts its fields, and ways to read the field's cells back.
+// placed where the editor starts its fields, and checks of the field's cells (read through
+// testing/cells.h, at 0-based columns and rows).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +10,11 @@
 #include <string>
 
 #include "screen/keyboard.h"
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/pc/pc.h"
 #include "screen/text_screen.h"
+#include "testing/cells.h"
 
 namespace entry_test {
 
@@ -44,11 +46,6 @@ protected:
         for (KeyCode k : keys) console.push_keycode(k);
     }
 
-    static uint8_t char_at(int column0, int row0) { return pc_text_page(0)[2 * (80 * row0 + column0)]; }
-    static uint8_t attr_at(int column0, int row0) {
-        return pc_text_page(0)[2 * (80 * row0 + column0) + 1];
-    }
-
     // The field's cells show `text` in the caller's colour and the fill after it, up to
     // `width` cells; the cell after the field is untouched.
     static void expect_field_shows(const std::string& text, int width) {
@@ -56,14 +53,14 @@ protected:
         for (int i = 0; i < width; ++i) {
             const int column = START_COLUMN - 1 + i;
             if (i < static_cast<int>(text.size())) {
-                EXPECT_EQ(char_at(column, row), static_cast<uint8_t>(text[i])) << "cell " << i;
-                EXPECT_EQ(attr_at(column, row), TEXT_ATTR) << "cell " << i;
+                EXPECT_EQ(page_char(column, row), static_cast<uint8_t>(text[i])) << "cell " << i;
+                EXPECT_EQ(page_attr(column, row), TEXT_ATTR) << "cell " << i;
             } else {
-                EXPECT_EQ(char_at(column, row), '.') << "cell " << i;
-                EXPECT_EQ(attr_at(column, row), FILL_ATTR) << "cell " << i;
+                EXPECT_EQ(page_char(column, row), '.') << "cell " << i;
+                EXPECT_EQ(page_attr(column, row), FILL_ATTR) << "cell " << i;
             }
         }
-        EXPECT_EQ(attr_at(START_COLUMN - 1 + width, row), 0x07) << "the cell after the field";
+        EXPECT_EQ(page_attr(START_COLUMN - 1 + width, row), 0x07) << "the cell after the field";
     }
 
     // The screen cursor, the BIOS cursor and the shape the field returns with.

@@ -1,8 +1,8 @@
 // The text entry field: the shared editing keys plus word moves, case keys and any character.
 #include <cstdint>
 
-#include "fields/entry.h"
-#include "fields/entry_field.h"
+#include "fields/entry_core.h"
+#include "fields/entry_fields.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 

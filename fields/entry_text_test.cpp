@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fields/entry.h"
+#include "fields/entry_fields.h"
 #include "fields/entry_test_util.h"
 
 namespace {
@@ -145,10 +145,10 @@ TEST_F(EntryTextTest, ColoursAreTheCallersAndTheFills) {
     entry_edit_text(&g_screen, buffer.data(), FILL, 5);
     EXPECT_STREQ(buffer.data(), "Ab");
     EXPECT_EQ(g_screen.attribute, 0x4E);
-    EXPECT_EQ(attr_at(14, 9), 0x4E);
-    EXPECT_EQ(attr_at(15, 9), 0x4E);
-    EXPECT_EQ(char_at(16, 9), '.');
-    EXPECT_EQ(attr_at(16, 9), FILL_ATTR);
+    EXPECT_EQ(page_attr(14, 9), 0x4E);
+    EXPECT_EQ(page_attr(15, 9), 0x4E);
+    EXPECT_EQ(page_char(16, 9), '.');
+    EXPECT_EQ(page_attr(16, 9), FILL_ATTR);
 }
 
 TEST_F(EntryTextTest, CursorShapeFollowsTheModeAndEndsAsAnUnderline) {
@@ -269,8 +269,8 @@ TEST_P(FieldEndingAtTheLastColumn, KeepsToItsCellsAndRow) {
             const bool is_text = in_field && i < static_cast<int>(std::strlen(t.text));
             const uint8_t ch = is_text ? static_cast<uint8_t>(t.text[i]) : in_field ? '.' : ' ';
             const uint8_t attr = is_text ? TEXT_ATTR : in_field ? FILL_ATTR : 0x07;
-            ASSERT_EQ(char_at(c, r), ch) << "column " << c + 1 << ", row " << r + 1;
-            ASSERT_EQ(attr_at(c, r), attr) << "column " << c + 1 << ", row " << r + 1;
+            ASSERT_EQ(page_char(c, r), ch) << "column " << c + 1 << ", row " << r + 1;
+            ASSERT_EQ(page_attr(c, r), attr) << "column " << c + 1 << ", row " << r + 1;
         }
     }
     const int cell = 80 * row0 + column - 1 + t.cursor;  // just past the row: the next row's first

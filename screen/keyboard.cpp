@@ -1,15 +1,10 @@
-// Keys through the BIOS keyboard services, the hardware cursor's shape and the blink mode.
+// Keys through the BIOS keyboard services.
 #include "screen/keyboard.h"
 
 #include "screen/pc/pc.h"
+#include "screen/pc/us_keyboard.h"
 
 namespace {
-
-constexpr KeyCode EXTENDED_KEY = 0x100;
-
-KeyCode keycode_of(PcKeystroke key) {
-    return key.ascii != 0 ? KeyCode{key.ascii} : static_cast<KeyCode>(EXTENDED_KEY + key.scan);
-}
 
 uint8_t upper_case(uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
@@ -37,18 +32,4 @@ int kbd_yes_no(TextScreen* s, uint16_t default_answer) {
         if (c == 'N') return 0;
         if (c == KEY_ENTER) return default_answer == 1 ? 1 : 0;
     }
-}
-
-void screen_set_cursor_shape(TextScreen*, uint8_t start_line, uint8_t end_line) {
-    pc_video_set_cursor_shape(start_line, end_line);
-}
-
-void screen_blink_off(TextScreen* s) {
-    pc_video_set_blink(0);
-    s->blink_on = 0;
-}
-
-void screen_blink_on(TextScreen* s) {
-    pc_video_set_blink(1);
-    s->blink_on = 1;
 }

@@ -1,18 +1,20 @@
-// Keys as KeyCodes, the cursor shape, the blink mode, the retrace wait and the tick delay.
+// The keyboard as the screen library reads it: keys as KeyCodes, waiting or not, the echoing
+// reader and the yes/no question.
 #pragma once
 
 #include <cstdint>
 
+#include "screen/pc/us_keyboard.h"
 #include "screen/text_screen.h"
 
-// The ASCII byte when it is not zero, else 100h + the scan code.
+// The ASCII byte when it is not zero, else EXTENDED_KEY (100h) + the scan code.
 using KeyCode = uint16_t;
 
 inline constexpr KeyCode KEY_BACKSPACE = 8;
 inline constexpr KeyCode KEY_TAB = 9;
 inline constexpr KeyCode KEY_ENTER = 13;
 inline constexpr KeyCode KEY_CTRL_Y = 25;
-inline constexpr KeyCode KEY_ESC = 27;
+inline constexpr KeyCode KEY_ESC = keycode_of(ESC_KEY);
 inline constexpr KeyCode KEY_F1 = 0x13B;
 inline constexpr KeyCode KEY_F6 = 0x140;
 inline constexpr KeyCode KEY_HOME = 0x147;
@@ -35,10 +37,3 @@ KeyCode kbd_read(TextScreen* s);
 KeyCode kbd_read_echo(TextScreen* s);
 int kbd_key_waiting(TextScreen* s);
 int kbd_yes_no(TextScreen* s, uint16_t default_answer);
-
-void screen_set_cursor_shape(TextScreen* s, uint8_t start_line, uint8_t end_line);
-void screen_blink_off(TextScreen* s);
-void screen_blink_on(TextScreen* s);
-
-void retrace_wait(TextScreen* s);
-void timer_delay(TextScreen* s, int16_t ticks, void (*function)());

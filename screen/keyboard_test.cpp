@@ -1,5 +1,4 @@
-// Keys as KeyCodes, the key test that leaves the key, the yes/no reader, the echoing reader,
-// the cursor shape and the blink mode.
+// Keys as KeyCodes, the key test that leaves the key, the yes/no reader and the echoing reader.
 #include "screen/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -70,32 +69,9 @@ TEST_F(KeyboardTest, ReadEchoPrintsTheKeyAndMovesTheBiosCursor) {
     console.push_keycode(KEY_UP);
     EXPECT_EQ(kbd_read_echo(s), 'A');
     EXPECT_EQ(kbd_read_echo(s), KEY_UP);
-    EXPECT_EQ(page_char(10, 5), 'A');
-    EXPECT_EQ(page_char(11, 5), 0x48);  // an extended key echoes its scan code
+    EXPECT_EQ(page_char(9, 4), 'A');
+    EXPECT_EQ(page_char(10, 4), 0x48);  // an extended key echoes its scan code
     EXPECT_EQ(bios_cursor().column, 11);
-}
-
-TEST_F(KeyboardTest, CursorShapeIsPassedUnchanged) {
-    struct Case { uint8_t start, end; };
-    for (const Case c : {Case{7, 8}, Case{1, 8}, Case{3, 0}}) {
-        screen_set_cursor_shape(s, c.start, c.end);
-        uint8_t out[4];
-        screen_read_bios_cursor(s, out);
-        EXPECT_EQ(out[2], c.start);
-        EXPECT_EQ(out[3], c.end);
-    }
-    screen_set_cursor_shape(s, 3, 0);
-    pc_present();
-    EXPECT_FALSE(console.last_frame().cursor_visible());
-}
-
-TEST_F(KeyboardTest, BlinkModeIsSetAndRecorded) {
-    screen_blink_off(s);
-    EXPECT_FALSE(pc_machine().blink);
-    EXPECT_EQ(s->blink_on, 0);
-    screen_blink_on(s);
-    EXPECT_TRUE(pc_machine().blink);
-    EXPECT_EQ(s->blink_on, 1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
     }
     std::vector<uint8_t> attrs_of_row_2(int count) {
         std::vector<uint8_t> attrs;
-        for (int c = 1; c <= count; ++c) attrs.push_back(page_attr(c, 2));
+        for (int c = 0; c < count; ++c) attrs.push_back(page_attr(c, 1));
         return attrs;
     }
 };
@@ -36,7 +36,7 @@ struct CodeCase {
     std::vector<uint8_t> attrs;
 };
 
-TEST_F(MarkupTest, ColourCodesAndWhatIsNotACode) {
+TEST_F(MarkupTest, WellFormedColourCodesTakeEffectAndMalformedOnesPrintAsText) {
     const std::vector<CodeCase> cases = {
         {"@1F@Hi", "Hi", {0x1F, 0x1F}},
         {"@1f@Hi", "@1f@Hi", std::vector<uint8_t>(6, 0x07)},  // lower case is no digit
@@ -55,7 +55,7 @@ TEST_F(MarkupTest, ColourCodesAndWhatIsNotACode) {
         screen_clear(s);
         print_at_row_2(c.text);
         const std::string shown = c.shown;
-        EXPECT_EQ(page_text(1, 2, static_cast<int>(shown.size()) + 1), shown + " ") << c.text;
+        EXPECT_EQ(page_text(0, 1, static_cast<int>(shown.size()) + 1), shown + " ") << c.text;
         EXPECT_EQ(attrs_of_row_2(static_cast<int>(shown.size())), c.attrs) << c.text;
         EXPECT_EQ(s->attribute, 0x07) << c.text;
         EXPECT_EQ(s->saved_attribute, 0) << c.text;
@@ -66,18 +66,18 @@ TEST_F(MarkupTest, CodesInTheFormatAndInArgumentsAlike) {
     screen_goto(s, 1, 1);
     screen_set_attr(s, 0x07);
     markup_printf(s, "@1F@%s%c%03d", "@4E@ab", 'c', 7);
-    EXPECT_EQ(page_row(1), "abc007");
-    EXPECT_EQ(page_attr(1, 1), 0x4E);
-    EXPECT_EQ(page_attr(6, 1), 0x4E);
+    EXPECT_EQ(page_row(0), "abc007");
+    EXPECT_EQ(page_attr(0, 0), 0x4E);
+    EXPECT_EQ(page_attr(5, 0), 0x4E);
 }
 
 TEST_F(MarkupTest, PlainPrintShowsCodesAsText) {
     screen_set_attr(s, 0x1B);
     screen_goto(s, 1, 1);
     screen_print(s, "@1F@Hi`$\nx");
-    EXPECT_EQ(page_row(1), "@1F@Hi`$");
-    EXPECT_EQ(page_attr(1, 1), 0x1B);
-    EXPECT_EQ(page_char(1, 2), 'x');
+    EXPECT_EQ(page_row(0), "@1F@Hi`$");
+    EXPECT_EQ(page_attr(0, 0), 0x1B);
+    EXPECT_EQ(page_char(0, 1), 'x');
     EXPECT_EQ(s->attribute, 0x1B);
 }
 
@@ -85,9 +85,9 @@ TEST_F(MarkupTest, DataPrintObeysColourCodesAndShowsControlBytesAsGlyphs) {
     screen_set_attr(s, 0x07);
     screen_goto(s, 1, 2);
     markup_print_data(s, "a\n@1F@b\bc");
-    EXPECT_EQ(page_row(2), "a\nb\bc");
+    EXPECT_EQ(page_row(1), "a\nb\bc");
     EXPECT_EQ(attrs_of_row_2(5), (std::vector<uint8_t>{0x07, 0x07, 0x1F, 0x1F, 0x1F}));
-    EXPECT_EQ(page_row(3), "");
+    EXPECT_EQ(page_row(2), "");
     EXPECT_EQ(s->attribute, 0x07);
     EXPECT_EQ(screen_where_x(s), 6);
 }
@@ -95,35 +95,35 @@ TEST_F(MarkupTest, DataPrintObeysColourCodesAndShowsControlBytesAsGlyphs) {
 TEST_F(MarkupTest, BackspaceMovesLeftWithoutErasing) {
     screen_goto(s, 1, 3);
     markup_printf(s, "ab\b");
-    EXPECT_EQ(page_row(3), "ab");
+    EXPECT_EQ(page_row(2), "ab");
     EXPECT_EQ(screen_where_x(s), 2);
     markup_printf(s, "c");
-    EXPECT_EQ(page_row(3), "ac");
+    EXPECT_EQ(page_row(2), "ac");
     // At column 1 a backspace stays there and touches nothing.
     screen_goto(s, 1, 4);
     markup_printf(s, "\b\bx");
-    EXPECT_EQ(page_row(4), "x");
-    EXPECT_EQ(page_row(3), "ac");
+    EXPECT_EQ(page_row(3), "x");
+    EXPECT_EQ(page_row(2), "ac");
 }
 
 TEST_F(MarkupTest, AFullRowThenNewlineLeavesAnEmptyRow) {
     screen_goto(s, 1, 3);
     markup_printf(s, "%s\nx", std::string(80, 'a').c_str());
-    EXPECT_EQ(page_row(3), std::string(80, 'a'));
-    EXPECT_EQ(page_row(4), "");
-    EXPECT_EQ(page_row(5), "x");
+    EXPECT_EQ(page_row(2), std::string(80, 'a'));
+    EXPECT_EQ(page_row(3), "");
+    EXPECT_EQ(page_row(4), "x");
 }
 
 TEST_F(MarkupTest, NewlineOnTheLastRowScrollsInALightGreyRow) {
-    poke_text(1, 1, "first");
-    poke_text(1, 2, "second");
+    poke_text(0, 0, "first");
+    poke_text(0, 1, "second");
     screen_set_attr(s, 0x1F);
     screen_goto(s, 5, 25);
     markup_printf(s, "@4E@\n");
-    EXPECT_EQ(page_row(1), "second");
-    EXPECT_EQ(page_row(25), "");
-    EXPECT_EQ(page_attr(1, 25), 0x07);
-    EXPECT_EQ(page_attr(80, 25), 0x07);
+    EXPECT_EQ(page_row(0), "second");
+    EXPECT_EQ(page_row(24), "");
+    EXPECT_EQ(page_attr(0, 24), 0x07);
+    EXPECT_EQ(page_attr(79, 24), 0x07);
     EXPECT_EQ(screen_where_x(s), 1);
     EXPECT_EQ(screen_where_y(s), 25);
     EXPECT_EQ(s->attribute, 0x1F);
@@ -132,30 +132,30 @@ TEST_F(MarkupTest, NewlineOnTheLastRowScrollsInALightGreyRow) {
 }
 
 TEST_F(MarkupTest, TheLastCellFillsWithoutScrollingAndTheNextCharacterScrolls) {
-    poke_text(1, 1, "first");
-    poke_text(1, 2, "second");
+    poke_text(0, 0, "first");
+    poke_text(0, 1, "second");
     screen_goto(s, 1, 25);
     markup_printf(s, "%s", std::string(80, 'z').c_str());
     EXPECT_EQ(s->cursor, 4000);
-    EXPECT_EQ(page_row(1), "first");
+    EXPECT_EQ(page_row(0), "first");
 
     markup_printf(s, "@1E@y");
-    EXPECT_EQ(page_row(1), "second");
-    EXPECT_EQ(page_row(24), std::string(80, 'z'));
-    EXPECT_EQ(page_row(25), "y");
-    EXPECT_EQ(page_attr(1, 25), 0x1E);
-    EXPECT_EQ(page_attr(2, 25), 0x07);  // the new row is light grey, not the printed colour
-    EXPECT_EQ(s->cursor, offset_of(2, 25));
+    EXPECT_EQ(page_row(0), "second");
+    EXPECT_EQ(page_row(23), std::string(80, 'z'));
+    EXPECT_EQ(page_row(24), "y");
+    EXPECT_EQ(page_attr(0, 24), 0x1E);
+    EXPECT_EQ(page_attr(1, 24), 0x07);  // the new row is light grey, not the printed colour
+    EXPECT_EQ(s->cursor, cell_offset(1, 24));
 }
 
 TEST_F(MarkupTest, NewlineAfterTheLastCellScrollsOnce) {
-    poke_text(1, 1, "first");
-    poke_text(1, 2, "second");
+    poke_text(0, 0, "first");
+    poke_text(0, 1, "second");
     screen_goto(s, 1, 25);
     markup_printf(s, "%s\nx", std::string(80, 'z').c_str());
-    EXPECT_EQ(page_row(1), "second");
-    EXPECT_EQ(page_row(24), std::string(80, 'z'));
-    EXPECT_EQ(page_row(25), "x");
+    EXPECT_EQ(page_row(0), "second");
+    EXPECT_EQ(page_row(23), std::string(80, 'z'));
+    EXPECT_EQ(page_row(24), "x");
 }
 
 TEST_F(MarkupTest, PrintSyncsTheBiosCursorOnlyWhenTracking) {
@@ -173,8 +173,8 @@ TEST_F(MarkupTest, TextLongerThanTheFormatBufferIsCut) {
     screen_goto(s, 1, 1);
     markup_printf(s, "%s", std::string(1500, 'a').c_str());
     const int last = 999;  // cells 0..998 hold the text
-    EXPECT_EQ(page_char((last - 1) % 80 + 1, (last - 1) / 80 + 1), 'a');
-    EXPECT_EQ(page_char(last % 80 + 1, last / 80 + 1), ' ');
+    EXPECT_EQ(page_char((last - 1) % 80, (last - 1) / 80), 'a');
+    EXPECT_EQ(page_char(last % 80, last / 80), ' ');
     EXPECT_EQ(s->cursor, 2 * last);
 }
 
@@ -188,16 +188,16 @@ TEST(VisibleLength, CountsEverythingButAtCodes) {
     EXPECT_EQ(markup_visible_length(nullptr), 0);
 }
 
-TEST_F(MarkupTest, ErrorLineWithAMessage) {
+TEST_F(MarkupTest, ErrorLineShowsTheNumberAndTheMessageInTheirColours) {
     screen_goto(s, 5, 2);
     screen_set_attr(s, 0x07);
     markup_error_line(s, "abc", 10);
-    EXPECT_EQ(page_row(3), "\xFE ERROR #0010: abc...");
+    EXPECT_EQ(page_row(2), "\xFE ERROR #0010: abc...");
     const std::vector<uint8_t> attrs = {0x0C, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x09,
                                         0x08, 0x07, 0x07, 0x07, 0x07, 0x09, 0x09, 0x0F,
                                         0x0F, 0x0F, 0x09, 0x09, 0x09};
     for (size_t i = 0; i < attrs.size(); ++i)
-        EXPECT_EQ(page_attr(static_cast<int>(i) + 1, 3), attrs[i]) << "column " << i + 1;
+        EXPECT_EQ(page_attr(static_cast<int>(i), 2), attrs[i]) << "column " << i + 1;
     EXPECT_EQ(screen_where_x(s), 1);
     EXPECT_EQ(screen_where_y(s), 4);
     EXPECT_EQ(s->attribute, 0x07);
@@ -207,16 +207,16 @@ TEST_F(MarkupTest, ErrorLineWithoutAMessageIsTheShortForm) {
     for (const char* message : {"", static_cast<const char*>(nullptr)}) {
         screen_clear(s);
         markup_error_line(s, message, 15);
-        EXPECT_EQ(page_row(2), "ERROR #0015");
-        EXPECT_EQ(page_attr(1, 2), 0x04);
-        EXPECT_EQ(page_attr(7, 2), 0x08);
-        EXPECT_EQ(page_attr(8, 2), 0x07);
+        EXPECT_EQ(page_row(1), "ERROR #0015");
+        EXPECT_EQ(page_attr(0, 1), 0x04);
+        EXPECT_EQ(page_attr(6, 1), 0x08);
+        EXPECT_EQ(page_attr(7, 1), 0x07);
         EXPECT_EQ(screen_where_y(s), 3);
     }
 }
 
 TEST_F(MarkupTest, PressEnterWithTheDefaultPromptBlanks29Cells) {
-    poke_text(1, 4, std::string(40, 'Z'), 0x2F);
+    poke_text(0, 3, std::string(40, 'Z'), 0x2F);
     screen_set_attr(s, 0x1E);
     screen_goto(s, 3, 4);
     console.push_keycode('q');
@@ -228,23 +228,23 @@ TEST_F(MarkupTest, PressEnterWithTheDefaultPromptBlanks29Cells) {
     for (int c = 2; c < 30; ++c) prompt += static_cast<char>(shown.char_at(c, 3));
     EXPECT_EQ(prompt, "Press [ENTER] to continue...");
 
-    EXPECT_EQ(page_text(1, 4, 32), "ZZ" + std::string(29, ' ') + "Z");
-    EXPECT_EQ(page_attr(3, 4), 0x1E);
-    EXPECT_EQ(page_attr(31, 4), 0x1E);
-    EXPECT_EQ(page_attr(32, 4), 0x2F);
-    EXPECT_EQ(s->cursor, offset_of(3, 4));
+    EXPECT_EQ(page_text(0, 3, 32), "ZZ" + std::string(29, ' ') + "Z");
+    EXPECT_EQ(page_attr(2, 3), 0x1E);
+    EXPECT_EQ(page_attr(30, 3), 0x1E);
+    EXPECT_EQ(page_attr(31, 3), 0x2F);
+    EXPECT_EQ(s->cursor, cell_offset(2, 3));
     EXPECT_EQ(bios_cursor().column, 2);
 }
 
 TEST_F(MarkupTest, PressEnterPrintsTheCallersTextLiterallyAndErasesItsVisibleLength) {
-    poke_text(1, 6, std::string(20, 'Z'));
+    poke_text(0, 5, std::string(20, 'Z'));
     screen_goto(s, 1, 6);
     console.push_keycode(KEY_F1);
     EXPECT_EQ(markup_press_enter(s, "@1F@50% off"), KEY_F1);
     const Frame& shown = console.last_frame();
     EXPECT_EQ(shown.char_at(2, 5), '%');
     EXPECT_EQ(shown.attr_at(2, 5), 0x1F);
-    EXPECT_EQ(page_text(1, 6, 9), std::string(7, ' ') + "ZZ");
+    EXPECT_EQ(page_text(0, 5, 9), std::string(7, ' ') + "ZZ");
 }
 
 TEST_F(MarkupTest, PressEnterPastTheLastCellErasesNothing) {
@@ -252,7 +252,7 @@ TEST_F(MarkupTest, PressEnterPastTheLastCellErasesNothing) {
     console.push_keycode(KEY_ENTER);
     EXPECT_EQ(markup_press_enter(s, "x"), KEY_ENTER);
     // The prompt scrolled the screen once; the erase from offset 4000 writes nothing.
-    EXPECT_EQ(page_row(25), "x");
+    EXPECT_EQ(page_row(24), "x");
     EXPECT_EQ(s->cursor, 4000);
 }
 

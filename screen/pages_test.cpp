@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "screen/screen_test_support.h"
+#include "screen/waits.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST_F(PagesTest, EachPageKeepsItsOwnCursor) {
     EXPECT_EQ(s->cursor, c);
     EXPECT_EQ(s->track_hw_cursor, 1);
     EXPECT_EQ(s->page_cursor[1], 22);
-    EXPECT_EQ(char_at(pc_text_page(1), 1, 1), 'o');
-    EXPECT_EQ(page_char(1, 1), ' ');
+    EXPECT_EQ(char_at(pc_text_page(1), 0, 0), 'o');
+    EXPECT_EQ(page_char(0, 0), ' ');
 }
 
 TEST_F(PagesTest, TheBufferCursorCarriesOverToAPage) {
@@ -72,7 +72,7 @@ TEST_F(PagesTest, ShowingTheBufferCopiesItOntoTheVisiblePage) {
     screen_set_attr(s, 0x1F);
     screen_clear(s);
     markup_printf(s, "built off screen");
-    EXPECT_EQ(page_row(1), "");  // nothing shows while it is drawn
+    EXPECT_EQ(page_row(0), "");  // nothing shows while it is drawn
     const uint16_t c = s->cursor;
     const PcCursorInfo bios = bios_cursor();
 
@@ -95,7 +95,7 @@ TEST_F(PagesTest, TheRedrawSequenceLeavesTheBiosCursorWhereDrawingEnded) {
     screen_show_page(s, TARGET_OFFSCREEN);
     screen_select_target(s, 0, 1);
     screen_sync_cursor(s);
-    EXPECT_EQ(page_char(36, 10), 'x');
+    EXPECT_EQ(page_char(35, 9), 'x');
     EXPECT_EQ(bios_cursor().row, 9);
     EXPECT_EQ(bios_cursor().column, 36);
 }
@@ -132,23 +132,23 @@ protected:
         screen_set_attr(s, 0x4E);
     }
     static void put_letters() {
-        poke_text(11, 4, "abcde", 0x1A);
-        poke_text(11, 5, "fghij", 0x2B);
-        poke_text(11, 6, "klmno", 0x3C);
+        poke_text(10, 3, "abcde", 0x1A);
+        poke_text(10, 4, "fghij", 0x2B);
+        poke_text(10, 5, "klmno", 0x3C);
     }
     std::vector<std::string> rows() {
-        return {page_text(11, 4, 5), page_text(11, 5, 5), page_text(11, 6, 5)};
+        return {page_text(10, 3, 5), page_text(10, 4, 5), page_text(10, 5, 5)};
     }
 };
 
 TEST_F(RectTest, FillCoversExactlyTheRectangle) {
     screen_fill_rect(s, L, T, R, B, '*');
     EXPECT_EQ(rows(), (std::vector<std::string>{"*****", "*****", "*****"}));
-    EXPECT_EQ(page_attr(11, 4), 0x4E);
-    EXPECT_EQ(page_attr(15, 6), 0x4E);
-    EXPECT_EQ(page_char(10, 4), ' ');
-    EXPECT_EQ(page_char(16, 4), ' ');
-    EXPECT_EQ(page_row(7), "");
+    EXPECT_EQ(page_attr(10, 3), 0x4E);
+    EXPECT_EQ(page_attr(14, 5), 0x4E);
+    EXPECT_EQ(page_char(9, 3), ' ');
+    EXPECT_EQ(page_char(15, 3), ' ');
+    EXPECT_EQ(page_row(6), "");
 }
 
 TEST_F(RectTest, SaveHoldsTheRowsCellByCellAndRestorePutsThemBack) {
@@ -183,11 +183,11 @@ TEST_F(RectTest, EmptyRectanglesTouchNothing) {
 TEST_F(RectTest, RectanglesAreClippedToTheScreen) {
     // Past the right edge: only columns up to 80 of the same row, never the next row.
     screen_fill_rect(s, 75, 0, 90, 1, '*');
-    EXPECT_EQ(page_text(76, 1, 5), "*****");
-    EXPECT_EQ(page_char(1, 2), ' ');
+    EXPECT_EQ(page_text(75, 0, 5), "*****");
+    EXPECT_EQ(page_char(0, 1), ' ');
     // Past the bottom: nothing beyond the screen, whose page gap stays as it was.
     screen_fill_rect(s, 0, 24, 80, 40, '*');
-    EXPECT_EQ(page_row(25), std::string(80, '*'));
+    EXPECT_EQ(page_row(24), std::string(80, '*'));
     EXPECT_EQ(pc_text_page(0)[SCREEN_BYTES], ' ');
     EXPECT_EQ(pc_text_page(0)[SCREEN_BYTES + 1], 0x07);
     // A save writes no more than the buffer screen_rect_bytes sized (the sanitizer watches).
@@ -235,10 +235,10 @@ TEST_F(RectTest, ShiftBlanksAndRotateWrapsWhatIsPushedOut) {
 
 TEST_F(RectTest, ShiftBlanksInTheCurrentAttributeAndKeepsMovedColours) {
     screen_shift_rect(s, L, T, R, B, 1, SHIFT_UP);
-    EXPECT_EQ(page_attr(11, 4), 0x2B);
-    EXPECT_EQ(page_attr(11, 5), 0x3C);
-    EXPECT_EQ(page_attr(11, 6), 0x4E);
-    EXPECT_EQ(page_char(10, 4), ' ');  // outside the rectangle nothing moves
+    EXPECT_EQ(page_attr(10, 3), 0x2B);
+    EXPECT_EQ(page_attr(10, 4), 0x3C);
+    EXPECT_EQ(page_attr(10, 5), 0x4E);
+    EXPECT_EQ(page_char(9, 3), ' ');  // outside the rectangle nothing moves
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // TextScreen built on it, shared by every input.
 #pragma once
 
-#include "screen/pc/headless_console.h"
 #include "screen/pc/machine.h"
 #include "screen/text_screen.h"
+#include "testing/headless_console.h"
 
 namespace screen_fuzz {
 

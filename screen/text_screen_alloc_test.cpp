@@ -64,7 +64,7 @@ TEST_F(ScreenWithoutBuffersTest, TheObjectLeftBehindWritesThroughNoMissingBuffer
     g_arrays_before_refusal = 0;
     ASSERT_EQ(screen_construct(&screen), nullptr);
     TextScreen* s = &screen;
-    poke_text(1, 1, "abc");
+    poke_text(0, 0, "abc");
     const auto before = pc_machine().text_memory;
 
     screen_select_target(s, TARGET_OFFSCREEN, 0);  // no buffer to select

@@ -117,16 +117,16 @@ TEST_F(TextScreenTest, ReadBiosCursorGivesOneBasedPositionAndShape) {
 }
 
 TEST_F(TextScreenTest, StoreAtTheLastCellLeavesTheCursorPastTheEndWithoutScrolling) {
-    poke_text(1, 1, "top");
+    poke_text(0, 0, "top");
     s->attribute = 0x4E;
     screen_goto(s, 80, 25);
     screen_store_char(s, 'z');
-    EXPECT_EQ(page_char(80, 25), 'z');
-    EXPECT_EQ(page_attr(80, 25), 0x4E);
+    EXPECT_EQ(page_char(79, 24), 'z');
+    EXPECT_EQ(page_attr(79, 24), 0x4E);
     EXPECT_EQ(s->cursor, 4000);
     EXPECT_EQ(screen_where_x(s), 1);
     EXPECT_EQ(screen_where_y(s), 26);
-    EXPECT_EQ(page_row(1), "top");
+    EXPECT_EQ(page_row(0), "top");
     EXPECT_EQ(bios_cursor().column, 79);  // store_char leaves the BIOS cursor
 }
 
@@ -154,7 +154,7 @@ TEST_F(TextScreenTest, PutCharHandlesNewlineAndBackspaceAndMovesTheBiosCursor) {
     EXPECT_EQ(bios_cursor().column, 6);
     screen_put_char(s, 8);
     EXPECT_EQ(screen_where_x(s), 6);
-    EXPECT_EQ(page_text(5, 3, 2), "ab");  // nothing erased
+    EXPECT_EQ(page_text(4, 2, 2), "ab");  // nothing erased
     EXPECT_EQ(bios_cursor().column, 5);
     screen_put_char(s, 10);
     EXPECT_EQ(screen_where_x(s), 1);
@@ -163,16 +163,16 @@ TEST_F(TextScreenTest, PutCharHandlesNewlineAndBackspaceAndMovesTheBiosCursor) {
     // Every other byte is a glyph, carriage return and tab included.
     screen_put_char(s, 13);
     screen_put_char(s, 9);
-    EXPECT_EQ(page_char(1, 4), 13);
-    EXPECT_EQ(page_char(2, 4), 9);
+    EXPECT_EQ(page_char(0, 3), 13);
+    EXPECT_EQ(page_char(1, 3), 9);
 }
 
 TEST_F(TextScreenTest, NewlineOnTheLastRowGoesPastTheEndWithoutScrolling) {
-    poke_text(1, 1, "top");
+    poke_text(0, 0, "top");
     screen_goto(s, 30, 25);
     screen_put_char(s, 10);
     EXPECT_EQ(s->cursor, 4000);
-    EXPECT_EQ(page_row(1), "top");
+    EXPECT_EQ(page_row(0), "top");
 }
 
 TEST_F(TextScreenTest, BackspaceAtColumnOneStaysOnTheScreen) {
@@ -185,23 +185,23 @@ TEST_F(TextScreenTest, BackspaceAtColumnOneStaysOnTheScreen) {
 }
 
 TEST_F(TextScreenTest, StoreAttrKeepsTheCharacter) {
-    poke_text(3, 2, "ab", 0x07);
+    poke_text(2, 1, "ab", 0x07);
     s->attribute = 0x5A;
     screen_goto(s, 3, 2);
     screen_store_attr(s);
-    EXPECT_EQ(page_char(3, 2), 'a');
-    EXPECT_EQ(page_attr(3, 2), 0x5A);
-    EXPECT_EQ(page_attr(4, 2), 0x07);
-    EXPECT_EQ(s->cursor, offset_of(4, 2));
+    EXPECT_EQ(page_char(2, 1), 'a');
+    EXPECT_EQ(page_attr(2, 1), 0x5A);
+    EXPECT_EQ(page_attr(3, 1), 0x07);
+    EXPECT_EQ(s->cursor, cell_offset(3, 1));
 }
 
 TEST_F(TextScreenTest, PeekReadsCharactersAtEvenAndAttributesAtOddOffsets) {
-    poke_text(2, 1, "Q", 0x3C);
+    poke_text(1, 0, "Q", 0x3C);
     EXPECT_EQ(screen_peek_byte(s, 2), 'Q');
     EXPECT_EQ(screen_peek_byte(s, 3), 0x3C);
 }
 
-TEST_F(TextScreenTest, AttributeOperations) {
+TEST_F(TextScreenTest, ColoursMakeAnEightBitAttributeAndRestoreTakesTheSavedOne) {
     screen_set_colors(s, 1, 15);
     EXPECT_EQ(s->attribute, 0x1F);
     screen_set_colors(s, 0x1F, 0x0E);  // computed in 8 bits
@@ -220,7 +220,7 @@ TEST_F(TextScreenTest, MarkRemembersTheCursorOnce) {
     screen_set_mark(s);
     screen_goto(s, 1, 1);
     screen_goto_mark(s);
-    EXPECT_EQ(s->cursor, offset_of(33, 12));
+    EXPECT_EQ(s->cursor, cell_offset(32, 11));
     EXPECT_EQ(s->mark, 0);
     EXPECT_EQ(bios_cursor().column, 32);
     EXPECT_EQ(bios_cursor().row, 11);
@@ -229,17 +229,17 @@ TEST_F(TextScreenTest, MarkRemembersTheCursorOnce) {
 TEST_F(TextScreenTest, FillCellsWritesWholeCellsInsideTheTarget) {
     uint8_t* page = pc_text_page(0);
     s->attribute = 0x2A;
-    screen_fill_cells(s, page + offset_of(1, 2), '#', 7);  // three cells; the odd byte stays
-    EXPECT_EQ(page_text(1, 2, 4), "### ");
-    EXPECT_EQ(page_attr(3, 2), 0x2A);
-    EXPECT_EQ(page_attr(4, 2), 0x07);
+    screen_fill_cells(s, page + cell_offset(0, 1), '#', 7);  // three cells; the odd byte stays
+    EXPECT_EQ(page_text(0, 1, 4), "### ");
+    EXPECT_EQ(page_attr(2, 1), 0x2A);
+    EXPECT_EQ(page_attr(3, 1), 0x07);
 
     const auto before = pc_machine().text_memory;
-    screen_fill_cells(s, page + offset_of(80, 25), '#', 100);  // runs off the end: one cell
-    EXPECT_EQ(page_char(80, 25), '#');
+    screen_fill_cells(s, page + cell_offset(79, 24), '#', 100);  // runs off the end: one cell
+    EXPECT_EQ(page_char(79, 24), '#');
     auto expected = before;
-    expected[offset_of(80, 25)] = '#';
-    expected[offset_of(80, 25) + 1] = 0x2A;
+    expected[cell_offset(79, 24)] = '#';
+    expected[cell_offset(79, 24) + 1] = 0x2A;
     EXPECT_EQ(pc_machine().text_memory, expected);
 
     screen_fill_cells(s, page + SCREEN_BYTES, '#', 2);   // outside the target
@@ -248,12 +248,12 @@ TEST_F(TextScreenTest, FillCellsWritesWholeCellsInsideTheTarget) {
 }
 
 TEST_F(TextScreenTest, ClearFillsTheTargetInTheCurrentAttribute) {
-    poke_text(10, 10, "junk", 0x4F);
+    poke_text(9, 9, "junk", 0x4F);
     s->attribute = 0x17;
     screen_goto(s, 40, 20);
     screen_clear(s);
-    for (int r = 1; r <= 25; ++r)
-        for (int c = 1; c <= 80; ++c) {
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
             ASSERT_EQ(page_char(c, r), ' ');
             ASSERT_EQ(page_attr(c, r), 0x17);
         }
@@ -264,24 +264,24 @@ TEST_F(TextScreenTest, ClearFillsTheTargetInTheCurrentAttribute) {
 }
 
 TEST_F(TextScreenTest, ScrollUpDropsTheFirstRowAndBlanksTheLast) {
-    for (int r = 1; r <= 25; ++r) poke_text(1, r, "row" + std::to_string(r), 0x1E);
+    for (int r = 1; r <= 25; ++r) poke_text(0, r - 1, "row" + std::to_string(r), 0x1E);
     s->attribute = 0x30;
     screen_goto(s, 9, 9);
     screen_scroll_up(s);
-    for (int r = 1; r <= 24; ++r) EXPECT_EQ(page_row(r), "row" + std::to_string(r + 1));
-    EXPECT_EQ(page_row(25), "");
-    EXPECT_EQ(page_attr(1, 25), 0x30);
-    EXPECT_EQ(page_attr(80, 25), 0x30);
-    EXPECT_EQ(s->cursor, offset_of(9, 9));
+    for (int r = 1; r <= 24; ++r) EXPECT_EQ(page_row(r - 1), "row" + std::to_string(r + 1));
+    EXPECT_EQ(page_row(24), "");
+    EXPECT_EQ(page_attr(0, 24), 0x30);
+    EXPECT_EQ(page_attr(79, 24), 0x30);
+    EXPECT_EQ(s->cursor, cell_offset(8, 8));
 }
 
 TEST_F(TextScreenTest, ScrollDownKeepsTheFirstRows) {
-    for (int r = 1; r <= 25; ++r) poke_text(1, r, "row" + std::to_string(r));
+    for (int r = 1; r <= 25; ++r) poke_text(0, r - 1, "row" + std::to_string(r));
     screen_scroll_down(s, 2);
-    EXPECT_EQ(page_row(1), "row1");
-    EXPECT_EQ(page_row(2), "row2");
-    EXPECT_EQ(page_row(3), "row1");
-    EXPECT_EQ(page_row(25), "row23");
+    EXPECT_EQ(page_row(0), "row1");
+    EXPECT_EQ(page_row(1), "row2");
+    EXPECT_EQ(page_row(2), "row1");
+    EXPECT_EQ(page_row(24), "row23");
 
     const auto before = pc_machine().text_memory;
     screen_scroll_down(s, 25);  // everything would move off the screen

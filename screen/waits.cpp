@@ -2,13 +2,11 @@
 //
 // Both poll in tight loops, as on the PC; the emulated machine makes each poll of an unchanged
 // value sleep until it changes, so neither loop spins the host's CPU.
-#include "screen/keyboard.h"
+#include "screen/waits.h"
+
 #include "screen/pc/pc.h"
 
 namespace {
-
-// The BIOS count goes back to 0 at midnight after this many ticks (1800B0h).
-constexpr int64_t TICKS_PER_DAY = 0x1800B0;
 
 bool in_retrace() { return (pc_in(PORT_INPUT_STATUS) & STATUS_VERTICAL_RETRACE) != 0; }
 

@@ -8,36 +8,26 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "app/enemy_file_image_test_util.h"
+#include "testing/temp_dir.h"
 #include "tools/printable.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using enemy_file_image::Bytes;
+using enemy_file_image::read_file;
 
 class SampleFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vesk-sample-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ / "VENEMY.DAT";
         sample_fill_table(table_.get());
-        const auto* p = reinterpret_cast<const uint8_t*>(table_->data());
-        table_bytes_.assign(p, p + ENEMY_FILE_BYTES);
+        table_bytes_ = enemy_file_image::table_bytes(*table_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Writes and returns what went to stderr.
     std::string write(const std::filesystem::path& path, bool replace, bool* ok) {
@@ -46,7 +36,8 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 
-    std::filesystem::path dir_, path_;
+    TempDir dir_{"sample-file"};
+    std::filesystem::path path_ = dir_ / ENEMY_FILE_NAME;
     std::unique_ptr<EnemyTable> table_ = std::make_unique<EnemyTable>();
     Bytes table_bytes_;
 };
@@ -57,7 +48,7 @@ TEST_F(SampleFile, ANewFileGetsExactlyTheTable) {
         bool ok = false;
         EXPECT_EQ(write(path_, replace, &ok), "");
         EXPECT_TRUE(ok);
-        EXPECT_EQ(read_bytes(path_), table_bytes_);
+        EXPECT_EQ(read_file(path_), table_bytes_);
     }
 }
 
@@ -67,11 +58,11 @@ TEST_F(SampleFile, AnExistingFileIsReplacedOnlyWhenToldTo) {
     bool ok = true;
     EXPECT_NE(write(path_, false, &ok).find("will not replace (use --force)"), std::string::npos);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(read_bytes(path_), old);
+    EXPECT_EQ(read_file(path_), old);
 
     EXPECT_EQ(write(path_, true, &ok), "");
     EXPECT_TRUE(ok);
-    EXPECT_EQ(read_bytes(path_), table_bytes_);
+    EXPECT_EQ(read_file(path_), table_bytes_);
 }
 
 // The write's own reason is reported, not one left over from an earlier call.
@@ -85,7 +76,7 @@ TEST_F(SampleFile, AFailedWriteIsReportedWithItsReason) {
               std::string::npos)
         << message;
 
-    EXPECT_NE(write(dir_ / "missing" / "VENEMY.DAT", false, &ok).find("cannot create"),
+    EXPECT_NE(write(dir_ / "missing" / ENEMY_FILE_NAME, false, &ok).find("cannot create"),
               std::string::npos);
     EXPECT_FALSE(ok);
 }

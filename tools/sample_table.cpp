@@ -1,5 +1,5 @@
 // The invented monsters of vesk-make-sample: one name, weapon and death saying each, values that
-// grow with the level. The records are built with the editor's own record functions, so the
+// grow with the level. The records are built with the data file layer's record functions, so the
 // table has the one format the editor reads.
 #include "tools/sample_table.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/editor.h"
+#include "app/saying_split.h"
 #include "tools/sample_table.h"
 
 namespace {

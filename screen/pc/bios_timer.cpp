@@ -2,6 +2,7 @@
 // each interrupt adds one to the count since midnight.
 #include "screen/pc/bios_timer.h"
 
+#include "screen/pc/floor_div.h"
 #include "screen/pc/machine.h"
 
 namespace {
@@ -10,11 +11,6 @@ namespace {
 using Wide = __int128;
 constexpr Wide NS_PER_S = 1'000'000'000;
 constexpr Wide NS_TIMES_HZ_PER_TICK = NS_PER_S * 65536;  // one tick is this / PIT_HZ ns
-
-constexpr Wide floor_div(Wide a, Wide b) {
-    Wide q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 }  // namespace
 

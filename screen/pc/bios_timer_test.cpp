@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "screen/pc/headless_console.h"
 #include "screen/pc/machine.h"
+#include "testing/headless_console.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// What the emulated PC is shown on and typed at: the terminal (the product) or a headless
-// console (tests). The machine calls these; nothing above screen/pc/ sees a console.
+// The interface the emulated PC is shown on and typed at: its clock, its display and its keys.
+// A terminal console (terminal/) or, in tests, a headless one (testing/) implements it; the
+// machine is its only caller, so the screen library and all above it see only pc.h.
 #pragma once
 
 #include <array>

@@ -59,9 +59,8 @@ inline constexpr int64_t VGA_FRAME_PS = VGA_LINE_PS * VGA_LINES_PER_FRAME;
 inline constexpr int64_t VGA_RETRACE_START_LINE = 412;
 inline constexpr int64_t VGA_RETRACE_LINES = 2;
 
-// The BIOS timer: 1193182 / 65536 ticks a second, 1573040 (1800B0h) ticks a day.
+// The BIOS timer: 1193182 / 65536 ticks a second (TICKS_PER_DAY a day, in pc.h).
 inline constexpr int64_t PIT_HZ = 1'193'182;
-inline constexpr int64_t TICKS_PER_DAY = 0x1800B0;
 
 // The power-on value of DAC register i: the 64 EGA colours in 0-63, black above.
 std::array<uint8_t, 3> vga_power_on_dac(int index);

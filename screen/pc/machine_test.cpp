@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/pc/headless_console.h"
+#include "testing/headless_console.h"
 
 namespace {
 

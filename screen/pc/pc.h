@@ -53,8 +53,9 @@ struct PcKeystroke {
 PcKeystroke pc_kbd_read();                  // 00h: waits
 bool pc_kbd_check(PcKeystroke* key);        // 01h: true when a key waits; it stays
 
-// The 32-bit tick count at 0040h:006Ch.
+// The 32-bit tick count at 0040h:006Ch. It goes back to 0 at midnight, after TICKS_PER_DAY.
 uint32_t pc_timer_ticks();
+inline constexpr int64_t TICKS_PER_DAY = 0x1800B0;  // 1573040
 
 // Port I/O.
 uint8_t pc_in(uint16_t port);

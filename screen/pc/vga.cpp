@@ -2,6 +2,7 @@
 // and the DAC's 256 colour registers behind the read index / write index / data protocol.
 #include "screen/pc/vga.h"
 
+#include "screen/pc/floor_div.h"
 #include "screen/pc/machine.h"
 
 namespace {
@@ -11,12 +12,6 @@ using Picoseconds = __int128;
 
 constexpr Picoseconds RETRACE_START_PS = VGA_RETRACE_START_LINE * VGA_LINE_PS;
 constexpr Picoseconds RETRACE_PS = VGA_RETRACE_LINES * VGA_LINE_PS;
-
-// Division rounding towards minus infinity, for times before the first retrace.
-constexpr Picoseconds floor_div(Picoseconds a, Picoseconds b) {
-    Picoseconds q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 // Display-enable-off (bit 0) reads set whenever the retrace bit does: the retrace lies inside the
 // vertical blanking interval, and no caller needs the horizontal blanking pulses.

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "effects/palette.h"
+#include "screen/cursor_shape.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "screen/pc/machine.h"
-#include "screen/pc/terminal_console.h"
 #include "screen/text_screen.h"
+#include "terminal/terminal_console.h"
 #include "tests/e2e/console_demo_layout.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "screen/pc/vga_colours_test_util.h"
+#include "testing/piped_run.h"
+#include "testing/vga_colours.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/console_demo_layout.h"
 #include "tests/e2e/demo_session.h"
-#include "tests/e2e/e2e_gtest.h"
-#include "tests/e2e/piped_run.h"
 
 namespace {
 

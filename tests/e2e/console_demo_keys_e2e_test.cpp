@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/console_demo_layout.h"
 #include "tests/e2e/demo_session.h"
-#include "tests/e2e/e2e_gtest.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ const std::vector<KeyCase> COMMON_KEYS = {
     {"\r", ENTER}, {"\t", TAB}, {"\x19", CTRL_Y}, {"\x1b", ESC},
 };
 
-// Each family's own sequences, from the terminals' key tables.
+// Each family's own sequences, as those terminals send them.
 const std::vector<KeyCase> APPLICATION_CURSOR = {
     {"\x1bOA", UP}, {"\x1bOB", DOWN}, {"\x1bOC", RIGHT}, {"\x1bOD", LEFT}};
 const std::vector<KeyCase> XTERM_STYLE = {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Families, TerminalKeys, testing::ValuesIn(FAMILIES),
                              return std::string(info.param.name);
                          });
 
-// Typed text and what the decoder does with what no key table names.
+// Typed text, and what the decoder does with sequences that name no key.
 TEST(ConsoleDemoKeys, TextAndOddSequences) {
     struct Case {
         const char* what;

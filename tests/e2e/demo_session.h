@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/pc_screen_view.h"
-#include "tests/e2e/vterm_session.h"
+#include "testing/pc_screen_view.h"
+#include "testing/vterm_session.h"
 
 struct DemoOptions {
     std::string term = "xterm-256color";

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/enemy_file.h"
-#include "tests/e2e/e2e_gtest.h"
+#include "testing/piped_run.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/piped_run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/e2e_gtest.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 
 namespace {

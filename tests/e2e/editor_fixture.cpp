@@ -1,10 +1,8 @@
 #include "tests/e2e/editor_fixture.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -63,17 +61,6 @@ std::string repeat(std::string_view s, int times) {
     std::string r;
     for (int i = 0; i < times; ++i) r += s;
     return r;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 void write_file(const std::string& path, const std::string& bytes) {

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/pc_screen_view.h"
-#include "tests/e2e/vterm_session.h"
+#include "testing/pc_screen_view.h"
+#include "testing/temp_dir.h"
+#include "testing/vterm_session.h"
 
 inline constexpr const char* MAIN_HELP =
     "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ";
@@ -19,19 +20,6 @@ inline constexpr const char* FIELD_HELP =
 // " [Level #01: Monster #01] :" for 1-based level and monster.
 std::string position_line(int level, int monster);
 std::string repeat(std::string_view s, int times);
-
-// A directory under the system's temporary directory, removed with what it holds.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);  // empty when there is none
@@ -74,7 +62,7 @@ public:
     bool normal_screen_blank() const;
 
 private:
-    TempDir dir_;
+    TempDir dir_{"e2e"};
     std::string original_;
     std::unique_ptr<VtermSession> session_;
     std::unique_ptr<PcScreenView> view_;

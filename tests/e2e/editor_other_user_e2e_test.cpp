@@ -13,7 +13,7 @@
 #include <ostream>
 
 #include "app/enemy_file.h"
-#include "tests/e2e/e2e_gtest.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/enemy_file.h"
-#include "tests/e2e/e2e_gtest.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 #include "tests/e2e/real_terminal.h"
 #include "tests/e2e/x_display.h"
@@ -63,7 +63,7 @@ public:
     int leave_with(const std::string& answer) { return leave_with(std::vector<std::string>{answer}); }
 
 private:
-    TempDir dir_;
+    TempDir dir_{"real"};
     EnemyTable original_{};
     std::unique_ptr<XDisplay> display_;
     std::unique_ptr<RealTerminal> terminal_;

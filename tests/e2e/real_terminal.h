@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
-#include "tests/e2e/vterm_screen.h"
-#include "tests/e2e/vterm_session.h"
+#include "testing/vterm_screen.h"
+#include "testing/vterm_session.h"
 #include "tests/e2e/x_display.h"
 
 enum class TerminalKind { xterm, kitty };

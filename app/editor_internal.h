@@ -1,0 +1,58 @@
+// Shared by the editor's own files (and its tests): the parts of a run below editor.h's
+// stages, one group for each file that defines them.
+#pragma once
+
+#include "app/editor.h"
+#include "app/enemy_file.h"
+#include "boxes/popup_box.h"
+#include "screen/keyboard.h"
+
+// editor.cpp
+// Clears the screen, behind a fade to black when the effects are on.
+void editor_clear_screen(EditorState* state);
+// Esc, S/s, 1-7 and the navigation keys.
+void editor_handle_key(EditorState* state, KeyCode key);
+
+// boxes_and_cursor.cpp
+void editor_build_boxes(EditorState* state);
+void editor_destroy_boxes(EditorState* state);
+// Opens and closes a box the way the effects flag says.
+void editor_open_box(EditorState* state, PopupBox* box);
+void editor_close_box(EditorState* state, PopupBox* box);
+// The cursor shape on the main screen and in the fields (start line 7, end line 8), and hidden
+// (start line 3 after end line 0) while a box animates and while the exit question is open.
+void editor_show_cursor();
+void editor_hide_cursor();
+
+// command_line.cpp
+// -N, -n, /N or /n at the start of the first argument.
+bool editor_option_no_effects(int argc, char** argv);
+
+// navigation.cpp
+bool editor_is_command_key(KeyCode key);
+// Reads keys until a command key arrives; others are dropped.
+KeyCode editor_wait_command_key();
+void editor_navigate(EditorState* state, KeyCode key);
+void editor_toggle_effects(EditorState* state);
+// The header's effects indicator: white when the effects are on, dark grey when off.
+void editor_set_spfx_text(EditorState* state);
+
+// main_screen.cpp
+void editor_draw_main_screen(EditorState* state);
+
+// commands.cpp
+void editor_run_command(EditorState* state, KeyCode key);  // keys '1' to '7'
+
+// exit_question.cpp
+void editor_exit_question(EditorState* state);
+
+// file_errors.cpp
+// The error line of a failed load or save, printed where the cursor stands: error 10 when the
+// file could not be opened, else error 15 in the words of the load or of the save.
+void editor_show_load_error(const EnemyFileError& error);
+void editor_show_save_error(const EnemyFileError& error);
+
+// Screen strings, each exactly one row wide.
+extern const char* const EDITOR_MAIN_KEY_HELP;   // main_screen.cpp
+extern const char* const EDITOR_FIELD_KEY_HELP;  // commands.cpp
+extern const char* const EDITOR_EXIT_STATUS_LINE;  // exit_question.cpp

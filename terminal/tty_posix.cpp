@@ -1,0 +1,214 @@
+#include "terminal/tty_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/ansi_last_screen.h"
+#include "terminal/tty_sanitizer_posix.h"
+#include "terminal/tty_state_posix.h"
+
+namespace tty_detail {
+
+TtyState g_tty;
+
+namespace {
+
+char g_last_screen[LAST_SCREEN_MAX_BYTES];
+
+int64_t monotonic_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+bool write_all_to(int fd, const char* data, size_t size, int timeout_ms) {
+    const int64_t deadline = monotonic_ms() + timeout_ms;
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // hung up, or worse
+        const int64_t left = deadline - monotonic_ms();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+    return true;
+}
+
+void wake_up(unsigned event) {
+    g_tty.events.fetch_or(event);
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(g_tty.wake_write, &byte, 1);
+}
+
+void send_leave_sequence(int timeout_ms) {
+    const ModeSequences& s = g_tty.sequences[g_tty.sequence_slot];
+    if (s.leave_size == 0) return;
+    // CAN first: output cut short by a signal may have left a sequence half-sent.
+    write_all_to(g_tty.fd, "\x18", 1, timeout_ms);
+    write_all_to(g_tty.fd, s.leave, s.leave_size, timeout_ms);
+}
+
+// The restore both ways out share: modes as found, screen modes left, last screen on view.
+void give_back(const Frame* last, ColourMode mode, int timeout_ms) {
+    tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
+    send_leave_sequence(timeout_ms);
+    if (last) {
+        const size_t n = render_last_screen(*last, mode, g_last_screen, sizeof g_last_screen);
+        write_all_to(g_tty.fd, g_last_screen, n, timeout_ms);
+    }
+}
+
+// The way out of a signal: everything from the static buffers.
+void give_back_from_signal() {
+    if (!g_tty.open) return;
+    g_tty.open = 0;
+    const int slot = g_tty.frame_slot;
+    give_back(slot >= 0 ? &g_tty.frames[slot] : nullptr, slot >= 0 ? g_tty.frame_modes[slot] : ColourMode::Ansi16,
+              SIGNAL_WRITE_TIMEOUT_MS);
+}
+
+}  // namespace tty_detail
+
+using namespace tty_detail;
+
+namespace {
+
+termios raw_modes(termios t) {
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~(CSIZE | PARENB);
+    t.c_cflag |= CS8;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+void close_all() {
+    for (int* fd : {&g_tty.fd, &g_tty.wake_read, &g_tty.wake_write}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+// exit() without the console's finish: the terminal is still given back.
+void give_back_at_exit() {
+    if (!g_tty.open) return;
+    const int slot = g_tty.frame_slot;
+    if (slot >= 0) {
+        tty_give_back(g_tty.frames[slot], g_tty.frame_modes[slot]);
+    } else {
+        tty_give_back(Frame{}, ColourMode::Ansi16);
+    }
+}
+
+}  // namespace
+
+int tty_open(std::string* error) {
+    auto fail = [error](const char* reason) {
+        if (error) *error = reason;
+        close_all();
+        return -1;
+    };
+    if (!isatty(STDIN_FILENO)) return fail("standard input is not a terminal");
+    if (!isatty(STDOUT_FILENO)) return fail("standard output is not a terminal");
+    if (g_tty.open) return fail("the terminal is already in use");
+
+    char name[256];
+    const char* path = ttyname_r(STDOUT_FILENO, name, sizeof name) == 0 ? name : "/dev/tty";
+    g_tty.fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (g_tty.fd < 0) return fail("cannot open the terminal");
+    if (tcgetattr(g_tty.fd, &g_tty.saved) != 0) return fail("cannot read the terminal's modes");
+    int wake[2];
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return fail("cannot make a pipe for signals");
+    g_tty.wake_read = wake[0];
+    g_tty.wake_write = wake[1];
+
+    g_tty.raw = raw_modes(g_tty.saved);
+    g_tty.sequences[0] = g_tty.sequences[1] = ModeSequences{};
+    g_tty.frame_slot = -1;
+    g_tty.left_for_stop = 0;
+    g_tty.events = 0;
+    g_tty.open = 1;
+    install_handlers();
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) at_exit_registered = std::atexit(give_back_at_exit) == 0;
+    tty_on_sanitizer_death(give_back_from_signal);
+    if (tcsetattr(g_tty.fd, TCSANOW, &g_tty.raw) != 0) {
+        g_tty.open = 0;
+        uninstall_handlers();
+        return fail("cannot put the terminal in raw mode");
+    }
+    return g_tty.fd;
+}
+
+int tty_wakeup_fd() { return g_tty.wake_read; }
+
+unsigned tty_take_events() {
+    char drain[64];
+    while (g_tty.wake_read >= 0 && read(g_tty.wake_read, drain, sizeof drain) > 0) {
+    }
+    return g_tty.events.exchange(0);
+}
+
+bool tty_window_size(int* rows, int* columns) {
+    winsize ws{};
+    if (g_tty.fd < 0 || ioctl(g_tty.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    *rows = ws.ws_row;
+    *columns = ws.ws_col;
+    return true;
+}
+
+void tty_set_mode_sequences(std::string_view leave, std::string_view enter) {
+    const int slot = 1 - g_tty.sequence_slot;
+    ModeSequences& s = g_tty.sequences[slot];
+    s.leave_size = std::min(leave.size(), sizeof s.leave);
+    std::memcpy(s.leave, leave.data(), s.leave_size);
+    s.enter_size = std::min(enter.size(), sizeof s.enter);
+    std::memcpy(s.enter, enter.data(), s.enter_size);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_tty.sequence_slot = slot;
+}
+
+void tty_note_frame(const Frame& frame, ColourMode mode) {
+    const int slot = g_tty.frame_slot == 0 ? 1 : 0;
+    g_tty.frames[slot] = frame;
+    g_tty.frame_modes[slot] = mode;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_tty.frame_slot = slot;
+}
+
+bool tty_write_all(const char* data, size_t size, int timeout_ms) {
+    return g_tty.fd >= 0 && write_all_to(g_tty.fd, data, size, timeout_ms);
+}
+
+void tty_give_back(const Frame& last, ColourMode mode) {
+    if (!g_tty.open) return;
+    // Signals wait until the terminal is back; they then act as if we had never been here.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    g_tty.open = 0;
+    give_back(&last, mode, GIVE_BACK_TIMEOUT_MS);
+    uninstall_handlers();
+    close_all();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool tty_is_open() { return g_tty.open != 0; }

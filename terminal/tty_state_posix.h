@@ -1,0 +1,71 @@
+// The terminal's state shared by the program's flow (tty_posix.cpp) and the signal handlers
+// (tty_signals_posix.cpp). Internal to those two.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "screen/pc/console.h"
+#include "terminal/colour_match.h"
+
+namespace tty_detail {
+
+// The signals that end the program: the terminal is given back before they take effect.
+constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int OTHER_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int SIGNAL_WRITE_TIMEOUT_MS = 1000;
+constexpr int GIVE_BACK_TIMEOUT_MS = 5000;
+
+struct ModeSequences {
+    char leave[160];
+    size_t leave_size;
+    char enter[64];
+    size_t enter_size;
+};
+
+struct SavedAction {
+    int signal;
+    bool installed;
+    struct sigaction old;
+};
+
+// All of it written by the program's flow and read by the handlers. The two-slot buffers are
+// filled in the slot not in use, then published by switching the index, so a handler always
+// sees a complete one.
+struct TtyState {
+    volatile sig_atomic_t open = 0;
+    volatile sig_atomic_t left_for_stop = 0;
+    std::atomic<unsigned> events{0};
+    int fd = -1;
+    int wake_read = -1, wake_write = -1;
+    termios saved{}, raw{};
+    ModeSequences sequences[2]{};
+    volatile sig_atomic_t sequence_slot = 0;
+    Frame frames[2]{};
+    ColourMode frame_modes[2]{};
+    volatile sig_atomic_t frame_slot = -1;  // -1: no frame shown yet
+    SavedAction actions[std::size(FATAL_SIGNALS) + std::size(OTHER_SIGNALS)]{};
+};
+
+extern TtyState g_tty;
+
+// Writes all of `data` to `fd`, polling for room, for `timeout_ms` at most. Signal-safe.
+bool write_all_to(int fd, const char* data, size_t size, int timeout_ms);
+// Sets `event` and wakes the program's poll through the pipe. Signal-safe.
+void wake_up(unsigned event);
+// CAN, then the leave sequence in force. Signal-safe.
+void send_leave_sequence(int timeout_ms);
+// Modes as found, the leave sequence, `last` on the normal screen (when given). Signal-safe.
+void give_back(const Frame* last, ColourMode mode, int timeout_ms);
+// give_back() with the last frame noted, once. Signal-safe.
+void give_back_from_signal();
+
+void install_handlers();
+void uninstall_handlers();
+
+}  // namespace tty_detail

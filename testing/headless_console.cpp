@@ -1,0 +1,63 @@
+// The console of the tests: a virtual clock that only moves when the program waits, keys from a
+// script, and a record of every picture presented.
+#include "testing/headless_console.h"
+
+#include <algorithm>
+
+#include "screen/pc/machine.h"
+#include "screen/pc/us_keyboard.h"
+
+PcKeystroke keystroke_for_keycode(uint16_t keycode) {
+    if (keycode >= EXTENDED_KEY) return PcKeystroke{0, static_cast<uint8_t>(keycode - EXTENDED_KEY)};
+    // Bytes above 7Fh come as a code page 437 character typed without a key of its own.
+    const uint8_t scan = keycode < US_SCAN_FOR_ASCII.size() ? US_SCAN_FOR_ASCII[keycode] : 0;
+    return PcKeystroke{static_cast<uint8_t>(keycode), scan};
+}
+
+HeadlessConsole::HeadlessConsole(int64_t midnight_offset_ns) : midnight_offset_ns_(midnight_offset_ns) {}
+
+HeadlessConsole::~HeadlessConsole() { pc_machine_forget_console(this); }
+
+void HeadlessConsole::push_key(PcKeystroke key, int64_t at_ns) {
+    // Keep the script in arrival order; keys arriving together keep the order they were pushed.
+    const auto later = std::upper_bound(script_.begin(), script_.end(), at_ns,
+                                        [](int64_t t, const ScriptedKey& k) { return t < k.at_ns; });
+    script_.insert(later, ScriptedKey{key, at_ns});
+}
+
+void HeadlessConsole::push_keycode(uint16_t keycode, int64_t at_ns) {
+    push_key(keystroke_for_keycode(keycode), at_ns);
+}
+
+void HeadlessConsole::push_text(const char* text) {
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c > 0x7E)
+            throw std::invalid_argument("push_text takes printable ASCII; push control keys with push_keycode");
+        push_keycode(c);
+    }
+}
+
+const Frame& HeadlessConsole::last_frame() const {
+    if (frames_.empty()) throw std::logic_error("no frame has been presented");
+    return frames_.back().frame;
+}
+
+void HeadlessConsole::sleep_until_ns(int64_t deadline_ns) { now_ns_ = std::max(now_ns_, deadline_ns); }
+
+void HeadlessConsole::present(const Frame& frame) { frames_.push_back(RecordedFrame{frame, now_ns_}); }
+
+void HeadlessConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
+    if (wait) {
+        // A waiting program gets the next key, the clock moving on to its arrival if need be.
+        if (script_.empty()) throw ScriptExhausted("the program waited for a key beyond the end of the script");
+        now_ns_ = std::max(now_ns_, script_.front().at_ns);
+        keys.push_back(script_.front().key);
+        script_.pop_front();
+        return;
+    }
+    while (!script_.empty() && script_.front().at_ns <= now_ns_) {
+        keys.push_back(script_.front().key);
+        script_.pop_front();
+    }
+}
