@@ -39,7 +39,7 @@ int64_t local_time_since_midnight_ns(const timespec& wall) {
 
 class TerminalConsoleImpl final : public TerminalConsole {
 public:
-    TerminalConsoleImpl(int fd, ColourMode mode, bool linux_console) : fd_(fd), mode_(mode) {
+    TerminalConsoleImpl(TtyDescriptors fds, ColourMode mode, bool linux_console) : fds_(fds), mode_(mode) {
         timespec wall;
         clock_gettime(CLOCK_REALTIME, &wall);
         origin_ns_ = clock_ns(CLOCK_MONOTONIC);
@@ -114,7 +114,9 @@ private:
     void wait_once(int64_t deadline_ns) {
         int64_t until = deadline_ns;
         if (decoder_.waiting() && until != NO_WAIT) until = std::min(until, last_input_ns_ + ESC_TIMEOUT_NS);
-        pollfd fds[2] = {{fd_, static_cast<short>(POLLIN | (out_sent_ < out_.size() ? POLLOUT : 0)), 0},
+        // Output is waited for only while some is pending (poll skips a negative descriptor).
+        pollfd fds[3] = {{fds_.input, POLLIN, 0},
+                         {out_sent_ < out_.size() ? fds_.output : -1, POLLOUT, 0},
                          {tty_wakeup_fd(), POLLIN, 0}};
         timespec timeout{};
         const timespec* wait_for = nullptr;
@@ -123,10 +125,10 @@ private:
             timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
             wait_for = &timeout;
         }
-        if (ppoll(fds, 2, wait_for, nullptr) > 0) {
-            if (fds[1].revents & POLLIN) handle_events();
+        if (ppoll(fds, 3, wait_for, nullptr) > 0) {
+            if (fds[2].revents & POLLIN) handle_events();
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
-            if (fds[0].revents & POLLOUT) pump_output();
+            if (fds[1].revents & (POLLOUT | POLLHUP | POLLERR)) pump_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
     }
@@ -134,7 +136,7 @@ private:
     void read_input() {
         char buffer[4096];
         for (;;) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            const ssize_t n = tty_read_some(buffer, sizeof buffer);
             if (n > 0) {
                 decoder_.feed({buffer, static_cast<size_t>(n)}, keys_);
                 last_input_ns_ = now_ns();
@@ -186,7 +188,7 @@ private:
     void pump_output() {
         for (;;) {
             if (out_sent_ < out_.size()) {
-                const ssize_t n = write(fd_, out_.data() + out_sent_, out_.size() - out_sent_);
+                const ssize_t n = tty_write_some(out_.data() + out_sent_, out_.size() - out_sent_);
                 if (n > 0) {
                     out_sent_ += static_cast<size_t>(n);
                 } else if (n < 0 && errno == EINTR) {
@@ -224,7 +226,7 @@ private:
         repaint_ = false;
     }
 
-    int fd_;
+    TtyDescriptors fds_;
     ColourMode mode_;
     WriterSettings settings_;
     int64_t origin_ns_ = 0, midnight_offset_ns_ = 0;
@@ -244,10 +246,10 @@ private:
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
-    const int fd = tty_open(error);
-    if (fd < 0) return nullptr;
+    const TtyDescriptors fds = tty_open(error);
+    if (fds.input < 0) return nullptr;
     const char* term = getenv("TERM");
-    auto console = std::make_unique<TerminalConsoleImpl>(fd, colour_mode_for(term, getenv("COLORTERM")),
+    auto console = std::make_unique<TerminalConsoleImpl>(fds, colour_mode_for(term, getenv("COLORTERM")),
                                                          is_linux_console(term));
     console->query_kitty_keyboard();
     return console;

@@ -16,12 +16,27 @@ protected:
     }
     std::vector<std::string> command(std::vector<std::string> editor) const override {
         std::vector<std::string> c = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (!controlling_terminal()) c.insert(c.begin(), {"setsid", "--wait"});
         c.insert(c.end(), editor.begin(), editor.end());
         return c;
     }
+    // With it, the editor reaches the terminal as /dev/tty; without (a new session), only
+    // through the descriptors it was started with.
+    virtual bool controlling_terminal() const { return true; }
+
+public:
+    void edit_save_and_leave();
 };
 
-TEST_P(RealOtherUser, EditsAndSavesOnTheTerminalItWasGiven) {
+class RealOtherUserWithoutControllingTerminal : public RealOtherUser {
+protected:
+    bool controlling_terminal() const override { return false; }
+};
+
+TEST_P(RealOtherUser, EditsAndSavesOnTheTerminalItWasGiven) { edit_save_and_leave(); }
+TEST_P(RealOtherUserWithoutControllingTerminal, EditsAndSavesOnTheDescriptorsItWasGiven) { edit_save_and_leave(); }
+
+void RealOtherUser::edit_save_and_leave() {
     ASSERT_TRUE(ok(wait_main_screen(1, 1)));
     press({"1"});
     ASSERT_TRUE(ok(wait_pc_text(24, 0, FIELD_HELP)));
@@ -33,5 +48,6 @@ TEST_P(RealOtherUser, EditsAndSavesOnTheTerminalItWasGiven) {
 }
 
 REAL_TERMINALS(RealOtherUser);
+REAL_TERMINALS(RealOtherUserWithoutControllingTerminal);
 
 }  // namespace
