@@ -18,7 +18,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps check-deps clean install fuzz fuzz-build bench
+.PHONY: all demo check deps check-deps clean install fuzz fuzz-build bench screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -55,6 +55,12 @@ bench: check-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit
+
+# The README's pictures: the editor in xterm and kitty on a virtual X display.
+screenshots: check-deps
+	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
+	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 
 install: all
 	cmake --install $(BUILD)

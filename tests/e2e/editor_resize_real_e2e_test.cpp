@@ -22,20 +22,30 @@ TEST_P(RealResize, CentresInALargerWindowWaitsInASmallerOneAndEditsOn) {
                    s.text(27, 0, 10).find_first_not_of(' ') == std::string::npos;
         },
         "the main screen centred in 100x31")));
-    // What the window really shows: the help bar from column 11 to 88 of row 27 on blue (its
-    // first cell is a blank in black), the cells beside the frame not.
+    // What the window really shows, once the terminal has drawn it: the help bar from column 11
+    // to 88 of row 27 on blue (its first cell is a blank in black), the cells beside the frame not.
     const std::string shot = directory() + "/centred.png";
-    std::string error;
-    ASSERT_TRUE(terminal().screenshot(shot, &error)) << error;
-    const std::optional<CellRgb> bar = terminal().cell_colour(shot, 27, 11);
-    const std::optional<CellRgb> left_of_bar = terminal().cell_colour(shot, 27, 9);
-    const std::optional<CellRgb> bar_end = terminal().cell_colour(shot, 27, 88);
-    const std::optional<CellRgb> right_of_bar = terminal().cell_colour(shot, 27, 90);
-    ASSERT_TRUE(bar && left_of_bar && bar_end && right_of_bar) << "cannot read the screenshot's pixels";
-    EXPECT_TRUE(is_blue(*bar)) << to_hex(*bar);
-    EXPECT_TRUE(is_blue(*bar_end)) << to_hex(*bar_end);
-    EXPECT_FALSE(is_blue(*left_of_bar)) << to_hex(*left_of_bar);
-    EXPECT_FALSE(is_blue(*right_of_bar)) << to_hex(*right_of_bar);
+    std::string seen;
+    const auto centred_in_the_picture = [&] {
+        std::string error;
+        if (!terminal().screenshot(shot, &error)) {
+            seen = error;
+            return false;
+        }
+        const std::optional<CellRgb> left_of_bar = terminal().cell_colour(shot, 27, 9);
+        const std::optional<CellRgb> bar = terminal().cell_colour(shot, 27, 11);
+        const std::optional<CellRgb> bar_end = terminal().cell_colour(shot, 27, 88);
+        const std::optional<CellRgb> right_of_bar = terminal().cell_colour(shot, 27, 90);
+        if (!bar || !left_of_bar || !bar_end || !right_of_bar) {
+            seen = "cannot read the picture's pixels";
+            return false;
+        }
+        seen = "row 27, columns 9, 11, 88, 90: " + to_hex(*left_of_bar) + " " + to_hex(*bar) + " " +
+               to_hex(*bar_end) + " " + to_hex(*right_of_bar);
+        return !is_blue(*left_of_bar) && is_blue(*bar) && is_blue(*bar_end) && !is_blue(*right_of_bar);
+    };
+    EXPECT_TRUE(ok(terminal().wait_for(centred_in_the_picture, "the help bar centred in the window's pixels")))
+        << seen;
 
     ASSERT_TRUE(ok(terminal().resize(70, 20)));
     ASSERT_TRUE(ok(terminal().wait_for_screen(

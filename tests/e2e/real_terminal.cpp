@@ -371,6 +371,23 @@ bool RealTerminal::screenshot(const std::string& png_path, std::string* error) {
     return false;
 }
 
+bool RealTerminal::settled_screenshot(const std::string& png_path, std::string* error) {
+    if (!screenshot(png_path, error)) return false;
+    const std::string again = png_path + ".again.png";
+    const auto deadline = Clock::now() + std::chrono::milliseconds(REAL_WAIT_MS);
+    for (;;) {
+        if (!screenshot(again, error)) return false;
+        const bool same = read_whole(again) == read_whole(png_path);
+        std::rename(again.c_str(), png_path.c_str());
+        if (same) return true;
+        if (ms_left(deadline) == 0) {
+            if (error) *error = "the picture did not settle";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+}
+
 std::optional<CellRgb> RealTerminal::cell_colour(const std::string& png_path, int row, int column) const {
     const std::optional<WindowCells> size = cells();
     const CommandResult info = run_command({"identify", "-format", "%w %h", png_path}, env_, TOOL_TIMEOUT_MS);

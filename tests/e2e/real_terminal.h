@@ -103,6 +103,9 @@ public:
 
     // The window as the X server shows it, as a PNG.
     bool screenshot(const std::string& png_path, std::string* error = nullptr);
+    // A picture the terminal has finished drawing: taken again until two in a row agree (a
+    // blinking cursor may make that take a blink or two).
+    bool settled_screenshot(const std::string& png_path, std::string* error = nullptr);
     // The colour in the middle of a cell (0-based terminal row and column) of such a picture,
     // taken at the size the terminal has now.
     std::optional<CellRgb> cell_colour(const std::string& png_path, int row, int column) const;
