@@ -87,13 +87,13 @@ public:
         // The alternate screen shows the true last state before it is left, however slow the
         // terminal: what is pending goes out, then the last frame as a diff against it.
         if (out_sent_ < out_.size())
-            tty_write_all(out_.data() + out_sent_, out_.size() - out_sent_, FINISH_FLUSH_TIMEOUT_MS);
+            send_all(out_.data() + out_sent_, out_.size() - out_sent_);
         out_.clear();
         out_sent_ = 0;
         if (entered_) {
             latest_ = last;
             render();
-            tty_write_all(out_.data(), out_.size(), FINISH_FLUSH_TIMEOUT_MS);
+            send_all(out_.data(), out_.size());
         }
         tty_give_back(last, mode_);
     }
@@ -133,6 +133,13 @@ private:
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
     }
 
+    // Output that must all go before the terminal is given back; an update it leaves unfinished
+    // (the terminal took too long) is ended on the way out.
+    void send_all(const char* data, size_t size) {
+        tty_note_update_cut(true);
+        tty_note_update_cut(!tty_write_all(data, size, FINISH_FLUSH_TIMEOUT_MS));
+    }
+
     void read_input() {
         char buffer[4096];
         for (;;) {
@@ -159,9 +166,11 @@ private:
     void handle_events() {
         const unsigned events = tty_take_events();
         if (events & TTY_CONTINUED) {
-            // What was still unsent belonged to the screen before the suspension.
+            // What was still unsent belonged to the screen before the suspension (whose way out
+            // ended any update cut short).
             out_.clear();
             out_sent_ = 0;
+            tty_note_update_cut(false);
         }
         if (events & (TTY_RESIZED | TTY_CONTINUED)) {
             update_layout();
@@ -188,6 +197,7 @@ private:
     void pump_output() {
         for (;;) {
             if (out_sent_ < out_.size()) {
+                tty_note_update_cut(true);
                 const ssize_t n = tty_write_some(out_.data() + out_sent_, out_.size() - out_sent_);
                 if (n > 0) {
                     out_sent_ += static_cast<size_t>(n);
@@ -198,6 +208,7 @@ private:
                     hang_up();
                 }
                 if (out_sent_ < out_.size()) return;
+                tty_note_update_cut(false);
             }
             out_.clear();
             out_sent_ = 0;

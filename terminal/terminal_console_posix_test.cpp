@@ -336,6 +336,23 @@ TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
     EXPECT_EQ(child.output().find("\x1b[<u"), std::string::npos);
 }
 
+size_t count_of(const std::string& text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A terminal that knows synchronized output (kitty) takes an end without a beginning for the
+// program's fault: the way out ends an update only when one was cut short.
+TEST(TerminalConsole, AnUpdateIsEndedOnlyWhereOneBegan) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_EQ(count_of(child.output(), "\x1b[?2026l"), count_of(child.output(), "\x1b[?2026h"));
+}
+
 // xterm in its default setting sends Alt-1 as "1" with the eighth bit set (± in UTF-8): the
 // console asks for ESC 1 instead while it runs, and puts xterm's own setting back as it leaves.
 TEST(TerminalConsole, WithoutTheKittyProtocolAltSendsEscapeUntilTheTerminalIsGivenBack) {

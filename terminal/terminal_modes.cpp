@@ -26,7 +26,7 @@ std::string enter_sequence(bool kitty) {
 }
 
 std::string leave_sequence(bool kitty, bool linux_console) {
-    std::string s = "\x1b[?2026l";
+    std::string s;
     if (kitty) {
         s += "\x1b[<u";
     } else {

@@ -68,8 +68,11 @@ void wake_up(unsigned event) {
 void send_leave_sequence(int timeout_ms) {
     const ModeSequences& s = g_tty.sequences[g_tty.sequence_slot];
     if (s.leave_size == 0) return;
-    // CAN first: output cut short by a signal may have left a sequence half-sent.
+    // CAN first: output cut short by a signal may have left a sequence half-sent; and an update
+    // cut short is ended, so the terminal shows what follows (ended only then: kitty, for one,
+    // logs an end without a beginning as the program's fault).
     write_all_to(g_tty.fd, "\x18", 1, timeout_ms);
+    if (g_tty.update_cut) write_all_to(g_tty.fd, "\x1b[?2026l", 8, timeout_ms);
     write_all_to(g_tty.fd, s.leave, s.leave_size, timeout_ms);
 }
 
@@ -163,6 +166,7 @@ TtyDescriptors tty_open(std::string* error) {
     g_tty.sequences[0] = g_tty.sequences[1] = ModeSequences{};
     g_tty.frame_slot = -1;
     g_tty.left_for_stop = 0;
+    g_tty.update_cut = 0;
     g_tty.events = 0;
     g_tty.open = 1;
     install_handlers();
@@ -196,6 +200,8 @@ ssize_t tty_write_some(const char* data, size_t size) {
 }
 
 int tty_wakeup_fd() { return g_tty.wake_read; }
+
+void tty_note_update_cut(bool cut) { g_tty.update_cut = cut ? 1 : 0; }
 
 unsigned tty_take_events() {
     char drain[64];

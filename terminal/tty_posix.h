@@ -31,6 +31,10 @@ ssize_t tty_read_some(char* buffer, size_t size);
 // (EAGAIN while it takes nothing).
 ssize_t tty_write_some(const char* data, size_t size);
 
+// Whether the terminal may be inside an update that was only partly sent: noted before output
+// goes and cleared once it has all gone, so that a way out in between ends the update.
+void tty_note_update_cut(bool cut);
+
 // The read end of the pipe the signal handlers write to, so a poll() wakes for them.
 int tty_wakeup_fd();
 

@@ -47,6 +47,8 @@ struct TtyState {
     // blocking as they are (after a poll says they are ready), and never closed.
     bool inherited = false;
     int wake_read = -1, wake_write = -1;
+    // Set while an update may be only partly sent: a way out must then end it (CSI ?2026l).
+    volatile sig_atomic_t update_cut = 0;
     termios saved{}, raw{};
     ModeSequences sequences[2]{};
     volatile sig_atomic_t sequence_slot = 0;
@@ -63,7 +65,7 @@ extern TtyState g_tty;
 bool write_all_to(int fd, const char* data, size_t size, int timeout_ms);
 // Sets `event` and wakes the program's poll through the pipe. Signal-safe.
 void wake_up(unsigned event);
-// CAN, then the leave sequence in force. Signal-safe.
+// CAN, the end of an update that was cut short, then the leave sequence in force. Signal-safe.
 void send_leave_sequence(int timeout_ms);
 // Modes as found, the leave sequence, `last` on the normal screen (when given). Signal-safe.
 void give_back(const Frame* last, ColourMode mode, int timeout_ms);

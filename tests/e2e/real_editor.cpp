@@ -94,6 +94,8 @@ void RealEditorTest::expect_keys_as_found() {
     EXPECT_TRUE(ok(terminal_->wait_for([&] { return terminal_->typed_after() == want; },
                                        "Alt-1 typed at the next program")));
     EXPECT_EQ(terminal_->typed_after(), want);
+    // kitty logs an end of synchronized output that never began as the program's fault.
+    EXPECT_EQ(terminal_->own_log().find("Pending mode"), std::string::npos) << terminal_->own_log();
 }
 
 WaitResult RealEditorTest::wait_exit_question() {

@@ -54,6 +54,7 @@ public:
     // After the editor has ended: the terminal's keys are its own again. Alt-1, typed at the
     // next program, comes as the terminal sends it in its default modes: xterm sets the eighth
     // bit ("1" | 80h is ±, in UTF-8), kitty sends ESC 1 (not its keyboard protocol's CSI 49;3 u).
+    // And the terminal had nothing to complain of.
     void expect_keys_as_found();
 
     // The exit question on the screen.

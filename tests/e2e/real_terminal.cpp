@@ -422,3 +422,5 @@ WaitResult RealTerminal::wait_exit(int* status, int timeout_ms) {
 }
 
 std::string RealTerminal::typed_after() const { return read_whole(file("typed_after")); }
+
+std::string RealTerminal::own_log() const { return read_whole(file("terminal.log")); }

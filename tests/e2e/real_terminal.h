@@ -117,6 +117,9 @@ public:
     // command gave back): what the terminal's keys are after the program.
     std::string typed_after() const;
 
+    // What the terminal itself printed (its complaints about what it was sent, for one).
+    std::string own_log() const;
+
     // The program running in the terminal (the wrapper shell's child), or -1.
     pid_t program_pid() const;
 
