@@ -18,8 +18,11 @@ namespace {
 constexpr int64_t NS_PER_MS = 1'000'000;
 // A lone ESC is the Esc key once this long has passed with nothing after it.
 constexpr int64_t ESC_TIMEOUT_NS = 40 * NS_PER_MS;
-// How long the kitty keyboard query may hold up the start.
-constexpr int64_t KITTY_QUERY_NS = 100 * NS_PER_MS;
+// How long the kitty keyboard query may hold up the start. The wait ends at the answer to the
+// device attributes, which every terminal gives; this bound is for one that never does. A
+// terminal on a loaded machine or over a slow link answers late, and an answer that misses the
+// bound loses the protocol (and Esc without a timeout) for the whole run: so it is generous.
+constexpr int64_t KITTY_QUERY_NS = 1000 * NS_PER_MS;
 constexpr int FINISH_FLUSH_TIMEOUT_MS = 5000;
 constexpr int64_t NO_WAIT = -1;
 constexpr int64_t FOREVER = INT64_MAX;
