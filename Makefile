@@ -7,7 +7,7 @@
 # fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
 # libvterm to read the terminal back, clang with its libFuzzer runtime, and for the real-terminal
 # tests a virtual X display, xterm and kitty, XTEST key presses, window ids and screenshots.
-BUILD_PACKAGES := cmake g++ make pkg-config
+BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
                   xvfb xterm kitty xdotool x11-utils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -67,7 +67,7 @@ TEST_F(Commands, OpenTheirBoxWithTitleBracketsFieldAndKeyHelp) {
         EXPECT_EQ(f.attr_at(l.right, 11), 0x19);
         EXPECT_EQ(f.attr_at(l.right + 1, 8), l.shadow ? 0x08 : 0x07);
         const std::string title = l.title;
-        EXPECT_EQ(frame_text(f, 7, l.title_column, static_cast<int>(title.size())), title);
+        EXPECT_EQ(frame_text(f, l.title_column, 7, static_cast<int>(title.size())), title);
         EXPECT_EQ(f.attr_at(l.title_column, 7), 0x10);
         EXPECT_EQ(f.attr_at(l.title_column + 2, 7), 0x1F);
         EXPECT_EQ(f.attr_at(l.title_column + static_cast<int>(title.size()) - 1, 7), 0x19);
@@ -78,14 +78,14 @@ TEST_F(Commands, OpenTheirBoxWithTitleBracketsFieldAndKeyHelp) {
         // The field: the value in white on blue, the rest magenta dots.
         const int first = l.open_bracket + 1;
         const int length = static_cast<int>(std::strlen(l.value));
-        EXPECT_EQ(frame_text(f, 9, first, length), l.value);
+        EXPECT_EQ(frame_text(f, first, 9, length), l.value);
         for (int c = first; c < l.close_bracket; ++c) {
             const bool value_cell = c < first + length;
             EXPECT_EQ(f.attr_at(c, 9), value_cell ? 0x1F : 0x15) << c;
             EXPECT_EQ(f.char_at(c, 9), value_cell ? l.value[c - first] : '.') << c;
         }
         EXPECT_EQ(
-            frame_text(f, 24, 0, 80),
+            frame_text(f, 0, 24, 80),
             "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ");
         EXPECT_EQ(f.attr_at(0, 24), 0x07);
         EXPECT_EQ(f.attr_at(79, 24), 0x1F);
@@ -210,8 +210,8 @@ TEST_F(Commands, OfferALongLoadedSayingAsItsFirst72Characters) {
     EXPECT_EQ(state.table[0].bytes[SAYING_AT + 1 + 72], 0);
     // The next screen shows it on two rows.
     editor_draw_main_screen(&state);
-    EXPECT_EQ(row_text(10).substr(26, 53), "[" + saying.substr(0, 51) + "]");
-    EXPECT_EQ(row_text(11).substr(26, 23), "[" + saying.substr(51, 21) + "]");
+    EXPECT_EQ(page_text(26, 10, 53), "[" + saying.substr(0, 51) + "]");
+    EXPECT_EQ(page_text(26, 11, 23), "[" + saying.substr(51, 21) + "]");
 }
 
 // A number the field shows as a large unsigned value comes back as the same 32 bits.

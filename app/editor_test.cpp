@@ -198,7 +198,7 @@ TEST_F(EditorRun, MissingFileShowsErrorTenWhereTheCursorWasAndEndsWithOne) {
     const Frame found = pc_current_frame();
     EXPECT_EQ(run(), EXIT_NORMAL);
     const Frame last = pc_current_frame();
-    EXPECT_EQ(row_text(3),
+    EXPECT_EQ(page_text(0, 3, 80),
               padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
     for (int row : {0, 1, 2, 5, 10, 24})
         EXPECT_EQ(std::memcmp(&last.cells[160 * row], &found.cells[160 * row], 160), 0) << row;
@@ -216,12 +216,12 @@ TEST_F(EditorRun, ShortFileShowsErrorFifteenOnTheClearedScreenAndEndsWithSix) {
         write_file(bytes);
         dos_prompt();
         EXPECT_EQ(run({"-N"}), EXIT_INCOMPLETE);
-        EXPECT_EQ(row_text(0), padded(""));
+        EXPECT_EQ(page_text(0, 0, 80), padded(""));
         EXPECT_EQ(
-            row_text(1),
+            page_text(0, 1, 80),
             padded(
                 "\xFE ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."));
-        EXPECT_EQ(row_text(2), padded(""));
+        EXPECT_EQ(page_text(0, 2, 80), padded(""));
         const PcCursorInfo cursor = pc_video_read_cursor(0);
         EXPECT_EQ(cursor.start_line, 7);
         EXPECT_EQ(cursor.end_line, 8);

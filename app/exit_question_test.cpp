@@ -43,7 +43,7 @@ protected:
     const Frame* last_question_frame() const {
         const auto& frames = console.frames();
         for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-            if (frame_text(it->frame, 9, 27, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3")
+            if (frame_text(it->frame, 27, 9, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3")
                 return &it->frame;
         return nullptr;
     }
@@ -60,11 +60,11 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
     EXPECT_EQ(f.char_at(19, 7), 0xDA);
     EXPECT_EQ(f.char_at(59, 11), 0xD9);
     EXPECT_EQ(f.attr_at(60, 8), 0x08);  // the shadow
-    EXPECT_EQ(frame_text(f, 7, 21, 37), "[ Do you want to save your changes? ]");
+    EXPECT_EQ(frame_text(f, 21, 7, 37), "[ Do you want to save your changes? ]");
 
     // The program's own part of the status line, one mark per cell for its attribute (see
     // mark_attr) under its text.
-    const RowCells status_row = frame_row(f, 24);
+    const RowCells status_row = frame_cells(f, 24);
     expect_cells(status_row, 0, "     VESK Monster Editor [v1.0ß] - ",
                                 "7ggggggggggwwwwwwwgwwwwwwbBFFF4bbrr", EXIT_QUESTION_LEGEND);
     const std::string& status = status_row.text;
@@ -77,7 +77,7 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
     }
 
     // The choices with YES highlighted.
-    expect_cells(frame_row(f, 9), 27, "│ YES │ │ NO │ │ CANCEL │",
+    expect_cells(frame_cells(f, 9), 27, "│ YES │ │ NO │ │ CANCEL │",
                                       "bnhwwgkkbnnggkkbnnggggggk", EXIT_QUESTION_LEGEND);
     EXPECT_FALSE(f.cursor_visible());
 }
@@ -296,10 +296,10 @@ TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenAndStatusOne) {
     while (!state.done) editor_step(&state);
     std::filesystem::remove(ENEMY_FILE_NAME);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
-    EXPECT_EQ(row_text(0), padded(""));
-    EXPECT_EQ(row_text(1),
+    EXPECT_EQ(page_text(0, 0, 80), padded(""));
+    EXPECT_EQ(page_text(0, 1, 80),
               padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
-    for (int row = 2; row < 25; ++row) EXPECT_EQ(row_text(row), padded("")) << row;
+    for (int row = 2; row < 25; ++row) EXPECT_EQ(page_text(0, row, 80), padded("")) << row;
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
 }
 
@@ -320,11 +320,11 @@ TEST_F(ExitRun, WriteFailureIsErrorFifteenAndStatusSix) {
     type("42");
     push({KEY_ENTER, KEY_ESC, 'Y'});
     EXPECT_EQ(run(), EXIT_INCOMPLETE);
-    EXPECT_EQ(row_text(0), padded(""));
+    EXPECT_EQ(page_text(0, 0, 80), padded(""));
     EXPECT_EQ(
-        row_text(1),
+        page_text(0, 1, 80),
         padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
-    EXPECT_EQ(row_text(2), padded(""));
+    EXPECT_EQ(page_text(0, 2, 80), padded(""));
     EXPECT_EQ(read_file(), before);
 }
 

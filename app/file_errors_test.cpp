@@ -66,9 +66,9 @@ TEST_F(FileErrors, ShowEachFailureAsItsErrorLineOnTheNextRow) {
             editor_show_save_error(c.error);
         else
             editor_show_load_error(c.error);
-        expect_row(page_row(0), "", "7");
-        expect_row(page_row(1), c.row, c.marks);
-        expect_row(page_row(2), "", "7");
+        expect_row(page_cells(0), "", "7");
+        expect_row(page_cells(1), c.row, c.marks);
+        expect_row(page_cells(2), "", "7");
     }
 }
 

@@ -80,11 +80,11 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE("row " + std::to_string(r.row + 1));
-        expect_row(page_row(r.row), r.text, r.marks, MAIN_SCREEN_LEGEND);
+        expect_row(page_cells(r.row), r.text, r.marks, MAIN_SCREEN_LEGEND);
     }
     for (int row : {12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
         SCOPED_TRACE("row " + std::to_string(row + 1));
-        expect_row(page_row(row), "", "7");
+        expect_row(page_cells(row), "", "7");
     }
 
     const PcCursorInfo cursor = pc_video_read_cursor(0);
@@ -99,7 +99,7 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
 
 TEST_F(MainScreen, ShowsTheEffectsIndicatorDarkWhenTheyAreOff) {
     draw(toad_image(), false);
-    for (int c = 4; c < 8; ++c) EXPECT_EQ(attr_at(c, 1), 0x08);
+    for (int c = 4; c < 8; ++c) EXPECT_EQ(page_attr(c, 1), 0x08);
 }
 
 TEST_F(MainScreen, ShowsTheLastRecordWithThreeDigits) {
@@ -108,9 +108,9 @@ TEST_F(MainScreen, ShowsTheLastRecordWithThreeDigits) {
     state.level = 11;
     state.monster = 9;
     editor_draw_main_screen(&state);
-    EXPECT_EQ(row_text(1).substr(72, 5), "[131]");
-    EXPECT_EQ(row_text(14).substr(0, 28), " [Level #12: Monster #10] : ");
-    EXPECT_EQ(row_text(4).substr(26, 18), "[Glass Beetle 131]");
+    EXPECT_EQ(page_text(72, 1, 5), "[131]");
+    EXPECT_EQ(page_text(0, 14, 28), " [Level #12: Monster #10] : ");
+    EXPECT_EQ(page_text(26, 4, 18), "[Glass Beetle 131]");
 }
 
 // A colour code in a text colours it; a % in it is printed as it stands.
@@ -118,9 +118,9 @@ TEST_F(MainScreen, PrintsTextsAsDataWithTheirColourCodes) {
     Bytes t = sample_image();
     put_text(t, 0, NAME_AT, "@0E@Gold%s%n%d");
     draw(t);
-    EXPECT_EQ(row_text(4).substr(26, 12), "[Gold%s%n%d]");
-    for (int c = 27; c < 37; ++c) EXPECT_EQ(attr_at(c, 4), 0x0E) << c;
-    EXPECT_EQ(attr_at(37, 4), 0x0F);
+    EXPECT_EQ(page_text(26, 4, 12), "[Gold%s%n%d]");
+    for (int c = 27; c < 37; ++c) EXPECT_EQ(page_attr(c, 4), 0x0E) << c;
+    EXPECT_EQ(page_attr(37, 4), 0x0F);
 }
 
 // Control bytes in a text show as their glyphs in one cell each and never move the layout.
@@ -129,10 +129,10 @@ TEST_F(MainScreen, ShowsControlBytesInTextsAsGlyphs) {
     put_text(t, 0, NAME_AT, "A\nB\bC\rD\x1B");
     put_text(t, 0, SAYING_AT, "\n\n\n");
     draw(t);
-    EXPECT_EQ(row_text(4).substr(26, 10), "[A\nB\bC\rD\x1B]");
-    EXPECT_EQ(row_text(10).substr(26, 5), "[\n\n\n]");
-    EXPECT_EQ(row_text(5).substr(0, 27), " [2] - Monster Strength\xFA\xFA\xFA[");
-    EXPECT_EQ(row_text(14).substr(0, 28), " [Level #01: Monster #01] : ");
+    EXPECT_EQ(page_text(26, 4, 10), "[A\nB\bC\rD\x1B]");
+    EXPECT_EQ(page_text(26, 10, 5), "[\n\n\n]");
+    EXPECT_EQ(page_text(0, 5, 27), " [2] - Monster Strength\xFA\xFA\xFA[");
+    EXPECT_EQ(page_text(0, 14, 28), " [Level #01: Monster #01] : ");
 }
 
 // Texts longer than their limit show their first 51 (85) characters and stay as loaded.
@@ -147,9 +147,9 @@ TEST_F(MainScreen, ShowsOverLongTextsCutWithoutChangingTheRecord) {
     draw(t);
     const EnemyRecord before = state.table[0];
     editor_draw_main_screen(&state);
-    EXPECT_EQ(row_text(4).substr(26, 53), "[" + std::string(51, 'n') + "]");
-    EXPECT_EQ(row_text(10).substr(26, 53), "[" + saying100.substr(0, 51) + "]");
-    EXPECT_EQ(row_text(11).substr(26, 36), "[" + saying100.substr(51, 34) + "]");
+    EXPECT_EQ(page_text(26, 4, 53), "[" + std::string(51, 'n') + "]");
+    EXPECT_EQ(page_text(26, 10, 53), "[" + saying100.substr(0, 51) + "]");
+    EXPECT_EQ(page_text(26, 11, 36), "[" + saying100.substr(51, 34) + "]");
     EXPECT_EQ(std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE),
               0);
     EXPECT_EQ(state.table[0].bytes[NAME_AT], 60);
@@ -195,10 +195,10 @@ TEST_F(MainScreen, SplitsALongDeathSayingAtItsHighestBlankFrom35To51) {
         ASSERT_EQ(start_editor(&state, {"-n"}), EDITOR_RUNNING);
         const EnemyRecord before = state.table[0];
         editor_draw_main_screen(&state);
-        EXPECT_EQ(row_text(10).substr(26),
+        EXPECT_EQ(page_text(0, 10, 80).substr(26),
                   padded(std::string(26, ' ') + "[" + c.row11 + "]").substr(26));
         const std::string row12 = c.row12.empty() ? "" : std::string(26, ' ') + "[" + c.row12 + "]";
-        EXPECT_EQ(row_text(11), padded(row12));
+        EXPECT_EQ(page_text(0, 11, 80), padded(row12));
         EXPECT_EQ(
             std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
         editor_destroy_boxes(&state);

@@ -1,5 +1,6 @@
-// The editor's tests read the screen with these: a row's cells (code page 437 bytes and
-// attributes) from text page 0 or from a recorded frame, and expected rows written as they look,
+// The editor's tests read the screen with these (cells at 0-based columns and rows, through
+// testing/cells.h): a row's cells (code page 437 bytes and attributes) from text page 0 or from
+// a recorded frame, and expected rows written as they look,
 // their text with the glyphs as themselves and, under it, one mark per cell for its attribute.
 #pragma once
 
@@ -12,26 +13,9 @@
 #include <vector>
 
 #include "screen/pc/console.h"
-#include "screen/pc/pc.h"
+#include "testing/cells.h"
 
 namespace editor_test {
-
-// Row `row` (0-based) of text page 0, as code page 437 bytes, all 80 cells.
-inline std::string row_text(int row) {
-    const uint8_t* page = pc_text_page(0);
-    std::string s;
-    for (int c = 0; c < 80; ++c) s += static_cast<char>(page[2 * (80 * row + c)]);
-    return s;
-}
-// The attribute of the cell at 0-based `column` and `row` of text page 0.
-inline uint8_t attr_at(int column, int row) { return pc_text_page(0)[2 * (80 * row + column) + 1]; }
-
-// `length` cells of a recorded frame's row from `column` (both 0-based), as code page 437 bytes.
-inline std::string frame_text(const Frame& f, int row, int column, int length) {
-    std::string s;
-    for (int c = column; c < column + length; ++c) s += static_cast<char>(f.char_at(c, row));
-    return s;
-}
 
 // Pads a row's expected text with blanks to 80 columns.
 inline std::string padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
@@ -41,17 +25,14 @@ struct RowCells {
     std::string text;
     std::vector<uint8_t> attrs;
 };
-inline RowCells page_row(int row) {  // of text page 0
-    RowCells cells{row_text(row), {}};
-    for (int c = 0; c < 80; ++c) cells.attrs.push_back(attr_at(c, row));
+inline RowCells page_cells(int row) {  // of text page 0
+    RowCells cells{page_text(0, row, 80), {}};
+    for (int c = 0; c < 80; ++c) cells.attrs.push_back(page_attr(c, row));
     return cells;
 }
-inline RowCells frame_row(const Frame& f, int row) {
-    RowCells cells;
-    for (int c = 0; c < 80; ++c) {
-        cells.text += static_cast<char>(f.char_at(c, row));
-        cells.attrs.push_back(f.attr_at(c, row));
-    }
+inline RowCells frame_cells(const Frame& f, int row) {
+    RowCells cells{frame_text(f, 0, row, 80), {}};
+    for (int c = 0; c < 80; ++c) cells.attrs.push_back(f.attr_at(c, row));
     return cells;
 }
 
