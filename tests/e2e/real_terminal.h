@@ -21,6 +21,7 @@
 
 #include "tests/e2e/child_process.h"
 #include "testing/vterm_screen.h"
+#include "tests/e2e/real_screen_text.h"
 #include "testing/vterm_session.h"
 #include "tests/e2e/x_display.h"
 
@@ -32,36 +33,6 @@ inline void PrintTo(TerminalKind kind, std::ostream* os) { *os << terminal_name(
 // rendered terminal on a loaded two-core machine is slow.
 inline constexpr int REAL_START_MS = 90'000;
 inline constexpr int REAL_WAIT_MS = 45'000;
-
-// The terminal's screen as text, one glyph (UTF-8) per cell.
-class ScreenText {
-public:
-    ScreenText() = default;
-    ScreenText(int rows, int columns);
-    int rows() const { return rows_; }
-    int columns() const { return columns_; }
-    void set(int row, int column, std::string glyph);
-    // `count` glyphs of `row` from `column` (to the end by default); blanks off the screen.
-    std::string text(int row, int column = 0, int count = -1) const;
-    std::string dump() const;
-
-private:
-    int rows_ = 0, columns_ = 0;
-    std::vector<std::string> cells_;
-};
-
-// The 80x25 PC screen read at its place on the terminal: centred when the terminal is larger.
-class PcText {
-public:
-    explicit PcText(const ScreenText& screen) : screen_(screen) {}
-    int top() const;
-    int left() const;
-    std::string text(int row, int column = 0, int count = 80) const;
-    std::string row_text(int row) const;  // without trailing blanks
-
-private:
-    const ScreenText& screen_;
-};
 
 struct WindowCells {
     int columns = 0, rows = 0;
