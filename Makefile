@@ -7,13 +7,14 @@
 
 # What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
 # fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
-# libvterm to read the terminal back, clang with its libFuzzer runtime, and the Windows build's.
-# The Windows build (`make windows`) needs the mingw-w64 cross compiler, GoogleTest's sources
-# and Wine, which runs its tests.
+# libvterm to read the terminal back, clang with its libFuzzer runtime, for the real-terminal
+# tests a virtual X display, xterm and kitty, XTEST key presses, window ids and screenshots, and
+# the Windows build's. The Windows build (`make windows`) needs the mingw-w64 cross compiler,
+# GoogleTest's sources and Wine, which runs its tests.
 BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
-                  $(WINDOWS_PACKAGES)
+                  xvfb xterm kitty xdotool x11-utils imagemagick $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -25,7 +26,7 @@ FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps clean install fuzz fuzz-build bench windows \
-        portable-check
+        portable-check screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -78,6 +79,12 @@ bench: check-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit
+
+# The README's pictures: the editor in xterm and kitty on a virtual X display.
+screenshots: check-deps
+	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
+	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 
 install: all
 	cmake --install $(BUILD)

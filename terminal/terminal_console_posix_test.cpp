@@ -336,6 +336,42 @@ TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
     EXPECT_EQ(child.output().find("\x1b[<u"), std::string::npos);
 }
 
+size_t count_of(const std::string& text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A terminal that knows synchronized output (kitty) takes an end without a beginning for the
+// program's fault: the way out ends an update only when one was cut short.
+TEST(TerminalConsole, AnUpdateIsEndedOnlyWhereOneBegan) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_EQ(count_of(child.output(), "\x1b[?2026l"), count_of(child.output(), "\x1b[?2026h"));
+}
+
+// xterm in its default setting sends Alt-1 as "1" with the eighth bit set (± in UTF-8): the
+// console asks for ESC 1 instead while it runs, and puts xterm's own setting back as it leaves.
+TEST(TerminalConsole, WithoutTheKittyProtocolAltSendsEscapeUntilTheTerminalIsGivenBack) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    const size_t enter = child.output().find("\x1b[?1049h");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_EQ(child.output().find("\x1b[?1036;1039s\x1b[?1036;1039h"), enter + 8) << "saved, then set";
+    child.send("\x1b" "1");
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 00 78"); }, "KEY 00 78")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    const size_t restore = child.output().rfind("\x1b[?1036;1039r");
+    ASSERT_NE(restore, std::string::npos);
+    EXPECT_GT(restore, enter);
+    EXPECT_LT(restore, child.output().rfind("\x1b[?1049l"));
+}
+
 // A program polling for keys (as the box animations do) is never held up by an ESC that waits
 // for its timeout: it polls on many times before the Esc key comes.
 TEST(TerminalConsole, PollingForKeysNeverWaitsForTheEscTimeout) {

@@ -11,10 +11,12 @@ std::string_view kitty_keyboard_query();
 
 // Enters the alternate screen and, with the kitty protocol, pushes its disambiguate mode (so Esc
 // comes at once as CSI 27 u). The kitty modes are kept per screen, so the push follows the switch.
+// Without it, asks xterm to send Alt-modified keys as ESC and the key (its own setting saved).
 std::string enter_sequence(bool kitty);
 
-// The reverse, ending what a cut-off update may have begun: synchronized output off, the kitty
-// mode popped, colours reset, the cursor shown in the terminal's default shape, the normal screen.
+// The reverse: the kitty mode popped or xterm's Alt setting put back, colours reset, the cursor
+// shown in the terminal's default shape, the normal screen. (An update cut short is ended by
+// the terminal's way out, which knows whether there is one.)
 std::string leave_sequence(bool kitty, bool linux_console);
 
 // The Linux console takes cursor shapes in a form of its own (and would print DECSCUSR's final

@@ -93,15 +93,25 @@ std::string sample_file_bytes() {
 EditorCommand native_editor() { return {VESK_EDIT, {}}; }
 
 EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
-                     const EditorCommand& command) {
+                     const std::vector<std::string>& launcher, const EditorCommand& editor) {
+    const std::string data = dir_.path() + "/" + ENEMY_FILE_NAME;
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);
-        write_file(dir_.path() + "/" + ENEMY_FILE_NAME, original_);
+        write_file(data, original_);
     }
     PtyOptions options;
-    options.program = command.program;
-    options.arguments = command.leading_arguments;
-    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> command_line = editor.leading_arguments;
+    command_line.insert(command_line.end(), arguments.begin(), arguments.end());
+    options.program = editor.program;
+    options.arguments = command_line;
+    if (!launcher.empty()) {
+        options.program = launcher.front();
+        options.arguments.assign(launcher.begin() + 1, launcher.end());
+        options.arguments.push_back(editor.program);
+        options.arguments.insert(options.arguments.end(), command_line.begin(), command_line.end());
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+        if (kind != FileKind::missing) std::filesystem::permissions(data, std::filesystem::perms(0666));
+    }
     options.working_directory = dir_.path();
     options.term = "xterm-256color";
     options.colorterm = "truecolor";

@@ -48,8 +48,12 @@ EditorCommand native_editor();
 
 class EditorRun {
 public:
+    // `launcher`, when given, runs the editor: its program and arguments come first (setpriv to
+    // run it as another user), and the folder and the file are then open to every user.
+    // `editor` is the editor itself (the Windows build under Wine, for one).
     explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole,
-                       const EditorCommand& command = native_editor());
+                       const std::vector<std::string>& launcher = {},
+                       const EditorCommand& editor = native_editor());
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }

@@ -47,7 +47,7 @@ testing::AssertionResult edit_field(EditorRun& run, const char* key, const std::
 }
 
 TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
-    EditorRun run({"-N"}, FileKind::with_tail, windows_editor());
+    EditorRun run({"-N"}, FileKind::with_tail, {}, windows_editor());
     ASSERT_TRUE(ok(run.session().wait_until(
         [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
         "the main screen", WINE_WAIT_MS)));
@@ -80,7 +80,7 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
 // SIGINT: the console given back, the table as it was, the end a Ctrl-C end (0xC000013A, of
 // which Wine keeps the low byte as the exit status).
 TEST(WindowsEditorUnderWine, CtrlCEventGivesTheConsoleBackAndLeavesTheTable) {
-    EditorRun run({"-N"}, FileKind::whole, windows_editor());
+    EditorRun run({"-N"}, FileKind::whole, {}, windows_editor());
     ASSERT_TRUE(ok(run.session().wait_until(
         [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
         "the main screen", WINE_WAIT_MS)));
@@ -95,7 +95,7 @@ TEST(WindowsEditorUnderWine, CtrlCEventGivesTheConsoleBackAndLeavesTheTable) {
 
 // The error line at start-up stays on view after the console is given back, as on a terminal.
 TEST(WindowsEditorUnderWine, MissingFileShowsErrorTenAndEndsWithStatusOne) {
-    EditorRun run({"-N"}, FileKind::missing, windows_editor());
+    EditorRun run({"-N"}, FileKind::missing, {}, windows_editor());
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
