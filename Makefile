@@ -3,11 +3,12 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
-# What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
-# fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
-# libvterm to read the terminal back, clang with its libFuzzer runtime.
-BUILD_PACKAGES := cmake g++ make pkg-config
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev
+# What building the editor needs (`make`, `make demo`, `make install`; zlib for the save
+# journal's CRC-32), and what the tests, the fuzzers and the end-to-end tests need on top of it
+# (`make check`, `make fuzz`): GoogleTest, libvterm to read the terminal back, clang with its
+# libFuzzer runtime, strace to kill the editor at every system call of a save.
+BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev strace
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
