@@ -25,18 +25,23 @@ const char* failed_step(EnemyFileOperation operation) {
     }
 }
 
+// Pre: the screen is cleared. The error line takes rows 2 (and 3 when it fills row 2).
 void show_failure(const EnemyFileError& error) {
     editor_show_save_error(error);
-    markup_printf(&g_screen, "\n\n  @0F@%s", failed_step(error.operation));
+    screen_goto(&g_screen, 1, 4);
+    markup_printf(&g_screen, "  @0F@%s", failed_step(error.operation));
     if (error.system_error != 0) {
         markup_printf(&g_screen, "@07@: ");
         // The system's words, printed as they are: no colour codes taken from them.
         screen_print(&g_screen, std::strerror(error.system_error));
     }
-    markup_printf(&g_screen, "@07@.\n  %s\n\n  @0F@Your changes are kept.@07@ Press any key for the question.",
+    markup_printf(&g_screen, "@07@.");
+    screen_goto(&g_screen, 1, 5);
+    markup_printf(&g_screen, "  %s",
                   error.file_unchanged ? "The file was left as it was."
-                                       : "The file may hold part of the table: its journal puts the old "
-                                         "one back.");
+                                       : "The file may hold part of the table: its journal puts the old one back.");
+    screen_goto(&g_screen, 1, 7);
+    markup_printf(&g_screen, "  @0F@Your changes are kept.@07@ Press any key for the question.");
 }
 
 }  // namespace
