@@ -4,6 +4,7 @@
 // the table's place.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/enemy_file.h"
 #include "testing/wait_result_gtest.h"
@@ -104,6 +105,7 @@ TEST(FileSizeLimit, FailsTheSaveWithAnErrorAndKeepsTheFileAndTheEdits) {
 // edits; the file made writable from outside, yes again saves (the journal in the state
 // folder, as the table's folder is not the user's).
 TEST(ReadOnlyTable, IsSaidAtTheStartAndSavesOnceMadeWritable) {
+    if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
     TableFolder folder;
     chmod(folder.table().c_str(), 0644);
     SaveRunOptions nobody;

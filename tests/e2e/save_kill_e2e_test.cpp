@@ -4,6 +4,7 @@
 // journal. The same with the table on a full file system (the save fails, the table stays
 // old) and with the journal in the state folder (a read-only folder, as another user).
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iostream>
@@ -37,6 +38,7 @@ protected:
         if (GetParam() == Setting::full_file_system && !folder_.make_full_file_system())
             GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
         options_.as_nobody = GetParam() == Setting::state_folder;
+        if (options_.as_nobody && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
         if (options_.as_nobody) chmod(folder_.table().c_str(), 0666);  // the folder stays root's
     }
 
