@@ -3,12 +3,14 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
-# What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
-# fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
-# libvterm to read the terminal back, clang with its libFuzzer runtime, and for the real-terminal
-# tests a virtual X display, xterm and kitty, XTEST key presses, window ids and screenshots.
-BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
+# What building the programs needs (`make`, `make demo`, `make install`; zlib for the save
+# journal's CRC-32, nlohmann-json and CLI11 for vesk-table), and what the tests, the fuzzers and
+# the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest, libvterm to read
+# the terminal back, clang with its libFuzzer runtime, strace to kill the editor at every system
+# call of a save, and for the real-terminal tests a virtual X display, xterm and kitty, XTEST key
+# presses, window ids and screenshots.
+BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev strace \
                   xvfb xterm kitty xdotool x11-utils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
