@@ -5,15 +5,17 @@
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
 # Each first makes sure the Debian packages it needs are installed.
 
-# What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
-# fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
-# libvterm to read the terminal back, clang with its libFuzzer runtime, for the real-terminal
-# tests a virtual X display, xterm and kitty, XTEST key presses, window ids and screenshots, and
-# the Windows build's. The Windows build (`make windows`) needs the mingw-w64 cross compiler,
-# GoogleTest's sources and Wine, which runs its tests.
-BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev \
+# What building the programs needs (`make`, `make demo`, `make install`; zlib for the save
+# journal's CRC-32, nlohmann-json and CLI11 for vesk-table), and what the tests, the fuzzers and
+# the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest, libvterm to read
+# the terminal back, clang with its libFuzzer runtime, strace to kill the editor at every system
+# call of a save, for the real-terminal tests a virtual X display, xterm and kitty, XTEST key
+# presses, window ids and screenshots, and the Windows build's. The Windows build (`make windows`)
+# needs the mingw-w64 cross compiler with its zlib, GoogleTest's sources and Wine, which runs its
+# tests.
+BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev strace \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 

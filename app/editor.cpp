@@ -29,8 +29,7 @@ void editor_clear_screen(EditorState* s) {
 
 int editor_start(EditorState* s, int argc, char** argv) {
     editor_build_boxes(s);
-    FILE* file = nullptr;
-    const EnemyFileError opened = enemy_file_open(&file);
+    const EnemyFileError opened = enemy_file_open(s->table_path, &s->file);
     if (opened.failed()) {  // the error line stands where the program found the cursor
         editor_show_load_error(opened);
         editor_destroy_boxes(s);
@@ -40,16 +39,18 @@ int editor_start(EditorState* s, int argc, char** argv) {
     screen_set_colors(&g_screen, 0, 7);
     editor_hide_cursor();
     editor_clear_screen(s);
-    const EnemyFileError read = enemy_file_read_table(file, &s->table);
+    const EnemyFileError read = enemy_file_read_table(&s->file, &s->table);
     if (read.failed()) {
         editor_show_load_error(read);
         editor_show_cursor();
         editor_destroy_boxes(s);
+        enemy_file_close(&s->file);
         return EXIT_INCOMPLETE;
     }
     enemy_file_terminate_texts(&s->table);
     editor_show_cursor();
     editor_set_spfx_text(s);
+    editor_show_start_notice(s);
     return EDITOR_RUNNING;
 }
 
@@ -74,17 +75,23 @@ void editor_step(EditorState* s) {
 }
 
 int editor_finish(EditorState* s) {
-    screen_set_colors(&g_screen, 0, 7);
-    editor_clear_screen(s);
+    // The status of the last save that failed, when the operator then left without saving.
     int status = EXIT_NORMAL;
-    if (s->save_choice) {
-        const EnemyFileError saved = enemy_file_save(&s->table);
-        if (saved.failed()) {
-            editor_show_save_error(saved);
-            status = exit_status_for_error(saved);
+    for (;;) {
+        screen_set_colors(&g_screen, 0, 7);
+        editor_clear_screen(s);
+        if (!s->save_choice) break;
+        const EnemyFileError saved = enemy_file_save(&s->file, &s->table, s->save_mode);
+        if (!saved.failed()) {
+            status = EXIT_NORMAL;
+            break;
         }
+        status = exit_status_for_error(saved);
+        editor_ask_after_failed_save(s, saved);
+        if (!s->done) return EDITOR_RUNNING;
     }
     editor_destroy_boxes(s);
+    enemy_file_close(&s->file);
     return status;
 }
 
@@ -93,6 +100,10 @@ int editor_run(int argc, char** argv) {
     auto state = std::make_unique<EditorState>();
     const int start = editor_start(state.get(), argc, argv);
     if (start != EDITOR_RUNNING) return start;
-    while (!state->done) editor_step(state.get());
-    return editor_finish(state.get());
+    int status = EDITOR_RUNNING;
+    while (status == EDITOR_RUNNING) {
+        while (!state->done) editor_step(state.get());
+        status = editor_finish(state.get());
+    }
+    return status;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/enemy_file.h"
 #include "boxes/popup_box.h"
@@ -23,10 +24,19 @@ struct EditorState {
     bool save_choice = false;
     char spfx_text[10] = "";
     PaletteSnapshot palette_snapshot{};
-    PopupBox name_box, number_box, exit_box, weapon_box, saying_box;
+    PopupBox name_box, number_box, exit_box, weapon_box, saying_box, notice_box;
     char edit_buffer[100] = "";
-    // The monster table, loaded once at the start and written at most once, by the save.
+    // The monster table, loaded once at the start and written by the save (again after a save
+    // that failed, when the operator answers yes once more).
     EnemyTable table{};
+    // Where the table is loaded from and saved to; every load, save, journal and lock of the
+    // editor takes its path from here.
+    std::string table_path = ENEMY_FILE_NAME;
+    // The loaded file: its identity, its bytes as loaded and its "in use" lock, held open from
+    // the load to the end of the run.
+    EnemyFile file;
+    // Checked, or overwrite when the operator said to save over a file changed on disk.
+    EnemySaveMode save_mode = EnemySaveMode::checked;
 };
 
 // Runs the editor; returns the process exit status.
@@ -38,5 +48,8 @@ int editor_run(int argc, char** argv);
 int editor_start(EditorState* state, int argc, char** argv);
 // One pass of the main loop: draw and show the main screen, wait for a command key, carry it out.
 void editor_step(EditorState* state);
-// After the loop: clear the screen, save when chosen, destroy the boxes; the exit status.
+// After the loop: clear the screen, save when chosen, destroy the boxes; the exit status. A
+// save that fails goes back to the exit question with every edit kept: EDITOR_RUNNING then
+// when the operator went back to the main screen (the loop goes on), else the question's
+// answer is carried out here.
 int editor_finish(EditorState* state);

@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 
 #include "terminal/ansi_writer.h"
@@ -81,8 +83,10 @@ public:
         wait_once(NO_WAIT);
         while (wait && !(fits_ && !keys_.empty())) wait_once(FOREVER);
         if (!fits_) return;  // held back until the screen can be seen
-        keys.insert(keys.end(), keys_.begin(), keys_.end());
-        keys_.clear();
+        const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, keys.size());
+        const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(std::min(room, keys_.size()));
+        keys.insert(keys.end(), keys_.begin(), end);
+        keys_.erase(keys_.begin(), end);
     }
 
     void finish(const Frame& last) override {
@@ -135,6 +139,12 @@ private:
             if (fds[1].revents & (POLLOUT | POLLHUP | POLLERR)) pump_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
+        drop_keys_beyond_capacity();
+    }
+
+    // As the BIOS does when its buffer is full, the newest keys are the ones dropped.
+    void drop_keys_beyond_capacity() {
+        if (keys_.size() > PC_KEYBOARD_CAPACITY) keys_.resize(PC_KEYBOARD_CAPACITY);
     }
 
     // Output that must all go before the terminal is given back; an update it leaves unfinished
@@ -150,6 +160,7 @@ private:
             const ssize_t n = tty_read_some(buffer, sizeof buffer);
             if (n > 0) {
                 decoder_.feed({buffer, static_cast<size_t>(n)}, keys_);
+                drop_keys_beyond_capacity();
                 last_input_ns_ = now_ns();
                 continue;
             }

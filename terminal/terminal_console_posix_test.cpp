@@ -144,6 +144,46 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
+// Written to by the test once it has typed every key of a flood, read by the child.
+int g_flood_sent[2] = {-1, -1};
+
+// Sleeps (the console reading its input meanwhile) until the test says it has typed every key,
+// then shows how many keys the program gets: no more than the keyboard holds.
+int count_flooded_keys() {
+    auto console = open_console();
+    Frame f = test_frame();
+    put_text(f, 0, 3, "READY");
+    console->present(f);
+    char sent = 0;
+    while (read(g_flood_sent[0], &sent, 1) != 1) console->sleep_until_ns(console->now_ns() + 20'000'000);
+    console->sleep_until_ns(console->now_ns() + 200'000'000);  // the last keys reach the pty
+    std::deque<PcKeystroke> keys;
+    console->read_keys(keys, false);
+    char text[24];
+    snprintf(text, sizeof text, "COUNT %zu", keys.size());
+    put_text(f, 0, 3, text);
+    console->present(f);
+    console->read_keys(keys, true);
+    console->finish(f);
+    return 0;
+}
+
+TEST(TerminalConsole, AFloodOfKeysIsCutToWhatTheKeyboardHolds) {
+    ASSERT_EQ(pipe(g_flood_sent), 0);
+    fcntl(g_flood_sent[0], F_SETFL, O_NONBLOCK);
+    VtermSession child(terminal(), count_flooded_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind("READY", 0) == 0; }, "READY")));
+    child.send(std::string(1000, 'a'));
+    ASSERT_EQ(write(g_flood_sent[1], "s", 1), 1);
+    const std::string expected = "COUNT " + std::to_string(PC_KEYBOARD_CAPACITY);
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind(expected, 0) == 0; }, expected)));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    close(g_flood_sent[0]);
+    close(g_flood_sent[1]);
+}
+
 TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndHoldsKeysBack) {
     VtermSession child(terminal(24, 80), echo_keys);
     const VtermScreen& screen = child.screen();

@@ -15,8 +15,21 @@
 
 namespace tty_detail {
 
-// The signals that end the program: the terminal is given back before they take effect.
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The signals whose default action ends the program: the terminal is given back before they
+// take effect. Besides these, the real-time signals SIGRTMIN to SIGRTMAX.
+constexpr int FATAL_SIGNALS[] = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Room for the real-time signals (Linux has 31 or 32 of them for programs).
+constexpr int MAX_REALTIME_SIGNALS = 33;
 constexpr int OTHER_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int SIGNAL_WRITE_TIMEOUT_MS = 1000;
 constexpr int GIVE_BACK_TIMEOUT_MS = 5000;
@@ -55,7 +68,7 @@ struct TtyState {
     Frame frames[2]{};
     ColourMode frame_modes[2]{};
     volatile sig_atomic_t frame_slot = -1;  // -1: no frame shown yet
-    SavedAction actions[std::size(FATAL_SIGNALS) + std::size(OTHER_SIGNALS)]{};
+    SavedAction actions[std::size(FATAL_SIGNALS) + MAX_REALTIME_SIGNALS + std::size(OTHER_SIGNALS)]{};
 };
 
 extern TtyState g_tty;
