@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/editor_test_util.h"
+#include "testing/wine.h"
 
 namespace editor_test {
 namespace {
@@ -292,6 +293,8 @@ TEST_F(ExitRun, WritesTheFileOnlyOnYes) {
 // The save comes after the screen was cleared: its error line stands on the empty screen, with
 // the system's reason, and the question comes back; N then leaves with the error's status.
 TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenThenTheQuestionAgain) {
+    if (running_under_wine())
+        GTEST_SKIP() << "Wine keeps a removed file that the editor holds open, and opens it again";
     write_sample();
     EditorState state;
     ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);

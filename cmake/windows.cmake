@@ -57,8 +57,14 @@ endif()
 
 set(VESK_POSIX_ONLY
     terminal/ansi_writer_test.cpp    # libvterm
-    app/enemy_file_test.cpp          # children under another user, file modes, FIFOs
-    app/enemy_file_save_test.cpp     # file-size limits, read-only files by mode
+    # children under another user or killed part way, file modes, FIFOs, file-size limits
+    app/enemy_file_test.cpp
+    app/enemy_file_save_test.cpp
+    app/enemy_file_faults_test.cpp
+    app/enemy_file_journal_test.cpp
+    app/enemy_file_kill_test.cpp
+    app/enemy_file_lock_test.cpp
+    app/save_flow_test.cpp
     # vesk-table run as a child process, files by mode, FIFOs (tests/e2e runs vesk-table.exe)
     tools/table/table_cli_test.cpp
     tools/table/table_diff_check_test.cpp

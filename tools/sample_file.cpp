@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/enemy_file_system.h"
+#include "tools/output_file.h"
 #include "tools/printable.h"
 
 namespace {
@@ -35,8 +35,7 @@ int write_and_close(const EnemyTable& table, FILE* file) {
 }  // namespace
 
 bool sample_write_file(const EnemyTable& table, const char* path, bool replace) {
-    // Without `replace` the file is only ever created, never opened over an existing one.
-    FILE* file = replace ? enemy_file_system_open(path, "wb") : enemy_file_system_create(path);
+    FILE* file = open_output_file(path, replace);
     if (file == nullptr) {
         const int error = errno;
         report(error == EEXIST ? "will not replace (use --force)" : "cannot create", path, error);

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "app/enemy_file_system_windows.h"
+#include "app/enemy_file_windows.h"
 #include "tools/table/table_file_system.h"
 
 namespace {
@@ -15,7 +15,7 @@ HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); 
 bool identify_handle(HANDLE handle, TableFileIdentity* identity) {
     BY_HANDLE_FILE_INFORMATION info;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
-        enemy_file_errno_from_last_error();
+        errno = enemy_file_errno_for(GetLastError());
         return false;
     }
     identity->device = info.dwVolumeSerialNumber;
@@ -57,7 +57,7 @@ bool table_identify_path(const std::string& path, TableFileIdentity* identity) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        enemy_file_errno_from_last_error();
+        errno = enemy_file_errno_for(GetLastError());
         return false;
     }
     const bool known = identify_handle(handle, identity);
@@ -70,7 +70,7 @@ long long table_read_at(int fd, void* data, size_t size, uint64_t offset) {
     DWORD done = 0;
     if (ReadFile(handle_of(fd), data, chunk(size), &done, &position)) return done;
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    enemy_file_errno_from_last_error();
+    errno = enemy_file_errno_for(GetLastError());
     return -1;
 }
 
@@ -78,13 +78,13 @@ long long table_write_at(int fd, const void* data, size_t size, uint64_t offset)
     OVERLAPPED position = at(offset);
     DWORD done = 0;
     if (WriteFile(handle_of(fd), data, chunk(size), &done, &position)) return done;
-    enemy_file_errno_from_last_error();
+    errno = enemy_file_errno_for(GetLastError());
     return -1;
 }
 
 int table_sync(int fd) {
     if (FlushFileBuffers(handle_of(fd))) return 0;
-    enemy_file_errno_from_last_error();
+    errno = enemy_file_errno_for(GetLastError());
     return -1;
 }
 

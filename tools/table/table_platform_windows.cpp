@@ -6,20 +6,8 @@
 
 #include <cstdio>
 
+#include "app/enemy_file_windows.h"
 #include "tools/table/table_platform.h"
-
-namespace {
-
-std::string utf8(const wchar_t* wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string text(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), n, nullptr, nullptr);
-    text.resize(static_cast<size_t>(n - 1));
-    return text;
-}
-
-}  // namespace
 
 std::vector<std::string> table_platform_start(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
@@ -28,7 +16,7 @@ std::vector<std::string> table_platform_start(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!wide) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) arguments.push_back(utf8(wide[i]));
+    for (int i = 0; i < count; ++i) arguments.push_back(enemy_file_utf8(wide[i]));
     LocalFree(wide);
     return arguments;
 }
