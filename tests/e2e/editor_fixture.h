@@ -38,6 +38,10 @@ enum class FileKind {
     missing,         // no VENEMY.DAT at all
 };
 
+// The program has given the terminal back: the normal screen, the cursor shown, the terminal's
+// modes as they were before the run.
+void expect_terminal_restored(VtermSession& session);
+
 class EditorRun {
 public:
     // `launcher`, when given, runs the editor: its program and arguments come first (setpriv to
