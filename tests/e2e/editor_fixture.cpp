@@ -134,14 +134,16 @@ std::string EditorRun::file_bytes() const {
     return read_file(dir_.path() + "/" + ENEMY_FILE_NAME);
 }
 
-void EditorRun::expect_terminal_restored() {
-    const VtermScreen& screen = session_->screen();
+void expect_terminal_restored(VtermSession& session) {
+    const VtermScreen& screen = session.screen();
     EXPECT_FALSE(screen.alternate_screen());
     EXPECT_TRUE(screen.cursor().visible);
-    PtyProcess& p = session_->process();
+    PtyProcess& p = session.process();
     EXPECT_TRUE(same_modes(p.modes(), p.modes_at_start()))
         << "now " << describe_modes(p.modes()) << "\nwas " << describe_modes(p.modes_at_start());
 }
+
+void EditorRun::expect_terminal_restored() { ::expect_terminal_restored(*session_); }
 
 bool EditorRun::normal_screen_blank() const {
     const VtermScreen& screen = session_->screen();

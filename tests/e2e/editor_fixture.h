@@ -38,6 +38,10 @@ enum class FileKind {
     missing,         // no VENEMY.DAT at all
 };
 
+// The program has given the terminal back: the normal screen, the cursor shown, the terminal's
+// modes as they were before the run.
+void expect_terminal_restored(VtermSession& session);
+
 // The program that runs the editor: the built vesk-edit, or a launcher and what it takes before
 // the editor's own arguments (Wine and the Windows build's vesk-edit.exe).
 struct EditorCommand {

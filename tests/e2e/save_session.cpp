@@ -143,14 +143,7 @@ WaitResult SaveRun::finish(ExitStatus* status) {
     return session_->wait_exit(status);
 }
 
-void SaveRun::expect_terminal_restored() {
-    const VtermScreen& screen = session_->screen();
-    EXPECT_FALSE(screen.alternate_screen());
-    EXPECT_TRUE(screen.cursor().visible);
-    PtyProcess& p = session_->process();
-    EXPECT_TRUE(same_modes(p.modes(), p.modes_at_start()))
-        << "now " << describe_modes(p.modes()) << "\nwas " << describe_modes(p.modes_at_start());
-}
+void SaveRun::expect_terminal_restored() { ::expect_terminal_restored(*session_); }
 
 StraceAttached::StraceAttached(pid_t pid, const std::vector<std::string>& options, const std::string& log) {
     int err[2];
