@@ -31,4 +31,8 @@ if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+# One server for the whole run of tests: each Wine program would otherwise start one and leave it
+# to linger for 3 s, so that programs started in quick succession meet a server on its way out.
+# The server ends by itself a minute after the last program.
+wineserver -p60 >/dev/null 2>&1 || true
 exec wine "$@"

@@ -30,6 +30,17 @@ constexpr int WINE_WAIT_MS = 60'000;
 constexpr const char* NEW_NAME = "Bog Wight";
 constexpr int32_t NEW_STRENGTH = 4242;
 
+// The first main screen; a failure says how much the program wrote at all (nothing: Wine did not
+// get as far as starting it).
+testing::AssertionResult wait_main_screen(EditorRun& run) {
+    const WaitResult r = run.session().wait_until(
+        [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
+        "the main screen", WINE_WAIT_MS);
+    if (r) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << r.failure << "\n" << run.session().output().size()
+                                       << " bytes came from the program";
+}
+
 testing::AssertionResult edit_field(EditorRun& run, const char* key, const std::string& typed, int row,
                                     const std::string& shown) {
     run.send(key);
@@ -48,9 +59,7 @@ testing::AssertionResult edit_field(EditorRun& run, const char* key, const std::
 
 TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
     EditorRun run({"-N"}, FileKind::with_tail, {}, windows_editor());
-    ASSERT_TRUE(ok(run.session().wait_until(
-        [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
-        "the main screen", WINE_WAIT_MS)));
+    ASSERT_TRUE(wait_main_screen(run));
     ASSERT_TRUE(edit_field(run, "1", NEW_NAME, 4, std::string(" [1] - Monster Name·······[") + NEW_NAME + "]"));
     ASSERT_TRUE(edit_field(run, "2", std::to_string(NEW_STRENGTH), 5,
                            " [2] - Monster Strength···[" + std::to_string(NEW_STRENGTH) + "]"));
@@ -81,9 +90,7 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
 // which Wine keeps the low byte as the exit status).
 TEST(WindowsEditorUnderWine, CtrlCEventGivesTheConsoleBackAndLeavesTheTable) {
     EditorRun run({"-N"}, FileKind::whole, {}, windows_editor());
-    ASSERT_TRUE(ok(run.session().wait_until(
-        [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
-        "the main screen", WINE_WAIT_MS)));
+    ASSERT_TRUE(wait_main_screen(run));
     ASSERT_TRUE(edit_field(run, "2", "77", 5, " [2] - Monster Strength···[77]"));
     run.session().process().signal(SIGINT);
     ExitStatus status;
