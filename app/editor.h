@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/enemy_file.h"
 #include "boxes/popup_box.h"
@@ -13,6 +14,15 @@
 inline constexpr int EXIT_NORMAL = 1;       // also when the file cannot be opened
 inline constexpr int EXIT_INCOMPLETE = 6;   // not all 131 records read or written
 inline constexpr int EDITOR_RUNNING = 0;    // editor_start: the main loop may begin
+
+// What became of the table in a run, for the lines the program prints once the terminal is
+// given back.
+enum class TableOutcome : uint8_t { untouched, load_failed, saved, save_failed };
+struct EditorOutcome {
+    TableOutcome table = TableOutcome::untouched;
+    EnemyFileError error{};  // of the failed load or save
+    std::string table_path;  // as the command line named it
+};
 
 struct EditorState {
     uint8_t level = 0;
@@ -24,13 +34,18 @@ struct EditorState {
     char spfx_text[10] = "";
     PaletteSnapshot palette_snapshot{};
     PopupBox name_box, number_box, exit_box, weapon_box, saying_box;
+    PopupBox help_box;  // F1
     char edit_buffer[100] = "";
     // The monster table, loaded once at the start and written at most once, by the save.
     EnemyTable table{};
+    // The table's file, as the command line named it (a folder followed by /VENEMY.DAT).
+    std::string table_path = ENEMY_FILE_NAME;
+    EditorOutcome outcome;  // its table_path is filled in by editor_run
 };
 
-// Runs the editor; returns the process exit status.
-int editor_run(int argc, char** argv);
+// Runs the editor; returns the process exit status, and what became of the table in *outcome
+// when given. Pre: the command line asks for a run (main answers help, version and refusals).
+int editor_run(int argc, char** argv, EditorOutcome* outcome = nullptr);
 
 // The three stages of editor_run, for tests that drive the main loop pass by pass.
 // Builds the boxes, loads the table, prepares the screen; EDITOR_RUNNING, or the exit status

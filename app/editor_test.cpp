@@ -1,5 +1,5 @@
-// The run of the editor: the command line, navigation, the command keys, the fades at start
-// and end, and the start-up failures.
+// The run of the editor: navigation, the command keys, the fades at start and end, and the
+// start-up failures. The command line's own tests are in command_line_test.cpp.
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -8,25 +8,6 @@
 
 namespace editor_test {
 namespace {
-
-struct OptionCase {
-    std::vector<const char*> args;  // after the program name
-    bool no_effects;
-};
-
-TEST(EditorOption, OnlyTheFirstArgumentSwitchesTheEffectsOff) {
-    const OptionCase cases[] = {
-        {{"-N"}, true},       {{"-n"}, true},       {{"/N"}, true},      {{"/n"}, true},
-        {{"-Nfoo"}, true},    {{"/nothing"}, true}, {{"N"}, false},      {{"n"}, false},
-        {{"-x"}, false},      {{"-"}, false},       {{""}, false},       {{"--N"}, false},
-        {{"x", "-N"}, false}, {{}, false},          {{"-N", "x"}, true},
-    };
-    for (const OptionCase& c : cases) {
-        CommandLine line(c.args);
-        EXPECT_EQ(editor_option_no_effects(line.argc(), line.argv()), c.no_effects)
-            << (c.args.empty() ? "(none)" : c.args[0]);
-    }
-}
 
 struct Position {
     uint8_t level, monster;
@@ -94,7 +75,8 @@ TEST(EditorNavigate, KeepsTheRecordIndexValid) {
 TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
     const std::set<KeyCode> commands{
         KEY_ESC,  '+',      '=',      '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT,
-        KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7',    'S',      's'};
+        KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7',    'S',      's',
+        KEY_F1,   KEY_CTRL_C};
     for (KeyCode key = 0; key < 0x200; ++key)
         EXPECT_EQ(editor_is_command_key(key), commands.count(key) == 1) << "key " << key;
 }
@@ -119,7 +101,7 @@ protected:
 
 // Keys that are not commands are dropped without a redraw.
 TEST_F(EditorRun, DropsKeysThatAreNoCommand) {
-    push({'A', KEY_F1, '8', '0', KEY_HOME, KEY_ENTER, '+'});
+    push({'A', KEY_F2, '8', '0', KEY_HOME, KEY_ENTER, '+'});
     uint8_t* page = pc_text_page(0);
     page[0] = 'Z';
     EXPECT_EQ(editor_wait_command_key(), '+');

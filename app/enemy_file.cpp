@@ -71,9 +71,9 @@ void enemy_file_terminate_texts(EnemyTable* table) {
     }
 }
 
-EnemyFileError enemy_file_open(FILE** file) {
+EnemyFileError enemy_file_open(FILE** file, const char* path) {
     EnemyFileError error;
-    *file = enemy_file_open_regular("rb", &error);
+    *file = enemy_file_open_regular(path, "rb", &error);
     return error;
 }
 

@@ -107,9 +107,10 @@ uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field);
 void enemy_text_copy(const EnemyRecord& record, EnemyTextField field, char* out);
 int32_t enemy_number(const EnemyRecord& record, EnemyNumberField field);
 
-// Opens VENEMY.DAT in the current directory for reading into *file. On failure (missing,
-// unreadable, not a regular file) *file is null and the error is line 10.
-EnemyFileError enemy_file_open(FILE** file);
+// Opens the table at `path` (VENEMY.DAT in the current directory unless told) for reading into
+// *file. On failure (missing, unreadable, not a regular file) *file is null and the error is
+// line 10.
+EnemyFileError enemy_file_open(FILE** file, const char* path = ENEMY_FILE_NAME);
 // Reads the 131 records in one request and closes the file. Line 15 when fewer arrived; the
 // bytes after the table, if any, are never read. Pre: `file` came from enemy_file_open.
 EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table);
@@ -121,12 +122,12 @@ void enemy_file_terminate_texts(EnemyTable* table);
 void enemy_file_store_text(EnemyRecord* record, EnemyTextField field, const char* text);
 void enemy_file_store_number(EnemyRecord* record, EnemyNumberField field, int32_t value);
 
-// Writes the table over the file's first 31,309 bytes, in place ("r+b": the file is never
+// Writes the table over the first 31,309 bytes of the file at `path`, in place ("r+b": the file is never
 // created or truncated, its tail beyond the table is untouched). Succeeds only when all 131
 // records were written and flushed, synced and closed without error. A failed write puts the
 // file's old bytes back where the system allows. Line 10 when the file cannot be opened for
 // update, line 15 when the table did not reach it whole.
-EnemyFileError enemy_file_save(const EnemyTable* table);
+EnemyFileError enemy_file_save(const EnemyTable* table, const char* path = ENEMY_FILE_NAME);
 
 // The stdio calls of the load and the save, so that tests can interpose failing ones.
 struct EnemyFileIo {

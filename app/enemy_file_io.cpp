@@ -38,9 +38,9 @@ EnemyFileError open_error(EnemyFileOperation operation, int system_error) {
 // Something other than a regular file in the file's place (a FIFO would block the open, a
 // device would read forever) is refused before it is opened. A missing file is left to the
 // open, which reports it.
-bool path_may_be_opened() {
+bool path_may_be_opened(const char* path) {
     struct stat st {};
-    return stat(ENEMY_FILE_NAME, &st) != 0 || S_ISREG(st.st_mode);
+    return stat(path, &st) != 0 || S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ EnemyFileError enemy_file_failure(int line, EnemyFileOperation operation) {
     return {line, operation, errno != 0 ? errno : EIO};
 }
 
-FILE* enemy_file_open_regular(const char* mode, EnemyFileError* error) {
+FILE* enemy_file_open_regular(const char* path, const char* mode, EnemyFileError* error) {
     const EnemyFileIo& io = enemy_file_io();
-    if (!path_may_be_opened()) {
+    if (!path_may_be_opened(path)) {
         *error = open_error(EnemyFileOperation::file_type, 0);
         return nullptr;
     }
     errno = 0;
-    FILE* file = io.open(ENEMY_FILE_NAME, mode);
+    FILE* file = io.open(path, mode);
     if (file == nullptr) {
         *error = enemy_file_failure(ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open);
         return nullptr;

@@ -13,7 +13,7 @@ const EnemyFileIo& enemy_file_io();
 // it left none). Pre: errno was cleared before the call.
 EnemyFileError enemy_file_failure(int line, EnemyFileOperation operation);
 
-// Opens VENEMY.DAT with `mode` ("rb" or "r+b"), but only as a regular file: something else
+// Opens the table at `path` with `mode` ("rb" or "r+b"), but only as a regular file: something else
 // under its name (a directory, a FIFO, a device) is refused, a FIFO before it is opened, since
 // the open would block. Null on failure, with line 10 in *error.
-FILE* enemy_file_open_regular(const char* mode, EnemyFileError* error);
+FILE* enemy_file_open_regular(const char* path, const char* mode, EnemyFileError* error);

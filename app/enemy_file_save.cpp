@@ -37,8 +37,8 @@ EnemyFileError failed(EnemyFileOperation operation) {
 
 // Opens the file for update, as the regular file it must be; null (and line 10 in *error)
 // when it cannot be.
-FILE* open_for_update(EnemyFileError* error) {
-    FILE* file = enemy_file_open_regular("r+b", error);
+FILE* open_for_update(const char* path, EnemyFileError* error) {
+    FILE* file = enemy_file_open_regular(path, "r+b", error);
     if (file == nullptr) return nullptr;
     // No stdio buffer: the table goes to the system in one request, its failure shows in the
     // write's own count, and no buffered remainder can reach the file after the old bytes
@@ -113,9 +113,9 @@ void put_back(FILE* file, const OldFile& old) {
 
 // A close that failed may have lost data that a successful fsync had already passed on, or
 // not; the file is opened once more, if it is still the same file, to put the old bytes back.
-void put_back_after_close(const OldFile& old) {
+void put_back_after_close(const char* path, const OldFile& old) {
     EnemyFileError ignored;
-    FILE* file = open_for_update(&ignored);
+    FILE* file = open_for_update(path, &ignored);
     if (file == nullptr) return;
     if (same_file(file, old)) put_back(file, old);
     enemy_file_io().close(file);
@@ -123,7 +123,7 @@ void put_back_after_close(const OldFile& old) {
 
 // Writes the table over the open file; fails when it did not reach the file whole (the file
 // then holds its old bytes wherever the system allowed putting them back). Closes the file.
-EnemyFileError write_over(FILE* file, const EnemyTable* table) {
+EnemyFileError write_over(const char* path, FILE* file, const EnemyTable* table) {
     auto old = std::make_unique<OldFile>();
     EnemyFileError error = identify(file, old.get());
     if (!error.failed()) error = read_old_bytes(file, old.get());
@@ -136,15 +136,15 @@ EnemyFileError write_over(FILE* file, const EnemyTable* table) {
     if (closed || error.failed()) return error;
     // The table was written whole, but the close failed.
     const EnemyFileError close_error = failed(EnemyFileOperation::close);
-    put_back_after_close(*old);
+    put_back_after_close(path, *old);
     return close_error;
 }
 
 }  // namespace
 
-EnemyFileError enemy_file_save(const EnemyTable* table) {
+EnemyFileError enemy_file_save(const EnemyTable* table, const char* path) {
     EnemyFileError error;
-    FILE* file = open_for_update(&error);
+    FILE* file = open_for_update(path, &error);
     if (file == nullptr) return error;
-    return write_over(file, table);
+    return write_over(path, file, table);
 }

@@ -10,6 +10,7 @@
 
 #include "terminal/ansi_writer.h"
 #include "terminal/key_decoder.h"
+#include "terminal/size_notice.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_posix.h"
 
@@ -75,8 +76,7 @@ public:
     void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
         pump_output();
         wait_once(NO_WAIT);
-        while (wait && !(fits_ && !keys_.empty())) wait_once(FOREVER);
-        if (!fits_) return;  // held back until the screen can be seen
+        while (wait && keys_.empty()) wait_once(FOREVER);
         keys.insert(keys.end(), keys_.begin(), keys_.end());
         keys_.clear();
     }
@@ -129,6 +129,13 @@ private:
             if (fds[0].revents & POLLOUT) pump_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
+        drop_keys_while_too_small();
+    }
+
+    // Keys typed while the notice shows are dropped, not kept for later: carried out once the
+    // window grows, they would act unseen (Esc and Y would save without the question showing).
+    void drop_keys_while_too_small() {
+        if (!fits_) keys_.clear();
     }
 
     void read_input() {

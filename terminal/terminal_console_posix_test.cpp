@@ -144,18 +144,22 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
-TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndHoldsKeysBack) {
+// Keys typed at the notice are dropped: kept for later, they would act unseen once it grows.
+TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndDropsKeysTypedMeanwhile) {
     VtermSession child(terminal(24, 80), echo_keys);
     const VtermScreen& screen = child.screen();
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("80x25") && screen.contains("80x24"); },
                                     "the sizes")));
+    EXPECT_TRUE(screen.contains("Keys typed until then are ignored.")) << screen.dump();
     child.send("a");
     child.pump_for(300);
     EXPECT_FALSE(screen.contains("KEY")) << screen.dump();
     child.resize(25, 80);
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO") && screen.contains("KEY 61 1E"); },
-                                    "HELLO and KEY 61 1E")));
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     EXPECT_FALSE(screen.contains("80x24"));
+    child.send("b");
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 62 30"); }, "KEY 62 30")));
+    EXPECT_FALSE(screen.contains("KEY 61 1E")) << "the a typed at the notice\n" << screen.dump();
     child.resize(30, 100);  // a full repaint, centred anew
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(2, 10, 5) == "HELLO"; },
                                     "HELLO, centred anew")));

@@ -13,7 +13,7 @@
 #include "testing/vterm_session.h"
 
 inline constexpr const char* MAIN_HELP =
-    "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ";
+    "  [↑,↓] - Change Level   [◄,►] - Change Monster   [F1] - Help   [ESC] - Exits   ";
 inline constexpr const char* FIELD_HELP =
     "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ";
 

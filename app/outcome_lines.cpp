@@ -1,0 +1,67 @@
+// What a run's end says in plain lines, as terminal programs say it: "vesk-edit: PATH: reason".
+#include "app/outcome_lines.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/command_line.h"
+
+namespace {
+
+std::string prefixed(const std::string& path, const std::string& what) {
+    return "vesk-edit: " + editor_printable(path) + ": " + what + "\n";
+}
+
+// Why the file could not be opened, at the start or for the save.
+std::string open_reason(const EnemyFileError& error) {
+    if (error.operation == EnemyFileOperation::file_type) return "not a regular file";
+    return std::strerror(error.system_error != 0 ? error.system_error : EIO);
+}
+
+// A file shorter than the table: how long it is and how long the table is.
+std::string short_reason(const std::string& path) {
+    const std::string needed = std::to_string(ENEMY_FILE_BYTES);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "too short for the table's " + needed + " bytes";
+    return "too short: " + std::to_string(static_cast<long long>(st.st_size)) +
+           " bytes, the table needs " + needed;
+}
+
+std::string load_failure(const EditorOutcome& o) {
+    const EnemyFileError& e = o.error;
+    if (e.line == ENEMY_FILE_OPEN_ERROR) {
+        std::string lines = prefixed(o.table_path, open_reason(e));
+        if (e.operation == EnemyFileOperation::open && e.system_error == ENOENT)
+            lines += "vesk-edit: to make a table of sample monsters there: vesk-make-sample " +
+                     editor_printable(o.table_path) + "\n";
+        return lines;
+    }
+    if (e.system_error == 0) return prefixed(o.table_path, short_reason(o.table_path));
+    return prefixed(o.table_path, std::strerror(e.system_error));
+}
+
+std::string save_failure(const EditorOutcome& o) {
+    const EnemyFileError& e = o.error;
+    const std::string reason = e.line == ENEMY_FILE_OPEN_ERROR ? open_reason(e)
+                               : e.system_error != 0          ? std::strerror(e.system_error)
+                                                              : "the table was not written whole";
+    return prefixed(o.table_path, "not saved: " + reason);
+}
+
+}  // namespace
+
+OutcomeLines editor_outcome_lines(const EditorOutcome& outcome) {
+    OutcomeLines lines;
+    switch (outcome.table) {
+    case TableOutcome::untouched: break;
+    case TableOutcome::load_failed: lines.err = load_failure(outcome); break;
+    case TableOutcome::saved:
+        lines.out = "vesk-edit: saved " + editor_printable(outcome.table_path) + "\n";
+        break;
+    case TableOutcome::save_failed: lines.err = save_failure(outcome); break;
+    }
+    return lines;
+}
