@@ -35,7 +35,7 @@ std::string load_failure(const EditorOutcome& o) {
     if (e.line == ENEMY_FILE_OPEN_ERROR) {
         std::string lines = prefixed(o.table_path, open_reason(e));
         if (e.operation == EnemyFileOperation::open && e.system_error == ENOENT)
-            lines += "vesk-edit: to make a table of sample monsters there: vesk-make-sample " +
+            lines += "vesk-edit: make a sample table with: vesk-make-sample " +
                      editor_printable(o.table_path) + "\n";
         return lines;
     }

@@ -5,9 +5,10 @@
 #include <vector>
 
 // A clear screen saying the size needed and the size found, and that keys typed meanwhile are
-// ignored (the console drops them: they would act unseen). Each paragraph is wrapped at word
-// ends to the width (a word longer than a row is cut), and the rows that do not fit are left.
+// ignored (the console drops them: they would act unseen).
 std::string size_notice(int rows, int columns);
 
-// The notice's text wrapped to `columns`, one string per row (all of them, however many).
+// The notice's rows. Each paragraph is wrapped at word ends to `columns` (a word longer than a
+// row is cut); where the rows cannot hold them all, whole paragraphs are left out, the sizes
+// needed and found kept longest.
 std::vector<std::string> size_notice_lines(int rows, int columns);

@@ -4,10 +4,8 @@
 
 const char* terminal_type_refusal(const char* term) {
     if (term == nullptr || *term == '\0')
-        return "vesk-edit: TERM is not set, so the terminal's type is unknown; "
-               "a full-screen terminal such as xterm is needed\n";
+        return "vesk-edit: TERM is not set: the terminal's type is unknown\n";
     if (std::string_view(term) == "dumb")
-        return "vesk-edit: this terminal (TERM=dumb) cannot show a full screen; "
-               "a terminal such as xterm is needed\n";
+        return "vesk-edit: a dumb terminal (TERM=dumb) cannot show the editor's screen\n";
     return nullptr;
 }

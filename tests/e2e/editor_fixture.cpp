@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -90,10 +91,13 @@ std::string sample_file_bytes() {
     return bytes;
 }
 
-EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind) {
+EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
+                     const std::string& table)
+    : table_(dir_.path() + "/" + table) {
+    std::filesystem::create_directories(std::filesystem::path(table_).parent_path());
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);
-        write_file(dir_.path() + "/" + ENEMY_FILE_NAME, original_);
+        write_file(table_, original_);
     }
     PtyOptions options;
     options.program = VESK_EDIT;
@@ -117,7 +121,7 @@ WaitResult EditorRun::wait_main_screen(int level, int monster) {
 }
 
 std::string EditorRun::file_bytes() const {
-    return read_file(dir_.path() + "/" + ENEMY_FILE_NAME);
+    return read_file(table_);
 }
 
 void EditorRun::expect_terminal_restored() {

@@ -40,7 +40,10 @@ enum class FileKind {
 
 class EditorRun {
 public:
-    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole);
+    // The table is written at `table`, a path in the run's own directory (folders made), which is
+    // the working directory of the editor.
+    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole,
+                       const std::string& table = "VENEMY.DAT");
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }
@@ -51,6 +54,7 @@ public:
     // Waits for the main screen of the monster, its help line and the cursor after the position.
     WaitResult wait_main_screen(int level, int monster);
 
+    const std::string& directory() const { return dir_.path(); }
     const std::string& original_bytes() const { return original_; }
     std::string file_bytes() const;
 
@@ -61,6 +65,7 @@ public:
 private:
     TempDir dir_{"e2e"};
     std::string original_;
+    std::string table_;
     std::unique_ptr<VtermSession> session_;
     std::unique_ptr<PcScreenView> view_;
 };

@@ -1,0 +1,74 @@
+// The plain lines after a run: the saved line, and each failure's reason in the system's words.
+#include "app/outcome_lines.h"
+
+#include <cerrno>
+
+#include "app/editor_test_util.h"
+
+namespace editor_test {
+namespace {
+
+EditorOutcome outcome(TableOutcome table, EnemyFileError error, const char* path = "VENEMY.DAT") {
+    return EditorOutcome{table, error, path};
+}
+
+TEST(OutcomeLines, SayNothingForAnUntouchedTable) {
+    const OutcomeLines lines = editor_outcome_lines(outcome(TableOutcome::untouched, {}));
+    EXPECT_EQ(lines.out, "");
+    EXPECT_EQ(lines.err, "");
+}
+
+TEST(OutcomeLines, SayTheSaveOnStandardOutput) {
+    const OutcomeLines lines = editor_outcome_lines(outcome(TableOutcome::saved, {}, "game/V.DAT"));
+    EXPECT_EQ(lines.out, "vesk-edit: saved game/V.DAT\n");
+    EXPECT_EQ(lines.err, "");
+}
+
+struct ReasonCase {
+    TableOutcome table;
+    EnemyFileError error;
+    const char* path;
+    const char* err;
+};
+
+TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
+    using Op = EnemyFileOperation;
+    const ReasonCase cases[] = {
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EACCES}, "/home/op/VENEMY.DAT",
+         "vesk-edit: /home/op/VENEMY.DAT: Permission denied\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "x/VENEMY.DAT",
+         "vesk-edit: x/VENEMY.DAT: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample x/VENEMY.DAT\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::file_type, 0}, "dir",
+         "vesk-edit: dir: not a regular file\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, EIO}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: Input/output error\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, 0}, "gone.dat",
+         "vesk-edit: gone.dat: too short for the table's 31309 bytes\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EROFS}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: Read-only file system\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::write, ENOSPC}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: No space left on device\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "\x1b[2J.dat",
+         "vesk-edit: ?[2J.dat: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample ?[2J.dat\n"},
+    };
+    for (const ReasonCase& c : cases) {
+        const OutcomeLines lines = editor_outcome_lines(outcome(c.table, c.error, c.path));
+        EXPECT_EQ(lines.err, c.err);
+        EXPECT_EQ(lines.out, "");
+    }
+}
+
+TEST(OutcomeLines, SayHowShortAShortTableIs) {
+    TempDir dir{"outcome"};
+    const std::string path = dir.path() + "/short.dat";
+    write_file(Bytes(1000, 0), path);
+    const OutcomeLines lines = editor_outcome_lines(
+        outcome(TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0},
+                path.c_str()));
+    EXPECT_EQ(lines.err, "vesk-edit: " + path + ": too short: 1000 bytes, the table needs 31309\n");
+}
+
+}  // namespace
+}  // namespace editor_test
