@@ -19,16 +19,23 @@ bool measure_startup_with_effects(TimedSession& s, Results& r) {
     return true;
 }
 
-// The closing fade, from Esc to the cleared screen, in wall time and the editor's CPU time.
-void measure_closing_fade_time(TimedSession& s, Results& r, int64_t esc_ns,
+// The closing fade, from its first step (the first frame after Esc, which the Esc timeout
+// holds back) to the cleared screen, in wall time and the editor's CPU time.
+void measure_closing_fade_time(TimedSession& s, Results& r, size_t esc_at,
                                const std::optional<CpuTime>& cpu_esc) {
     auto cleared = s.read_until([&] { return !s.screen().contains(HEADER_TEXT); }, 5 * FRAME_TIMEOUT_MS);
     auto cpu_cleared = cpu_time(s.pid());
-    if (!cleared || !cpu_esc || !cpu_cleared) {
+    const SyncBlock* first_step = nullptr;
+    for (const SyncBlock& block : s.frames().blocks())
+        if (block.begin >= esc_at) {
+            first_step = &block;
+            break;
+        }
+    if (!cleared || !first_step || !cpu_esc || !cpu_cleared) {
         r.fail("closing fade: the cleared screen did not arrive while the editor ran\n" + s.screen().dump());
         return;
     }
-    const double wall_ms = ns_to_ms(*cleared - esc_ns);
+    const double wall_ms = ns_to_ms(*cleared - first_step->end_ns);
     r.set("fade_wall_ms", wall_ms);
     // The scheduler's runtime count where the kernel keeps one: over 0.9 s, stat's clock ticks
     // (10 ms each) are too coarse to tell 0 % from 1 %.
@@ -47,7 +54,7 @@ void measure_closing_fade(TimedSession& s, Results& r) {
     const size_t esc_at = s.output().size();
     const auto cpu_esc = cpu_time(s.pid());
     const int64_t esc_ns = s.send(KEY_ESC);
-    measure_closing_fade_time(s, r, esc_ns, cpu_esc);
+    measure_closing_fade_time(s, r, esc_at, cpu_esc);
     auto status = s.wait_exit(5 * FRAME_TIMEOUT_MS);
     const int64_t end_ns = monotonic_ns();
     if (!status) {

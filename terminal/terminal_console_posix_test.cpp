@@ -167,6 +167,23 @@ TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndDropsKeysTypedMeanwhile) {
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
+// Bracketed paste is on while the console runs and off once it is given back; a paste comes as
+// characters with scan code 0, its first line only.
+TEST(TerminalConsole, BracketedPasteComesAsCharactersWithoutKeys) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    EXPECT_NE(child.output().find("\x1b[?2004h"), std::string::npos);
+    child.send("\x1b[200~A\rq\x1b[201~");
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 41 00"); }, "KEY 41 00")));
+    child.pump_for(200);
+    EXPECT_TRUE(screen.contains("KEY 41 00")) << "nothing after the line end: " << screen.dump();
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_NE(child.output().rfind("\x1b[?2004l"), std::string::npos);
+    EXPECT_GT(child.output().rfind("\x1b[?2004l"), child.output().find("\x1b[?2004h"));
+}
+
 class FatalSignal : public testing::TestWithParam<int> {};
 
 TEST_P(FatalSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
