@@ -106,7 +106,7 @@ testing::AssertionResult rename_and_answer(EditorRun& run, const char* answer) {
 }
 
 TEST(EditorTablePath, AFileAnywhereIsOpenedAndSavedWithTheSavedLine) {
-    EditorRun run({"-N", "game/monsters.dat"}, FileKind::whole, "game/monsters.dat");
+    EditorRun run(TableAt{"game/monsters.dat"}, {"-N", "game/monsters.dat"});
     ASSERT_TRUE(rename_and_answer(run, "y"));
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
@@ -119,7 +119,7 @@ TEST(EditorTablePath, AFileAnywhereIsOpenedAndSavedWithTheSavedLine) {
 }
 
 TEST(EditorTablePath, AFolderOpensTheTableInIt) {
-    EditorRun run({"game", "--no-effects"}, FileKind::whole, "game/VENEMY.DAT");
+    EditorRun run(TableAt{"game/VENEMY.DAT"}, {"game", "--no-effects"});
     ASSERT_TRUE(rename_and_answer(run, "y"));
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));

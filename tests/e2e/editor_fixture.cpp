@@ -91,9 +91,9 @@ std::string sample_file_bytes() {
     return bytes;
 }
 
-EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
-                     const std::string& table)
-    : table_(dir_.path() + "/" + table) {
+EditorRun::EditorRun(const TableAt& table, const std::vector<std::string>& arguments,
+                     FileKind kind)
+    : table_(dir_.path() + "/" + table.path) {
     std::filesystem::create_directories(std::filesystem::path(table_).parent_path());
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);

@@ -38,12 +38,18 @@ enum class FileKind {
     missing,         // no VENEMY.DAT at all
 };
 
+// Where a run's table is written: a path in the run's own directory (its folders made), which
+// is the editor's working directory.
+struct TableAt {
+    std::string path;
+};
+
 class EditorRun {
 public:
-    // The table is written at `table`, a path in the run's own directory (folders made), which is
-    // the working directory of the editor.
-    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole,
-                       const std::string& table = "VENEMY.DAT");
+    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole)
+        : EditorRun(TableAt{"VENEMY.DAT"}, arguments, kind) {}
+    EditorRun(const TableAt& table, const std::vector<std::string>& arguments,
+              FileKind kind = FileKind::whole);
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }
