@@ -4,11 +4,15 @@
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 # Both first make sure the Debian packages they need are installed.
 
-# What building the editor needs (`make`, `make demo`, `make install`), and what the tests, the
-# fuzzers and the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest,
-# libvterm to read the terminal back, clang with its libFuzzer runtime.
-BUILD_PACKAGES := cmake g++ make pkg-config
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev
+# What building the programs needs (`make`, `make demo`, `make install`; zlib for the save
+# journal's CRC-32, nlohmann-json and CLI11 for vesk-table), and what the tests, the fuzzers and
+# the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest, libvterm to read
+# the terminal back, clang with its libFuzzer runtime, strace to kill the editor at every system
+# call of a save, and for the real-terminal tests a virtual X display, xterm and kitty, XTEST key
+# presses, window ids and screenshots.
+BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev strace \
+                  xvfb xterm kitty xdotool x11-utils imagemagick
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -17,7 +21,7 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps check-deps clean install fuzz fuzz-build bench
+.PHONY: all demo check deps check-deps clean install fuzz fuzz-build bench screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -57,6 +61,12 @@ bench: check-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit
+
+# The README's pictures: the editor in xterm and kitty on a virtual X display.
+screenshots: check-deps
+	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
+	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 
 install: all
 	cmake --install $(BUILD)

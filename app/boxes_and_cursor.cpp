@@ -33,6 +33,8 @@ constexpr BoxPlan BOX_PLANS[] = {
      "@10@[ @1F@Do you want to save your changes? @19@]", 1},
     {&EditorState::weapon_box, {12, 8, 68, 12}, "@10@[ @1F@Weapon Name @19@]", 1},
     {&EditorState::saying_box, {2, 8, 79, 12}, "@10@[ @1F@Death Saying @19@]", 0},
+    // What the start-up says about the table (read-only, in use, a save undone).
+    {&EditorState::notice_box, {12, 8, 68, 13}, "@10@[ @1F@VENEMY.DAT @19@]", 1},
     // F1's list of the keys, nearly the whole screen, its shadow on columns 77-78 and row 24.
     {&EditorState::help_box, {4, 2, 76, 23}, "@10@[ @1F@Keys @19@]", 1},
 };

@@ -196,22 +196,58 @@ TEST_F(Commands, StoreAnEmptyTextAndOneCutAtItsLimitWithTheirTerminators) {
     EXPECT_EQ(state.table[0].bytes[WEAPON_AT + 1 + 50], 'w');
 }
 
-// A loaded saying of 73 to 85 characters is offered as its first 72.
+// A loaded saying of 73 to 85 characters is offered as its first 72; Enter without a change
+// keeps it whole, a real edit stores the field's text.
 TEST_F(Commands, OfferALongLoadedSayingAsItsFirst72Characters) {
     Bytes t = sample_image();
     std::string saying;
     for (int i = 0; i < 80; ++i) saying += static_cast<char>('A' + i % 26);
     put_text(t, 0, SAYING_AT, saying);
     start(t);
+    const Bytes loaded = record_bytes(0);
     push({'7', KEY_ENTER});
     editor_step(&state);
-    EXPECT_EQ(state.table[0].bytes[SAYING_AT], 72);
-    EXPECT_EQ(std::memcmp(&state.table[0].bytes[SAYING_AT + 1], saying.data(), 72), 0);
-    EXPECT_EQ(state.table[0].bytes[SAYING_AT + 1 + 72], 0);
+    EXPECT_TRUE(state.modified);
+    EXPECT_EQ(record_bytes(0), loaded);
     // The next screen shows it on two rows.
     editor_draw_main_screen(&state);
     EXPECT_EQ(page_text(26, 10, 53), "[" + saying.substr(0, 51) + "]");
-    EXPECT_EQ(page_text(26, 11, 23), "[" + saying.substr(51, 21) + "]");
+    EXPECT_EQ(page_text(26, 11, 31), "[" + saying.substr(51, 29) + "]");
+
+    push({'7', KEY_END, KEY_BACKSPACE, KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(state.table[0].bytes[SAYING_AT], 71);
+    EXPECT_EQ(std::memcmp(&state.table[0].bytes[SAYING_AT + 1], saying.data(), 71), 0);
+    EXPECT_EQ(state.table[0].bytes[SAYING_AT + 1 + 71], 0);
+}
+
+// Texts the fields cannot show whole reach the file as they were after an untouched Enter.
+TEST_F(Commands, KeepTextsTheFieldsCannotShowWholeWhenEnterChangesNothing) {
+    const struct {
+        const char* what;
+        int offset;
+        KeyCode key;
+        std::string text;
+    } cases[] = {
+        {"a saying of 85", SAYING_AT, '7', std::string(85, 's')},
+        {"a saying of 73", SAYING_AT, '7', std::string(73, 't')},
+        {"a name of 55", NAME_AT, '1', std::string(55, 'n')},
+        {"a name holding a NUL", NAME_AT, '1', std::string("Bog\0Newt", 8)},
+        {"a weapon of 60", WEAPON_AT, '4', std::string(60, 'w')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes t = sample_image();
+        put_text(t, 0, c.offset, c.text);
+        start(t);
+        const Bytes loaded = record_bytes(0);
+        push({c.key, KEY_ENTER});
+        editor_step(&state);
+        EXPECT_TRUE(state.modified);
+        EXPECT_EQ(record_bytes(0), loaded);
+        editor_destroy_boxes(&state);
+        state = EditorState{};
+    }
 }
 
 // A number the field shows as a large unsigned value comes back as the same 32 bits.

@@ -15,9 +15,16 @@ int exit_status_for_error(const EnemyFileError& error) {
     return error.line == ENEMY_FILE_DATA_ERROR ? EXIT_INCOMPLETE : EXIT_NORMAL;
 }
 
-void note_file_error(EditorState* s, TableOutcome outcome, const EnemyFileError& error) {
+void note_outcome(EditorState* s, TableOutcome outcome, const EnemyFileError& error = {}) {
     s->outcome.table = outcome;
     s->outcome.error = error;
+}
+
+// The status of a run that ends here: the last failed save's when no save succeeded after it
+// (the operator then left without saving), else the normal end.
+int exit_status_for_outcome(const EditorOutcome& outcome) {
+    return outcome.table == TableOutcome::save_failed ? exit_status_for_error(outcome.error)
+                                                      : EXIT_NORMAL;
 }
 
 }  // namespace
@@ -39,15 +46,13 @@ void editor_clear_screen(EditorState* s) {
     palette_write(&g_screen, &s->palette_snapshot);  // the cleared screen in its normal colours
 }
 
-
 int editor_start(EditorState* s, int argc, char** argv) {
     const CommandChoice command = editor_read_command_line(argc, argv);
     s->table_path = command.table_path;
     editor_build_boxes(s);
-    FILE* file = nullptr;
-    const EnemyFileError opened = enemy_file_open(&file, s->table_path.c_str());
+    const EnemyFileError opened = enemy_file_open(s->table_path, &s->file);
     if (opened.failed()) {  // the error line stands where the program found the cursor
-        note_file_error(s, TableOutcome::load_failed, opened);
+        note_outcome(s, TableOutcome::load_failed, opened);
         editor_show_load_error(opened);
         editor_destroy_boxes(s);
         return EXIT_NORMAL;
@@ -56,17 +61,20 @@ int editor_start(EditorState* s, int argc, char** argv) {
     screen_set_colors(&g_screen, 0, 7);
     editor_hide_cursor();
     editor_clear_screen(s);
-    const EnemyFileError read = enemy_file_read_table(file, &s->table);
+    const EnemyFileError read = enemy_file_read_table(&s->file, &s->table);
     if (read.failed()) {
-        note_file_error(s, TableOutcome::load_failed, read);
+        note_outcome(s, TableOutcome::load_failed, read);
+        s->outcome.file_size = s->file.size;
         editor_show_load_error(read);
         editor_show_cursor();
         editor_destroy_boxes(s);
+        enemy_file_close(&s->file);
         return EXIT_INCOMPLETE;
     }
     enemy_file_terminate_texts(&s->table);
     editor_show_cursor();
     editor_set_spfx_text(s);
+    editor_show_start_notice(s);
     return EDITOR_RUNNING;
 }
 
@@ -93,28 +101,31 @@ void editor_step(EditorState* s) {
 }
 
 int editor_finish(EditorState* s) {
-    screen_set_colors(&g_screen, 0, 7);
-    editor_clear_screen(s);
-    int status = EXIT_NORMAL;
-    if (s->save_choice) {
-        const EnemyFileError saved = enemy_file_save(&s->table, s->table_path.c_str());
-        if (saved.failed()) {
-            note_file_error(s, TableOutcome::save_failed, saved);
-            editor_show_save_error(saved);
-            status = exit_status_for_error(saved);
-        } else {
-            s->outcome.table = TableOutcome::saved;
+    for (;;) {
+        screen_set_colors(&g_screen, 0, 7);
+        editor_clear_screen(s);
+        if (!s->save_choice) break;
+        const EnemyFileError saved = enemy_file_save(&s->file, &s->table, s->save_mode);
+        if (!saved.failed()) {
+            note_outcome(s, TableOutcome::saved);
+            break;
         }
+        // Kept until a later save succeeds: it is what the run ends with when the operator
+        // leaves without saving, now or after going back to the monsters.
+        note_outcome(s, TableOutcome::save_failed, saved);
+        editor_ask_after_failed_save(s, saved);
+        if (!s->done) return EDITOR_RUNNING;
     }
     editor_destroy_boxes(s);
-    return status;
+    enemy_file_close(&s->file);
+    return exit_status_for_outcome(s->outcome);
 }
 
 int editor_run(int argc, char** argv, EditorOutcome* outcome) {
     // The state holds the whole table (31 KB): it lives on the heap, not on the stack.
     auto state = std::make_unique<EditorState>();
     int status = editor_start(state.get(), argc, argv);
-    if (status == EDITOR_RUNNING) {
+    while (status == EDITOR_RUNNING) {
         while (!state->done) editor_step(state.get());
         status = editor_finish(state.get());
     }

@@ -20,8 +20,9 @@ inline constexpr int EDITOR_RUNNING = 0;    // editor_start: the main loop may b
 enum class TableOutcome : uint8_t { untouched, load_failed, saved, save_failed };
 struct EditorOutcome {
     TableOutcome table = TableOutcome::untouched;
-    EnemyFileError error{};  // of the failed load or save
+    EnemyFileError error{};  // of the failed load, or of the last failed save
     std::string table_path;  // as the command line named it
+    int64_t file_size = -1;  // of a table too short to load; -1 when not known
 };
 
 struct EditorState {
@@ -34,13 +35,24 @@ struct EditorState {
     char spfx_text[10] = "";
     PaletteSnapshot palette_snapshot{};
     PopupBox name_box, number_box, exit_box, weapon_box, saying_box;
-    PopupBox help_box;  // F1
+    PopupBox notice_box;  // the start-up notice
+    PopupBox help_box;    // F1
     char edit_buffer[100] = "";
-    // The monster table, loaded once at the start and written at most once, by the save.
+    // The monster table, loaded once at the start and written by the save (again after a save
+    // that failed, when the operator answers yes once more).
     EnemyTable table{};
-    // The table's file, as the command line named it (a folder followed by /VENEMY.DAT).
+    // Where the table is loaded from and saved to, as the command line named it (a folder
+    // followed by /VENEMY.DAT); every load, save, journal and lock of the editor takes its path
+    // from here.
     std::string table_path = ENEMY_FILE_NAME;
-    EditorOutcome outcome;  // its table_path is filled in by editor_run
+    // The loaded file: its identity, its bytes as loaded and its "in use" lock, held open from
+    // the load to the end of the run.
+    EnemyFile file;
+    // Checked, or overwrite when the operator said to save over a file changed on disk.
+    EnemySaveMode save_mode = EnemySaveMode::checked;
+    // What became of the table so far: the last save's result, or the failed load. Its
+    // table_path is filled in by editor_run.
+    EditorOutcome outcome;
 };
 
 // Runs the editor; returns the process exit status, and what became of the table in *outcome
@@ -53,5 +65,8 @@ int editor_run(int argc, char** argv, EditorOutcome* outcome = nullptr);
 int editor_start(EditorState* state, int argc, char** argv);
 // One pass of the main loop: draw and show the main screen, wait for a command key, carry it out.
 void editor_step(EditorState* state);
-// After the loop: clear the screen, save when chosen, destroy the boxes; the exit status.
+// After the loop: clear the screen, save when chosen, destroy the boxes; the exit status. A
+// save that fails goes back to the exit question with every edit kept: EDITOR_RUNNING then
+// when the operator went back to the main screen (the loop goes on), else the question's
+// answer is carried out here.
 int editor_finish(EditorState* state);

@@ -47,6 +47,26 @@ void editor_run_command(EditorState* state, KeyCode key);  // keys '1' to '7'
 // exit_question.cpp
 void editor_exit_question(EditorState* state);
 
+// changed_question.cpp
+// Right after a yes to the exit question, with its box still open: when the file on disk is no
+// longer the one loaded, or no longer holds what was loaded, the box says so and asks whether
+// to overwrite it anyway, go back or leave without saving; sets the answer in the state.
+void editor_check_before_save(EditorState* state);
+// The same question in the exit box over the main screen, for a save that found the change.
+void editor_changed_question(EditorState* state, EnemyFileChange change);
+
+// save_failure.cpp
+// After a save that failed (the screen is cleared): the error line, the system's reason and
+// whether the file was left as it was, a key, then the exit question again over the main
+// screen (the changed question for a file changed on disk). Every edit stays in the table.
+void editor_ask_after_failed_save(EditorState* state, const EnemyFileError& error);
+
+// start_notice.cpp
+// A box over the main screen, before the first command, when the table cannot be saved as it
+// stands (read-only, in use by another editor) or a save that died was undone at the load;
+// any key goes on. Nothing when there is nothing to say.
+void editor_show_start_notice(EditorState* state);
+
 // help_box.cpp
 // F1: the help box listing every key, until any key press.
 void editor_show_help(EditorState* state);

@@ -13,6 +13,7 @@
 #include "app/editor.h"
 #include "app/editor_internal.h"
 #include "app/enemy_file_image_test_util.h"
+#include "app/enemy_file_os.h"
 #include "app/screen_rows_test_util.h"
 #include "testing/headless_console.h"
 #include "screen/pc/machine.h"
@@ -87,6 +88,12 @@ protected:
         for (KeyCode k : keys) console.push_keycode(k);
     }
     void type(const char* text) { console.push_text(text); }
+    // The first frame presented whose 0-based `row` begins with `start`, or null.
+    const Frame* frame_showing(int row, const std::string& start) const {
+        for (const RecordedFrame& f : console.frames())
+            if (frame_text(f.frame, 0, row, 80).compare(0, start.size(), start) == 0) return &f.frame;
+        return nullptr;
+    }
 
     HeadlessConsole console;
 

@@ -1,15 +1,13 @@
-// The monster table's file image: field access on the 239-byte records, the texts' NUL
-// terminators, and loading VENEMY.DAT whole. The save is in enemy_file_save.cpp.
+// The monster table's file image: field access on the 239-byte records and the texts' NUL
+// terminators. The load is in enemy_file_load.cpp, the save in enemy_file_save.cpp.
 //
 // Numbers are read and written byte by byte as little-endian, so the table means the same on
 // any host; a record is only ever touched inside its own 239 bytes.
 #include "app/enemy_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "app/enemy_file_io.h"
 
 namespace {
 
@@ -69,29 +67,4 @@ void enemy_file_terminate_texts(EnemyTable* table) {
             if (length <= layout.limit) record.bytes[static_cast<size_t>(layout.offset + 1 + length)] = 0;
         }
     }
-}
-
-EnemyFileError enemy_file_open(FILE** file, const char* path) {
-    EnemyFileError error;
-    *file = enemy_file_open_regular(path, "rb", &error);
-    return error;
-}
-
-EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table) {
-    const EnemyFileIo& io = enemy_file_io();
-    EnemyFileError error;
-    errno = 0;
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        error = enemy_file_failure(ENEMY_FILE_DATA_ERROR, EnemyFileOperation::seek);
-    } else {
-        errno = 0;
-        const size_t records = io.read(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
-        // Fewer records without a read error: the file ends before the table does.
-        if (records != static_cast<size_t>(ENEMY_RECORD_COUNT))
-            error = std::ferror(file)
-                        ? enemy_file_failure(ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read)
-                        : EnemyFileError{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
-    }
-    io.close(file);
-    return error;
 }

@@ -16,7 +16,7 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 inline constexpr int ENEMY_RECORD_COUNT = 131;
 inline constexpr int ENEMY_RECORD_SIZE = 239;
@@ -28,15 +28,18 @@ inline constexpr int WEAPON_TEXT_LIMIT = 51;
 inline constexpr int SAYING_TEXT_LIMIT = 85;
 inline constexpr const char* ENEMY_FILE_NAME = "VENEMY.DAT";
 
-// The error line a failed load or save calls for: open (10) or incomplete data (15).
+// The error line a failed load or save calls for: open (10) or incomplete data (15); and the
+// save's refusal to write a file that is no longer what was loaded (not an error line: the
+// editor asks what to do).
 inline constexpr int ENEMY_FILE_OK = 0;
 inline constexpr int ENEMY_FILE_OPEN_ERROR = 10;  // cannot be opened (missing, no access, not a file)
 inline constexpr int ENEMY_FILE_DATA_ERROR = 15;  // not all 131 records read or written
+inline constexpr int ENEMY_FILE_CHANGED = 20;     // changed or replaced since the load: not written
 
 // The call of a load or a save that failed.
 enum class EnemyFileOperation : uint8_t {
     none,       // nothing failed
-    open,       // fopen
+    open,       // the open of the table, by its name
     file_type,  // the name stands for something other than a regular file
     stat,       // fstat of the open file
     seek,
@@ -45,16 +48,33 @@ enum class EnemyFileOperation : uint8_t {
     flush,
     sync,  // fsync
     close,
+    lock,         // the save lock: another process kept saving the table
+    journal,      // creating, writing, syncing or removing the journal
+    folder_sync,  // making the journal's creation or removal durable
+    restore,      // putting the old bytes back from a journal
+};
+
+// How the file found at the save differs from the one loaded.
+enum class EnemyFileChange : uint8_t {
+    none,
+    bytes_changed,  // the same file, but its first 31,309 bytes are not those loaded
+    replaced,       // the name now stands for another file (renamed over, symlink swapped)
 };
 
 // What went wrong in a load or a save. The data file layer prints nothing: its caller shows
 // the error line and may name the system's reason.
 struct EnemyFileError {
-    int line = ENEMY_FILE_OK;  // ENEMY_FILE_OK, ENEMY_FILE_OPEN_ERROR or ENEMY_FILE_DATA_ERROR
+    // ENEMY_FILE_OK, ENEMY_FILE_OPEN_ERROR, ENEMY_FILE_DATA_ERROR or ENEMY_FILE_CHANGED.
+    int line = ENEMY_FILE_OK;
     EnemyFileOperation operation = EnemyFileOperation::none;
     // The errno of the failed call; 0 when the system reported nothing (a file shorter than the
-    // table, a name that is not a regular file).
+    // table, a name that is not a regular file, a change).
     int system_error = 0;
+    EnemyFileChange change = EnemyFileChange::none;  // with ENEMY_FILE_CHANGED
+    // The file holds exactly what it held before the call. False only when a save's failure
+    // left the table part written and even the putting back failed: its journal stays, and the
+    // next load (or the next save) puts the old bytes back.
+    bool file_unchanged = true;
 
     bool failed() const { return line != ENEMY_FILE_OK; }
     bool operator==(const EnemyFileError&) const = default;
@@ -107,13 +127,6 @@ uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field);
 void enemy_text_copy(const EnemyRecord& record, EnemyTextField field, char* out);
 int32_t enemy_number(const EnemyRecord& record, EnemyNumberField field);
 
-// Opens the table at `path` (VENEMY.DAT in the current directory unless told) for reading into
-// *file. On failure (missing, unreadable, not a regular file) *file is null and the error is
-// line 10.
-EnemyFileError enemy_file_open(FILE** file, const char* path = ENEMY_FILE_NAME);
-// Reads the 131 records in one request and closes the file. Line 15 when fewer arrived; the
-// bytes after the table, if any, are never read. Pre: `file` came from enemy_file_open.
-EnemyFileError enemy_file_read_table(FILE* file, EnemyTable* table);
 // A NUL right after every text no longer than its limit; longer texts are left as they are,
 // so that the save writes every byte their length covers unaltered.
 void enemy_file_terminate_texts(EnemyTable* table);
@@ -122,23 +135,133 @@ void enemy_file_terminate_texts(EnemyTable* table);
 void enemy_file_store_text(EnemyRecord* record, EnemyTextField field, const char* text);
 void enemy_file_store_number(EnemyRecord* record, EnemyNumberField field, int32_t value);
 
-// Writes the table over the first 31,309 bytes of the file at `path`, in place ("r+b": the file is never
-// created or truncated, its tail beyond the table is untouched). Succeeds only when all 131
-// records were written and flushed, synced and closed without error. A failed write puts the
-// file's old bytes back where the system allows. Line 10 when the file cannot be opened for
-// update, line 15 when the table did not reach it whole.
-EnemyFileError enemy_file_save(const EnemyTable* table, const char* path = ENEMY_FILE_NAME);
+// ---- the file: load, journal, locks, save -------------------------------------------------
+//
+// A table is loaded from a path (ENEMY_FILE_NAME in the current folder unless told otherwise)
+// into an EnemyFile, which keeps what the save needs to write only over the file it read and
+// only while that still holds what was read: the file's identity (device and inode), its bytes
+// as loaded, and an open handle holding the "in use" lock until enemy_file_close.
+//
+// A save is crash-safe in place. Before the table is touched, the bytes it will overwrite go to
+// a rollback journal, written and synced (its folder too); then the table is written and synced
+// through the handle opened on the loaded file; then the journal is removed. Whoever opens the
+// table next and finds a whole journal of it puts the old bytes back first; a journal that is
+// not whole was never acted on, and is removed. So after a kill, a crash or a power cut at any
+// moment, the table holds the whole old table or the whole new one.
+//
+// The journal: "<table path>-journal" beside the table or, where it cannot be created there
+// (a read-only folder), "<state folder>/<device>-<inode>.journal" (enemy_file_state_folder:
+// $XDG_STATE_HOME/vesk-edit, else ~/.local/state/vesk-edit). Both places are looked in. Its
+// format, all numbers little-endian:
+//
+//   offset  width  field
+//   0       8      magic "VESKJRNL"
+//   8       4      version, 1
+//   12      4      header size, 64
+//   16      8      the table's device
+//   24      8      the table's inode
+//   32      8      the table's size before the save
+//   40      8      offset of the saved bytes in the table (0)
+//   48      8      length of the saved bytes (31,309)
+//   56      4      CRC-32 of the header (this field as zero) and the saved bytes
+//   60      4      zero
+//   64      ...    the saved bytes: what the table held there before the save
+//
+// Locks: advisory POSIX record locks on two bytes at 1 GiB, beyond any table. An editor holds
+// "in use" from the load to its end, so that a second one learns the first one's process
+// number; "save" is held while a table is written, and shared while one is loaded, so that no
+// one reads, or puts back, a table that a live process is saving. POSIX drops a process's locks
+// on a file at any close of any of its handles on that file: while an EnemyFile is open, the
+// program opens the table through this layer only.
 
-// The stdio calls of the load and the save, so that tests can interpose failing ones.
-struct EnemyFileIo {
-    FILE* (*open)(const char* path, const char* mode);
-    size_t (*read)(void* data, size_t size, size_t count, FILE* file);
-    size_t (*write)(const void* data, size_t size, size_t count, FILE* file);
-    int (*flush)(FILE* file);
-    int (*sync)(FILE* file);  // fsync of the file's descriptor
-    int (*close)(FILE* file);
+// The file a table was loaded from.
+struct EnemyFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const EnemyFileIdentity&) const = default;
 };
-// The real calls.
-extern const EnemyFileIo ENEMY_FILE_STDIO;
-// Uses `io` from now on; null goes back to the real calls.
-void enemy_file_set_io(const EnemyFileIo* io);
+
+// What the recovery at an open found.
+enum class EnemyRecoveryOutcome : uint8_t {
+    nothing,       // no journal of the table
+    restored,      // a whole journal: the table's old bytes were put back, the journal removed
+    torn_removed,  // a journal written only in part (the table was never touched): removed
+};
+
+struct EnemyRecovery {
+    EnemyRecoveryOutcome outcome = EnemyRecoveryOutcome::nothing;
+    std::string journal;  // the journal's path, when one was found
+    // A whole journal lies beside the table for another file (the table was replaced since):
+    // it is left alone, and the save keeps its journal in the state folder instead.
+    bool foreign_journal_left = false;
+    EnemyFileError error;  // a journal that could not be read or put back: line 10
+};
+
+// A loaded table file. Move-only: it owns the open handle (closed by the destructor).
+struct EnemyFile {
+    std::string path;
+    int handle = -1;
+    EnemyFileIdentity identity;
+    int64_t size = 0;     // at the load
+    bool writable = false;  // could be opened for writing at the load
+    int not_writable_reason = 0;  // else the errno of that open (EACCES, EROFS, ...)
+    long in_use_by = 0;    // process number of another editor holding the table (-1: unknown)
+    EnemyRecovery recovery;  // what the open's recovery did
+    // The table's bytes as loaded, then as last saved: the save writes only while the file
+    // still holds them.
+    std::array<uint8_t, ENEMY_FILE_BYTES> loaded{};
+    size_t loaded_count = 0;  // fewer than the table when the file is short
+    int read_error = 0;       // errno of a failed read
+
+    EnemyFile() = default;
+    ~EnemyFile();
+    EnemyFile(EnemyFile&& other) noexcept;
+    EnemyFile& operator=(EnemyFile&& other) noexcept;
+    EnemyFile(const EnemyFile&) = delete;
+    EnemyFile& operator=(const EnemyFile&) = delete;
+};
+
+// Puts the table at `path` back to its old bytes when a whole journal of it is found, removes
+// a torn one, and says which. Waits (a little) for a save in progress in another process to
+// end first. Callable alone, before enemy_file_open (which does it too, and keeps the result
+// in EnemyFile::recovery). Never creates the table; a missing table finds nothing.
+EnemyRecovery enemy_file_recover(const std::string& path);
+
+// Opens the table at `path`: recovers it from its journal, reads its first 31,309 bytes,
+// takes the "in use" lock (or learns who holds it) and keeps the handle open. Opened for
+// reading and writing when the system allows, else for reading only (EnemyFile::writable).
+// Never blocks on a FIFO or a device: it is opened without waiting and refused as not a
+// regular file. Line 10 when the file cannot be opened (missing, no access, not a regular
+// file, a journal that cannot be put back); a short file is reported by enemy_file_read_table.
+EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file);
+EnemyFileError enemy_file_open(EnemyFile* file);  // ENEMY_FILE_NAME in the current folder
+// The table as read by the open. Line 15 when fewer than 131 records arrived (table then
+// holds what there was); the bytes after the table are never read. Pre: the open succeeded.
+EnemyFileError enemy_file_read_table(const EnemyFile* file, EnemyTable* table);
+// Gives the lock back and closes the handle. Idempotent.
+void enemy_file_close(EnemyFile* file);
+
+// Whether the file at the path still is the one loaded, holding the bytes loaded: ENEMY_FILE_OK,
+// ENEMY_FILE_CHANGED with the change, or line 10 when the name names nothing regular now.
+// Writes nothing; the save checks again.
+EnemyFileError enemy_file_check(const EnemyFile* file);
+
+enum class EnemySaveMode {
+    checked,    // write only the loaded file, and only while it holds the bytes loaded
+    overwrite,  // write what the path names now, whatever it holds (the user said so)
+};
+
+// Writes the table over the first 31,309 bytes of the file at the path, in place and through
+// the journal (above): never created or truncated; owner, permissions, links and the bytes
+// after the table stay. The name is opened again (a table made read-only since the load is
+// not written) and must be the loaded file, or, in the checked mode, the result is
+// ENEMY_FILE_CHANGED (replaced, or bytes changed) and nothing is written. Line 10 when the
+// file cannot be opened for writing (gone, read-only, not a regular file) or its save lock
+// stays held; line 15 when the journal or the table could not be written whole or synced;
+// in every failure the table keeps its old bytes (file_unchanged) unless even putting them
+// back failed, and then its journal restores them at the next open. Signals that would end
+// the program wait until the save is over; SIGXFSZ fails the write (EFBIG) instead of killing.
+// On success the file's loaded bytes become the table, and after an overwrite of another file
+// the EnemyFile refers to that file.
+EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table,
+                               EnemySaveMode mode = EnemySaveMode::checked);

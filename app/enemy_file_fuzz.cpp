@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     auto table = std::make_unique<EnemyTable>();
-    FILE* file = nullptr;
+    EnemyFile file;
     if (enemy_file_open(&file).failed()) std::abort();
-    const bool loaded = !enemy_file_read_table(file, table.get()).failed();
+    const bool loaded = !enemy_file_read_table(&file, table.get()).failed();
     if (loaded != (size >= static_cast<size_t>(ENEMY_FILE_BYTES))) std::abort();
     if (!loaded) return 0;
 
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_record((*table)[static_cast<size_t>(r)], data + r * ENEMY_RECORD_SIZE);
     draw_main_screens(*table);
 
-    if (enemy_file_save(table.get()).failed()) std::abort();
+    if (enemy_file_save(&file, table.get()).failed()) std::abort();
     const std::vector<uint8_t> saved = file_bytes();
     if (saved.size() != size) std::abort();
     if (std::memcmp(saved.data(), table->data(), ENEMY_FILE_BYTES) != 0) std::abort();

@@ -1,150 +1,149 @@
-// The save: the table written in place over VENEMY.DAT's first 31,309 bytes.
+// The save: the table written in place over the first 31,309 bytes of the file that was
+// loaded, through a rollback journal, so that a kill, a crash or a power cut at any moment
+// leaves the whole old table or the whole new one (enemy_file.h describes the journal).
 //
-// The file is opened "r+b", so it is never created or truncated and keeps its identity, owner,
-// permissions, links and the bytes after the table. A save counts only when all 131 records
-// were written and the data reached the file: the write's count, the flush, the fsync and the
-// close are each checked, since a failed large write can leave the later ones succeeding.
-//
-// A half-overwritten table is corrupt data, so the bytes about to be overwritten are read
-// first through the same handle, and a failed write puts them back (as far as the file takes
-// them) before the save reports its failure. The failure reported is the first call that
-// failed, with the errno it left; what the putting back meets is not reported.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
+// The steps, each checked:
+//   1. the name is opened again for writing, and must still be the loaded file (same device
+//      and inode), or, when the user said so, whatever file it names now;
+//   2. the save lock, then the signals held (they take effect once the save is over);
+//   3. a journal left by a save that died is put back first;
+//   4. the file's current bytes are read, and must be those loaded (checked mode);
+//   5. the journal of those bytes is written and synced, and its folder synced;
+//   6. the table is written and synced: from here on the new table is in;
+//   7. the journal is removed.
+// A failure in 6 puts the old bytes back from memory (and the journal stays, should even
+// that fail); a failure before 6 has not touched the table.
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
 
-#include "app/enemy_file.h"
-#include "app/enemy_file_io.h"
+#include "app/enemy_file_internal.h"
 
 namespace {
 
-// What the file was before the save touched it.
-struct OldFile {
-    std::array<uint8_t, ENEMY_FILE_BYTES> bytes{};  // its first bytes, up to the table's size
-    size_t count = 0;                               // how many of them it had
-    off_t size = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
+EnemyFileError changed(EnemyFileChange change) {
+    EnemyFileError error{ENEMY_FILE_CHANGED};
+    error.change = change;
+    return error;
+}
+
+EnemyFileError data_error(EnemyFileOperation operation, int system_error, bool unchanged = true) {
+    EnemyFileError error{ENEMY_FILE_DATA_ERROR, operation, system_error};
+    error.file_unchanged = unchanged;
+    return error;
+}
+
+// What the table held before the save touched it.
+struct OldTable {
+    std::array<uint8_t, ENEMY_FILE_BYTES> bytes{};
+    size_t count = 0;
 };
 
-// Line 15 for the call that just failed. Pre: errno was cleared before the call.
-EnemyFileError failed(EnemyFileOperation operation) {
-    return enemy_file_failure(ENEMY_FILE_DATA_ERROR, operation);
+// Puts the old bytes back after a failed write or sync; true when the table is as it was.
+bool put_back(int handle, const OldTable& old, const EnemyFileFacts& before) {
+    const EnemyFileOs& os = enemy_file_os();
+    int error = os.write_at(handle, old.bytes.data(), old.count, 0);
+    if (error == 0 && before.size < ENEMY_FILE_BYTES) error = os.truncate(handle, before.size);
+    if (error == 0) error = os.sync(handle);
+    return error == 0;
 }
 
-// Opens the file for update, as the regular file it must be; null (and line 10 in *error)
-// when it cannot be.
-FILE* open_for_update(const char* path, EnemyFileError* error) {
-    FILE* file = enemy_file_open_regular(path, "r+b", error);
-    if (file == nullptr) return nullptr;
-    // No stdio buffer: the table goes to the system in one request, its failure shows in the
-    // write's own count, and no buffered remainder can reach the file after the old bytes
-    // have been put back.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    return file;
-}
-
-EnemyFileError identify(FILE* file, OldFile* old) {
-    struct stat st {};
-    errno = 0;
-    if (fstat(fileno(file), &st) != 0) return failed(EnemyFileOperation::stat);
-    old->size = st.st_size;
-    old->device = st.st_dev;
-    old->inode = st.st_ino;
-    return {};
-}
-
-bool same_file(FILE* file, const OldFile& old) {
-    struct stat st {};
-    return fstat(fileno(file), &st) == 0 && st.st_dev == old.device && st.st_ino == old.inode;
-}
-
-// Reads what the table is about to replace. Fails on a read error: nothing has been written
-// then, and the save gives up with the file as it was.
-EnemyFileError read_old_bytes(FILE* file, OldFile* old) {
-    errno = 0;
-    if (std::fseek(file, 0, SEEK_SET) != 0) return failed(EnemyFileOperation::seek);
-    errno = 0;
-    old->count = enemy_file_io().read(old->bytes.data(), 1, old->bytes.size(), file);
-    if (std::ferror(file) != 0) return failed(EnemyFileOperation::read);
-    return {};
-}
-
-EnemyFileError write_table(FILE* file, const EnemyTable* table) {
-    const EnemyFileIo& io = enemy_file_io();
-    // The seek also turns the update stream from reading to writing.
-    errno = 0;
-    if (std::fseek(file, 0, SEEK_SET) != 0) return failed(EnemyFileOperation::seek);
-    errno = 0;
-    const size_t records = io.write(table->data(), ENEMY_RECORD_SIZE, ENEMY_RECORD_COUNT, file);
-    if (records != static_cast<size_t>(ENEMY_RECORD_COUNT))
-        return failed(EnemyFileOperation::write);
-    errno = 0;
-    if (io.flush(file) != 0) return failed(EnemyFileOperation::flush);
-    errno = 0;
-    if (io.sync(file) != 0) return failed(EnemyFileOperation::sync);
-    return {};
-}
-
-// A file shorter than the table grew by what the failed write left after its old end; that
-// part is cut off again. Nothing the file held before, and nothing after the table, is cut.
-void restore_size(FILE* file, const OldFile& old) {
-    struct stat st {};
-    if (old.size >= ENEMY_FILE_BYTES || fstat(fileno(file), &st) != 0) return;
-    if (st.st_size > old.size && st.st_size <= ENEMY_FILE_BYTES) {
-        if (ftruncate(fileno(file), old.size) != 0) return;  // the save is reported failed anyway
+// Steps 6 and 7. Pre: the journal of `old` is on the disk.
+EnemyFileError write_table(EnemyFile* file, int handle, const EnemyTable* table, const OldTable& old,
+                           const EnemyFileFacts& before, const std::string& journal) {
+    const EnemyFileOs& os = enemy_file_os();
+    EnemyFileOperation operation = EnemyFileOperation::write;
+    int error = os.write_at(handle, table->data(), ENEMY_FILE_BYTES, 0);
+    if (error == 0) {
+        operation = EnemyFileOperation::sync;
+        error = os.sync(handle);
     }
-}
-
-// Best effort after a failure: every step is tried, and the save is reported failed whatever
-// they return.
-void put_back(FILE* file, const OldFile& old) {
-    const EnemyFileIo& io = enemy_file_io();
-    std::clearerr(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return;
-    io.write(old.bytes.data(), 1, old.count, file);
-    io.flush(file);
-    restore_size(file, old);
-    io.sync(file);
-}
-
-// A close that failed may have lost data that a successful fsync had already passed on, or
-// not; the file is opened once more, if it is still the same file, to put the old bytes back.
-void put_back_after_close(const char* path, const OldFile& old) {
-    EnemyFileError ignored;
-    FILE* file = open_for_update(path, &ignored);
-    if (file == nullptr) return;
-    if (same_file(file, old)) put_back(file, old);
-    enemy_file_io().close(file);
-}
-
-// Writes the table over the open file; fails when it did not reach the file whole (the file
-// then holds its old bytes wherever the system allowed putting them back). Closes the file.
-EnemyFileError write_over(const char* path, FILE* file, const EnemyTable* table) {
-    auto old = std::make_unique<OldFile>();
-    EnemyFileError error = identify(file, old.get());
-    if (!error.failed()) error = read_old_bytes(file, old.get());
-    if (!error.failed()) {
-        error = write_table(file, table);
-        if (error.failed()) put_back(file, *old);
+    if (error != 0) {
+        // The journal stays when the old bytes cannot be put back: the next open does it.
+        const bool restored = put_back(handle, old, before);
+        if (restored) enemy_journal_remove(journal);
+        return data_error(operation, error, restored);
     }
-    errno = 0;
-    const bool closed = enemy_file_io().close(file) == 0;
-    if (closed || error.failed()) return error;
-    // The table was written whole, but the close failed.
-    const EnemyFileError close_error = failed(EnemyFileOperation::close);
-    put_back_after_close(path, *old);
-    return close_error;
+    std::memcpy(file->loaded.data(), table->data(), ENEMY_FILE_BYTES);
+    file->loaded_count = ENEMY_FILE_BYTES;
+    // A journal left behind would put the old table back at the next open.
+    const int removed = enemy_journal_remove(journal);
+    if (removed != 0) return data_error(EnemyFileOperation::journal, removed, false);
+    return {};
+}
+
+// Steps 3 to 7. Pre: the save lock is held on `handle`, which is open for writing.
+EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
+    const EnemyFileOs& os = enemy_file_os();
+    EnemyFileFacts facts;
+    int error = os.facts(handle, &facts);
+    if (error != 0) return data_error(EnemyFileOperation::stat, error);
+    const EnemyRecovery recovery = enemy_journal_recover(file->path, handle, facts, true);
+    if (recovery.error.failed()) return recovery.error;
+    if (recovery.outcome == EnemyRecoveryOutcome::restored && (error = os.facts(handle, &facts)) != 0)
+        return data_error(EnemyFileOperation::stat, error);
+
+    auto old = std::make_unique<OldTable>();
+    error = os.read_at(handle, old->bytes.data(), old->bytes.size(), 0, &old->count);
+    if (error != 0) return data_error(EnemyFileOperation::read, error);
+    if (mode == EnemySaveMode::checked &&
+        (old->count != file->loaded_count || std::memcmp(old->bytes.data(), file->loaded.data(), old->count) != 0))
+        return changed(EnemyFileChange::bytes_changed);
+
+    std::string journal;
+    const EnemyFileError journalled = enemy_journal_write(file->path, facts, old->bytes.data(), old->count, &journal);
+    if (journalled.failed()) return journalled;
+    return write_table(file, handle, table, *old, facts, journal);
+}
+
+// Step 2 around the rest.
+EnemyFileError save_through(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
+    const int locked = enemy_lock_save(handle, EnemyLockKind::exclusive);
+    if (locked != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked};
+    enemy_file_hold_signals();
+    const EnemyFileError result = save_locked(file, handle, table, mode);
+    enemy_file_release_signals();
+    enemy_unlock_save(handle);
+    return result;
+}
+
+// The EnemyFile takes the handle just opened on its file (or, after an overwrite, on the file
+// its name names now). Closing the old handle gives this process's locks on the file back,
+// so the "in use" lock is taken again at once.
+void adopt(EnemyFile* file, int handle, const EnemyFileFacts& facts) {
+    enemy_file_close(file);
+    file->handle = handle;
+    file->writable = true;
+    file->not_writable_reason = 0;
+    file->identity = enemy_identity_of(facts);
+    file->in_use_by = enemy_lock_in_use(handle, true);
 }
 
 }  // namespace
 
-EnemyFileError enemy_file_save(const EnemyTable* table, const char* path) {
-    EnemyFileError error;
-    FILE* file = open_for_update(path, &error);
-    if (file == nullptr) return error;
-    return write_over(path, file, table);
+EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table, EnemySaveMode mode) {
+    const EnemyFileOs& os = enemy_file_os();
+    // Step 1: opened again by name, so that a table made read-only since the load, deleted or
+    // replaced is found out, and never created.
+    int handle = -1;
+    EnemyFileFacts facts;
+    const int opened = os.open_table(file->path.c_str(), true, &handle, &facts);
+    if (opened != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, opened};
+    if (handle < 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0};
+    const bool same = enemy_identity_of(facts) == file->identity;
+    if (!same && mode == EnemySaveMode::checked) {
+        os.close(handle);
+        return changed(EnemyFileChange::replaced);
+    }
+    if (same) adopt(file, handle, facts);
+    const EnemyFileError result = save_through(file, handle, table, mode);
+    if (!same) {
+        if (result.failed())
+            os.close(handle);
+        else
+            adopt(file, handle, facts);
+    }
+    if (!result.failed() && os.facts(file->handle, &facts) == 0) file->size = facts.size;
+    return result;
 }

@@ -183,10 +183,13 @@ TEST_F(EnemyFileTest, LoadsAFileOfExactlyTheTable) {
     const Bytes image = monster_image();
     write_file(image);
     auto table = std::make_unique<EnemyTable>();
-    FILE* file = nullptr;
+    EnemyFile file;
     ASSERT_EQ(enemy_file_open(&file), EnemyFileError{});
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(enemy_file_read_table(file, table.get()), EnemyFileError{});
+    ASSERT_GE(file.handle, 0);
+    EXPECT_TRUE(file.writable);
+    EXPECT_EQ(file.in_use_by, 0);
+    EXPECT_EQ(file.recovery.outcome, EnemyRecoveryOutcome::nothing);
+    ASSERT_EQ(enemy_file_read_table(&file, table.get()), EnemyFileError{});
     EXPECT_EQ(table_bytes(*table), image);
 
     enemy_file_terminate_texts(table.get());
@@ -219,35 +222,36 @@ TEST_F(EnemyFileTest, AFileWithoutAllRecordsIsError15WithoutASystemError) {
     for (const ShortFileCase& c : cases) {
         write_file(monster_image(c.size));
         auto table = std::make_unique<EnemyTable>();
-        FILE* file = nullptr;
+        EnemyFile file;
         ASSERT_EQ(enemy_file_open(&file), EnemyFileError{}) << c.what;
-        EXPECT_EQ(enemy_file_read_table(file, table.get()), SHORT_FILE) << c.what;
+        EXPECT_EQ(enemy_file_read_table(&file, table.get()), SHORT_FILE) << c.what;
     }
 }
 
 TEST_F(EnemyFileTest, AMissingFileIsError10WithTheOpensReasonAndIsNeverCreated) {
-    FILE* file = stdin;
+    EnemyFile file;
     EXPECT_EQ(enemy_file_open(&file), open_error(ENOENT));
-    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(file.handle, -1);
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));
 }
 
 TEST_F(EnemyFileTest, SomethingOtherThanARegularFileIsError10) {
-    FILE* file = nullptr;
+    EnemyFile file;
     ASSERT_EQ(mkdir(ENEMY_FILE_NAME, 0755), 0);
     EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
-    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(file.handle, -1);
     ASSERT_EQ(rmdir(ENEMY_FILE_NAME), 0);
 
-    // A FIFO would block an open until a writer came; it is refused without being opened.
+    // A FIFO would block an open until a writer came: it is opened without waiting, then
+    // refused, so that one swapped in at any moment cannot hang the start.
     ASSERT_EQ(mkfifo(ENEMY_FILE_NAME, 0644), 0);
     EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
-    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(file.handle, -1);
     ASSERT_EQ(unlink(ENEMY_FILE_NAME), 0);
 
     ASSERT_EQ(symlink("/dev/zero", ENEMY_FILE_NAME), 0);
     EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
-    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(file.handle, -1);
 }
 
 TEST_F(EnemyFileTest, AnUnreadableFileIsError10WithAccessDenied) {
@@ -257,9 +261,9 @@ TEST_F(EnemyFileTest, AnUnreadableFileIsError10WithAccessDenied) {
         [] {
             const int probe = open(ENEMY_FILE_NAME, O_RDONLY);
             if (probe >= 0) return CHILD_SKIP;  // permission bits do not bind this user
-            FILE* file = nullptr;
+            EnemyFile file;
             if (enemy_file_open(&file) != open_error(EACCES)) return 1;
-            return file == nullptr ? 0 : 2;
+            return file.handle < 0 ? 0 : 2;
         },
         true);
     if (code == CHILD_SKIP) GTEST_SKIP() << "cannot run as a user that permission bits bind";

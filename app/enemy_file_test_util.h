@@ -19,12 +19,14 @@
 
 #include "app/enemy_file.h"
 #include "app/enemy_file_image_test_util.h"
+#include "app/enemy_file_os.h"
 #include "testing/temp_dir.h"
 
 // How a failed comparison shows an error value.
 inline void PrintTo(const EnemyFileError& e, std::ostream* os) {
     *os << "{line " << e.line << ", operation " << static_cast<int>(e.operation) << ", errno "
-        << e.system_error << " (" << std::strerror(e.system_error) << ")}";
+        << e.system_error << " (" << std::strerror(e.system_error) << "), change "
+        << static_cast<int>(e.change) << (e.file_unchanged ? ", file unchanged}" : ", file changed}");
 }
 
 namespace enemy_file_test {
@@ -41,6 +43,11 @@ inline constexpr EnemyFileError NOT_A_REGULAR_FILE{ENEMY_FILE_OPEN_ERROR,
 inline constexpr EnemyFileError SHORT_FILE{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
 inline EnemyFileError data_error(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_DATA_ERROR, operation, system_error};
+}
+inline EnemyFileError changed_error(EnemyFileChange change) {
+    EnemyFileError e{ENEMY_FILE_CHANGED};
+    e.change = change;
+    return e;
 }
 
 // A file image of invented monsters; every unused byte of a text area is 0xEE, so that a test
@@ -83,23 +90,36 @@ inline int run_in_child(const std::function<int()>& body, bool unprivileged = fa
     return WEXITSTATUS(status);
 }
 
-// A fresh working directory for each test, open to other users for the unprivileged children;
-// the real stdio calls again after each test.
+// A fresh working directory for each test, open to other users for the unprivileged children,
+// with a state folder of its own (XDG_STATE_HOME); the real system calls again after each test.
 class EnemyFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0); }
-    void TearDown() override { enemy_file_set_io(nullptr); }
+    void SetUp() override {
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(state_.path().c_str(), 0777), 0);
+        setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        enemy_file_set_os(nullptr);
+        unsetenv("XDG_STATE_HOME");
+    }
 
-    // Loads VENEMY.DAT as the editor does at start-up.
-    static EnemyFileError load(EnemyTable* table) {
-        FILE* file = nullptr;
-        EnemyFileError error = enemy_file_open(&file);
+    // Loads VENEMY.DAT as the editor does at start-up, into `file`.
+    static EnemyFileError load(EnemyTable* table, EnemyFile* file) {
+        EnemyFileError error = enemy_file_open(file);
         if (!error.failed()) error = enemy_file_read_table(file, table);
         if (!error.failed()) enemy_file_terminate_texts(table);
         return error;
     }
+    static EnemyFileError load(EnemyTable* table) {
+        EnemyFile file;
+        return load(table, &file);
+    }
+    // The state folder's journals (its vesk-edit folder).
+    std::string state_journals() const { return state_.path() + "/vesk-edit"; }
 
     TempDir dir_{"enemy-file"};
+    TempDir state_{"enemy-file-state"};
 
 private:
     InDirectory in_dir_{dir_.path()};

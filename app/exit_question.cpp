@@ -38,6 +38,7 @@ void draw_selector(int selection) {
 void answer(EditorState* s, bool done, bool save) {
     s->done = done;
     s->save_choice = save;
+    s->save_mode = EnemySaveMode::checked;
 }
 
 // Acts on one key; true when the question is over.
@@ -76,6 +77,7 @@ void editor_exit_question(EditorState* s) {
     do {
         draw_selector(selection);
     } while (!take_key(s, &selection, kbd_read_pressed(&g_screen)));
+    if (s->done && s->save_choice) editor_check_before_save(s);
     // Not editor_close_box: the cursor is hidden already and is shown once the box is gone.
     if (s->effects)
         box_implode(&s->exit_box);

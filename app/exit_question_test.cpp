@@ -304,45 +304,69 @@ TEST_F(ExitRun, WritesTheFileOnlyOnYes) {
     }
 }
 
-// The save comes after the screen was cleared: its error line stands on the empty screen.
-TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenAndStatusOne) {
+// The save comes after the screen was cleared: its error line stands on the empty screen, with
+// the system's reason, and the question comes back; N then leaves with the error's status.
+TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenThenTheQuestionAgain) {
     write_sample();
     EditorState state;
-    ASSERT_EQ(start_editor(&state, {}), EDITOR_RUNNING);
+    ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
     push({'1', KEY_ENTER, KEY_ESC, 'Y'});
     while (!state.done) editor_step(&state);
     std::filesystem::remove(ENEMY_FILE_NAME);
+    push({' ', 'N'});
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
-    EXPECT_EQ(page_text(0, 0, 80), padded(""));
-    EXPECT_EQ(page_text(0, 1, 80),
+    EXPECT_EQ(console.keys_left(), 0u);
+    const Frame* failure = frame_showing(1, "\xFE ERROR #0010");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(frame_text(*failure, 0, 0, 80), padded(""));
+    EXPECT_EQ(frame_text(*failure, 0, 1, 80),
               padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
-    for (int row = 2; row < 25; ++row) EXPECT_EQ(page_text(0, row, 80), padded("")) << row;
+    EXPECT_EQ(frame_text(*failure, 0, 3, 80),
+              padded("  The file could not be opened for writing: No such file or directory."));
+    EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The file was left as it was."));
+    EXPECT_EQ(frame_text(*failure, 0, 6, 80),
+              padded("  Your changes are kept. Press any key for the question."));
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
 }
 
-// A write that stops short: error 15 on the cleared screen, status 6, the file as it was.
-TEST_F(ExitRun, WriteFailureIsErrorFifteenAndStatusSix) {
+// Interposed system calls: the first write of the table fails half way.
+int g_table_writes = 0;
+int failing_table_write(int handle, const void* data, size_t size, int64_t offset) {
+    if (size == static_cast<size_t>(ENEMY_FILE_BYTES) && g_table_writes++ == 0) {
+        ENEMY_FILE_SYSTEM_CALLS.write_at(handle, data, size / 2, offset);
+        return EIO;
+    }
+    return ENEMY_FILE_SYSTEM_CALLS.write_at(handle, data, size, offset);
+}
+
+// A write that stops short: error 15 on the cleared screen, the file as it was, the edits
+// kept; yes once more saves them.
+TEST_F(ExitRun, WriteFailureIsErrorFifteenKeepsTheEditsAndYesAgainSaves) {
     write_sample();
     const auto before = read_file();
-    EnemyFileIo failing = ENEMY_FILE_STDIO;
-    failing.write = [](const void* data, size_t size, size_t count, FILE* file) -> size_t {
-        return size == ENEMY_RECORD_SIZE ? std::fwrite(data, size, count / 2, file)
-                                         : std::fwrite(data, size, count, file);
-    };
-    enemy_file_set_io(&failing);
-    struct RealIoAfterwards {
-        ~RealIoAfterwards() { enemy_file_set_io(nullptr); }
-    } real_io_afterwards;
+    EnemyFileOs failing = ENEMY_FILE_SYSTEM_CALLS;
+    failing.write_at = failing_table_write;
+    g_table_writes = 0;
+    enemy_file_set_os(&failing);
+    struct RealCallsAfterwards {
+        ~RealCallsAfterwards() { enemy_file_set_os(nullptr); }
+    } real_calls_afterwards;
     push({'3', KEY_CTRL_Y});
     type("42");
-    push({KEY_ENTER, KEY_ESC, 'Y'});
-    EXPECT_EQ(run(), EXIT_INCOMPLETE);
-    EXPECT_EQ(page_text(0, 0, 80), padded(""));
-    EXPECT_EQ(
-        page_text(0, 1, 80),
-        padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
-    EXPECT_EQ(page_text(0, 2, 80), padded(""));
-    EXPECT_EQ(read_file(), before);
+    push({KEY_ENTER, KEY_ESC, 'Y', KEY_ENTER, 'Y'});
+    EXPECT_EQ(run(), EXIT_NORMAL);
+    EXPECT_EQ(console.keys_left(), 0u);
+    const Frame* failure = frame_showing(1, "\xFE ERROR #0015");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(frame_text(*failure, 0, 1, 80),
+              padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
+    EXPECT_EQ(frame_text(*failure, 0, 3, 80), padded("  The table could not be written: Input/output error."));
+    EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The file was left as it was."));
+    EXPECT_EQ(g_table_writes, 3);  // the new table, the old one put back, the new one again
+    auto saved = read_file();
+    EXPECT_EQ(get_number(saved, 0, GOLD_AT), 42);
+    put_number(saved, 0, GOLD_AT, get_number(before, 0, GOLD_AT));
+    EXPECT_EQ(saved, terminated(before));
 }
 
 }  // namespace

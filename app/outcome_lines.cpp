@@ -1,8 +1,6 @@
 // What a run's end says in plain lines, as terminal programs say it: "vesk-edit: PATH: reason".
 #include "app/outcome_lines.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -20,13 +18,11 @@ std::string open_reason(const EnemyFileError& error) {
     return std::strerror(error.system_error != 0 ? error.system_error : EIO);
 }
 
-// A file shorter than the table: how long it is and how long the table is.
-std::string short_reason(const std::string& path) {
+// A file shorter than the table: how long it was at the load and how long the table is.
+std::string short_reason(int64_t file_size) {
     const std::string needed = std::to_string(ENEMY_FILE_BYTES);
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return "too short for the table's " + needed + " bytes";
-    return "too short: " + std::to_string(static_cast<long long>(st.st_size)) +
+    if (file_size < 0) return "too short for the table's " + needed + " bytes";
+    return "too short: " + std::to_string(static_cast<long long>(file_size)) +
            " bytes, the table needs " + needed;
 }
 
@@ -39,7 +35,7 @@ std::string load_failure(const EditorOutcome& o) {
                      editor_printable(o.table_path) + "\n";
         return lines;
     }
-    if (e.system_error == 0) return prefixed(o.table_path, short_reason(o.table_path));
+    if (e.system_error == 0) return prefixed(o.table_path, short_reason(o.file_size));
     return prefixed(o.table_path, std::strerror(e.system_error));
 }
 

@@ -60,14 +60,14 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
     }
 }
 
+// The size is the file's at the load, which the editor keeps.
 TEST(OutcomeLines, SayHowShortAShortTableIs) {
-    TempDir dir{"outcome"};
-    const std::string path = dir.path() + "/short.dat";
-    write_file(Bytes(1000, 0), path);
-    const OutcomeLines lines = editor_outcome_lines(
+    EditorOutcome short_table =
         outcome(TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0},
-                path.c_str()));
-    EXPECT_EQ(lines.err, "vesk-edit: " + path + ": too short: 1000 bytes, the table needs 31309\n");
+                "game/short.dat");
+    short_table.file_size = 1000;
+    EXPECT_EQ(editor_outcome_lines(short_table).err,
+              "vesk-edit: game/short.dat: too short: 1000 bytes, the table needs 31309\n");
 }
 
 }  // namespace

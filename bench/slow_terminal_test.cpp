@@ -55,8 +55,10 @@ void run_reference(TimedSession& s, const std::string& keys, int record) {
 }
 
 TEST(SlowTerminal, StartUpFadeKeepsItsTimeAndEndsOnTheTrueScreen) {
-    SampleFolder folder(VESK_MAKE_SAMPLE);
-    TimedSession reference(editor(folder, {}));
+    // Each editor on a table of its own: a second one on the same table would first say that
+    // it is in use.
+    SampleFolder folder(VESK_MAKE_SAMPLE), reference_folder(VESK_MAKE_SAMPLE);
+    TimedSession reference(editor(reference_folder, {}));
     run_reference(reference, "", 1);
 
     TimedSession slow(editor(folder, {}));
@@ -79,8 +81,8 @@ TEST(SlowTerminal, KeysTypedWhileTheTerminalLagsEndOnTheNewestScreen) {
     for (int i = 0; i < RIGHTS; ++i) keys += KEY_RIGHT;
     const int record = record_after(UPS, RIGHTS);
 
-    SampleFolder folder(VESK_MAKE_SAMPLE);
-    TimedSession reference(editor(folder, {"-N"}));
+    SampleFolder folder(VESK_MAKE_SAMPLE), reference_folder(VESK_MAKE_SAMPLE);
+    TimedSession reference(editor(reference_folder, {"-N"}));
     run_reference(reference, keys, record);
 
     TimedSession slow(editor(folder, {"-N"}));

@@ -37,9 +37,14 @@ void store_run(PopupBox* box, uint8_t ch, int count) {
     for (int i = 0; i < count; ++i) screen_store_char(&box->own_screen, ch);
 }
 
-void store_shadow_cells(PopupBox* box, int count) {
+// `count` shadow cells from (column, row) to the right, as far as the screen has cells: a box
+// may stand so near the edge that its shadow would go past it, and a cell stored past the last
+// column would land at the start of the next row, outside the area the box saves.
+void store_shadow_run(PopupBox* box, int column, int row, int count) {
+    if (row >= SCREEN_ROWS) return;
     TextScreen* s = &box->own_screen;
-    for (int i = 0; i < count; ++i) {
+    box_go_to(box, column, row);
+    for (int i = 0; i < std::min(count, SCREEN_COLUMNS - column); ++i) {
         if (box->settings.shadow_by_attr)
             screen_store_attr(s);
         else
@@ -88,7 +93,7 @@ void draw_middle_rows(PopupBox* box) {
         box_store_part(box, 5);
         if (box->settings.shadow_on) {
             screen_set_attr(s, box->settings.shadow_attr);
-            store_shadow_cells(box, 2);
+            store_shadow_run(box, box->right + 1, r, 2);
         }
     }
 }
@@ -102,9 +107,8 @@ void draw_bottom_edge(PopupBox* box) {
     box_store_part(box, 8);
     if (box->settings.shadow_on) {
         screen_set_attr(s, box->settings.shadow_attr);
-        store_shadow_cells(box, 2);
-        box_go_to(box, box->left + 2, box->bottom + 1);
-        store_shadow_cells(box, box->right - box->left + 1);
+        store_shadow_run(box, box->right + 1, box->bottom, 2);
+        store_shadow_run(box, box->left + 2, box->bottom + 1, box->right - box->left + 1);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 
 #include "terminal/ansi_writer.h"
@@ -19,8 +21,11 @@ namespace {
 constexpr int64_t NS_PER_MS = 1'000'000;
 // A lone ESC is the Esc key once this long has passed with nothing after it.
 constexpr int64_t ESC_TIMEOUT_NS = 40 * NS_PER_MS;
-// How long the kitty keyboard query may hold up the start.
-constexpr int64_t KITTY_QUERY_NS = 100 * NS_PER_MS;
+// How long the kitty keyboard query may hold up the start. The wait ends at the answer to the
+// device attributes, which every terminal gives; this bound is for one that never does. A
+// terminal on a loaded machine or over a slow link answers late, and an answer that misses the
+// bound loses the protocol (and Esc without a timeout) for the whole run: so it is generous.
+constexpr int64_t KITTY_QUERY_NS = 1000 * NS_PER_MS;
 constexpr int FINISH_FLUSH_TIMEOUT_MS = 5000;
 constexpr int64_t NO_WAIT = -1;
 constexpr int64_t FOREVER = INT64_MAX;
@@ -40,7 +45,7 @@ int64_t local_time_since_midnight_ns(const timespec& wall) {
 
 class TerminalConsoleImpl final : public TerminalConsole {
 public:
-    TerminalConsoleImpl(int fd, ColourMode mode, bool linux_console) : fd_(fd), mode_(mode) {
+    TerminalConsoleImpl(TtyDescriptors fds, ColourMode mode, bool linux_console) : fds_(fds), mode_(mode) {
         timespec wall;
         clock_gettime(CLOCK_REALTIME, &wall);
         origin_ns_ = clock_ns(CLOCK_MONOTONIC);
@@ -77,8 +82,10 @@ public:
         pump_output();
         wait_once(NO_WAIT);
         while (wait && keys_.empty()) wait_once(FOREVER);
-        keys.insert(keys.end(), keys_.begin(), keys_.end());
-        keys_.clear();
+        const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, keys.size());
+        const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(std::min(room, keys_.size()));
+        keys.insert(keys.end(), keys_.begin(), end);
+        keys_.erase(keys_.begin(), end);
     }
 
     void finish(const Frame& last) override {
@@ -87,13 +94,13 @@ public:
         // The alternate screen shows the true last state before it is left, however slow the
         // terminal: what is pending goes out, then the last frame as a diff against it.
         if (out_sent_ < out_.size())
-            tty_write_all(out_.data() + out_sent_, out_.size() - out_sent_, FINISH_FLUSH_TIMEOUT_MS);
+            send_all(out_.data() + out_sent_, out_.size() - out_sent_);
         out_.clear();
         out_sent_ = 0;
         if (entered_) {
             latest_ = last;
             render();
-            tty_write_all(out_.data(), out_.size(), FINISH_FLUSH_TIMEOUT_MS);
+            send_all(out_.data(), out_.size());
         }
         tty_give_back(last, mode_);
     }
@@ -114,7 +121,9 @@ private:
     void wait_once(int64_t deadline_ns) {
         int64_t until = deadline_ns;
         if (decoder_.waiting() && until != NO_WAIT) until = std::min(until, last_input_ns_ + ESC_TIMEOUT_NS);
-        pollfd fds[2] = {{fd_, static_cast<short>(POLLIN | (out_sent_ < out_.size() ? POLLOUT : 0)), 0},
+        // Output is waited for only while some is pending (poll skips a negative descriptor).
+        pollfd fds[3] = {{fds_.input, POLLIN, 0},
+                         {out_sent_ < out_.size() ? fds_.output : -1, POLLOUT, 0},
                          {tty_wakeup_fd(), POLLIN, 0}};
         timespec timeout{};
         const timespec* wait_for = nullptr;
@@ -123,13 +132,14 @@ private:
             timeout = {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
             wait_for = &timeout;
         }
-        if (ppoll(fds, 2, wait_for, nullptr) > 0) {
-            if (fds[1].revents & POLLIN) handle_events();
+        if (ppoll(fds, 3, wait_for, nullptr) > 0) {
+            if (fds[2].revents & POLLIN) handle_events();
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
-            if (fds[0].revents & POLLOUT) pump_output();
+            if (fds[1].revents & (POLLOUT | POLLHUP | POLLERR)) pump_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
         drop_keys_while_too_small();
+        drop_keys_beyond_capacity();
     }
 
     // Keys typed while the notice shows are dropped, not kept for later: carried out once the
@@ -138,12 +148,25 @@ private:
         if (!fits_) keys_.clear();
     }
 
+    // As the BIOS does when its buffer is full, the newest keys are the ones dropped.
+    void drop_keys_beyond_capacity() {
+        if (keys_.size() > PC_KEYBOARD_CAPACITY) keys_.resize(PC_KEYBOARD_CAPACITY);
+    }
+
+    // Output that must all go before the terminal is given back; an update it leaves unfinished
+    // (the terminal took too long) is ended on the way out.
+    void send_all(const char* data, size_t size) {
+        tty_note_update_cut(true);
+        tty_note_update_cut(!tty_write_all(data, size, FINISH_FLUSH_TIMEOUT_MS));
+    }
+
     void read_input() {
         char buffer[4096];
         for (;;) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            const ssize_t n = tty_read_some(buffer, sizeof buffer);
             if (n > 0) {
                 decoder_.feed({buffer, static_cast<size_t>(n)}, keys_);
+                drop_keys_beyond_capacity();
                 last_input_ns_ = now_ns();
                 continue;
             }
@@ -164,9 +187,11 @@ private:
     void handle_events() {
         const unsigned events = tty_take_events();
         if (events & TTY_CONTINUED) {
-            // What was still unsent belonged to the screen before the suspension.
+            // What was still unsent belonged to the screen before the suspension (whose way out
+            // ended any update cut short).
             out_.clear();
             out_sent_ = 0;
+            tty_note_update_cut(false);
         }
         if (events & (TTY_RESIZED | TTY_CONTINUED)) {
             update_layout();
@@ -193,7 +218,8 @@ private:
     void pump_output() {
         for (;;) {
             if (out_sent_ < out_.size()) {
-                const ssize_t n = write(fd_, out_.data() + out_sent_, out_.size() - out_sent_);
+                tty_note_update_cut(true);
+                const ssize_t n = tty_write_some(out_.data() + out_sent_, out_.size() - out_sent_);
                 if (n > 0) {
                     out_sent_ += static_cast<size_t>(n);
                 } else if (n < 0 && errno == EINTR) {
@@ -203,6 +229,7 @@ private:
                     hang_up();
                 }
                 if (out_sent_ < out_.size()) return;
+                tty_note_update_cut(false);
             }
             out_.clear();
             out_sent_ = 0;
@@ -231,7 +258,7 @@ private:
         repaint_ = false;
     }
 
-    int fd_;
+    TtyDescriptors fds_;
     ColourMode mode_;
     WriterSettings settings_;
     int64_t origin_ns_ = 0, midnight_offset_ns_ = 0;
@@ -251,10 +278,10 @@ private:
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
-    const int fd = tty_open(error);
-    if (fd < 0) return nullptr;
+    const TtyDescriptors fds = tty_open(error);
+    if (fds.input < 0) return nullptr;
     const char* term = getenv("TERM");
-    auto console = std::make_unique<TerminalConsoleImpl>(fd, colour_mode_for(term, getenv("COLORTERM")),
+    auto console = std::make_unique<TerminalConsoleImpl>(fds, colour_mode_for(term, getenv("COLORTERM")),
                                                          is_linux_console(term));
     console->query_kitty_keyboard();
     return console;

@@ -144,6 +144,46 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
 
+// Written to by the test once it has typed every key of a flood, read by the child.
+int g_flood_sent[2] = {-1, -1};
+
+// Sleeps (the console reading its input meanwhile) until the test says it has typed every key,
+// then shows how many keys the program gets: no more than the keyboard holds.
+int count_flooded_keys() {
+    auto console = open_console();
+    Frame f = test_frame();
+    put_text(f, 0, 3, "READY");
+    console->present(f);
+    char sent = 0;
+    while (read(g_flood_sent[0], &sent, 1) != 1) console->sleep_until_ns(console->now_ns() + 20'000'000);
+    console->sleep_until_ns(console->now_ns() + 200'000'000);  // the last keys reach the pty
+    std::deque<PcKeystroke> keys;
+    console->read_keys(keys, false);
+    char text[24];
+    snprintf(text, sizeof text, "COUNT %zu", keys.size());
+    put_text(f, 0, 3, text);
+    console->present(f);
+    console->read_keys(keys, true);
+    console->finish(f);
+    return 0;
+}
+
+TEST(TerminalConsole, AFloodOfKeysIsCutToWhatTheKeyboardHolds) {
+    ASSERT_EQ(pipe(g_flood_sent), 0);
+    fcntl(g_flood_sent[0], F_SETFL, O_NONBLOCK);
+    VtermSession child(terminal(), count_flooded_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind("READY", 0) == 0; }, "READY")));
+    child.send(std::string(1000, 'a'));
+    ASSERT_EQ(write(g_flood_sent[1], "s", 1), 1);
+    const std::string expected = "COUNT " + std::to_string(PC_KEYBOARD_CAPACITY);
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind(expected, 0) == 0; }, expected)));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    close(g_flood_sent[0]);
+    close(g_flood_sent[1]);
+}
+
 // Keys typed at the notice are dropped: kept for later, they would act unseen once it grows.
 TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndDropsKeysTypedMeanwhile) {
     VtermSession child(terminal(24, 80), echo_keys);
@@ -355,6 +395,42 @@ TEST(TerminalConsole, WithoutTheKittyProtocolNothingIsPushed) {
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
     EXPECT_EQ(child.output().find("\x1b[>1u"), std::string::npos);
     EXPECT_EQ(child.output().find("\x1b[<u"), std::string::npos);
+}
+
+size_t count_of(const std::string& text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A terminal that knows synchronized output (kitty) takes an end without a beginning for the
+// program's fault: the way out ends an update only when one was cut short.
+TEST(TerminalConsole, AnUpdateIsEndedOnlyWhereOneBegan) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_EQ(count_of(child.output(), "\x1b[?2026l"), count_of(child.output(), "\x1b[?2026h"));
+}
+
+// xterm in its default setting sends Alt-1 as "1" with the eighth bit set (± in UTF-8): the
+// console asks for ESC 1 instead while it runs, and puts xterm's own setting back as it leaves.
+TEST(TerminalConsole, WithoutTheKittyProtocolAltSendsEscapeUntilTheTerminalIsGivenBack) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    const size_t enter = child.output().find("\x1b[?1049h");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_EQ(child.output().find("\x1b[?1036;1039s\x1b[?1036;1039h"), enter + 8) << "saved, then set";
+    child.send("\x1b" "1");
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 00 78"); }, "KEY 00 78")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    const size_t restore = child.output().rfind("\x1b[?1036;1039r");
+    ASSERT_NE(restore, std::string::npos);
+    EXPECT_GT(restore, enter);
+    EXPECT_LT(restore, child.output().rfind("\x1b[?1049l"));
 }
 
 // A program polling for keys (as the box animations do) is never held up by an ESC that waits

@@ -5,17 +5,36 @@
 
 std::string_view kitty_keyboard_query() { return "\x1b[?u\x1b[c"; }
 
+namespace {
+
+// xterm's metaSendsEscape (1036) and altSendsEscape (1039): saved (XTSAVE), then set, so that
+// Alt with a key comes as ESC and the key, as the key decoder reads Alt. xterm's default sets
+// the key's eighth bit instead, which reaches a UTF-8 program as a character (Alt-2 as ²).
+// Terminals without these modes ignore the three sequences.
+constexpr std::string_view SAVE_AND_SET_META_ESCAPE = "\x1b[?1036;1039s\x1b[?1036;1039h";
+constexpr std::string_view RESTORE_META_ESCAPE = "\x1b[?1036;1039r";  // XTRESTORE
+
+}  // namespace
+
 std::string enter_sequence(bool kitty) {
     std::string s = "\x1b[?1049h";
-    if (kitty) s += "\x1b[>1u";
+    if (kitty) {
+        s += "\x1b[>1u";
+    } else {
+        s += SAVE_AND_SET_META_ESCAPE;
+    }
     s += BRACKETED_PASTE_ON;
     return s;
 }
 
 std::string leave_sequence(bool kitty, bool linux_console) {
-    std::string s = "\x1b[?2026l";
+    std::string s;
     s += BRACKETED_PASTE_OFF;
-    if (kitty) s += "\x1b[<u";
+    if (kitty) {
+        s += "\x1b[<u";
+    } else {
+        s += RESTORE_META_ESCAPE;
+    }
     s += linux_console ? "\x1b[0m\x1b[?25h\x1b[?0c\x1b[?1049l" : "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1049l";
     return s;
 }

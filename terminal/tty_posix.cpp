@@ -23,6 +23,10 @@ namespace {
 
 char g_last_screen[LAST_SCREEN_MAX_BYTES];
 
+// The most written at once to an inherited (blocking) descriptor once a poll says it has room:
+// a terminal that takes some takes this much without holding the program up.
+constexpr size_t INHERITED_WRITE_PIECE = 1024;
+
 int64_t monotonic_ms() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -34,7 +38,12 @@ int64_t monotonic_ms() {
 bool write_all_to(int fd, const char* data, size_t size, int timeout_ms) {
     const int64_t deadline = monotonic_ms() + timeout_ms;
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
+        if (g_tty.inherited) {  // a blocking descriptor: written only once there is room
+            const int64_t left = deadline - monotonic_ms();
+            pollfd p{fd, POLLOUT, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        }
+        const ssize_t n = write(fd, data, g_tty.inherited ? std::min(size, INHERITED_WRITE_PIECE) : size);
         if (n > 0) {
             data += n;
             size -= static_cast<size_t>(n);
@@ -59,8 +68,11 @@ void wake_up(unsigned event) {
 void send_leave_sequence(int timeout_ms) {
     const ModeSequences& s = g_tty.sequences[g_tty.sequence_slot];
     if (s.leave_size == 0) return;
-    // CAN first: output cut short by a signal may have left a sequence half-sent.
+    // CAN first: output cut short by a signal may have left a sequence half-sent; and an update
+    // cut short is ended, so the terminal shows what follows (ended only then: kitty, for one,
+    // logs an end without a beginning as the program's fault).
     write_all_to(g_tty.fd, "\x18", 1, timeout_ms);
+    if (g_tty.update_cut) write_all_to(g_tty.fd, "\x1b[?2026l", 8, timeout_ms);
     write_all_to(g_tty.fd, s.leave, s.leave_size, timeout_ms);
 }
 
@@ -101,10 +113,19 @@ termios raw_modes(termios t) {
 }
 
 void close_all() {
-    for (int* fd : {&g_tty.fd, &g_tty.wake_read, &g_tty.wake_write}) {
+    if (g_tty.fd >= 0 && !g_tty.inherited) close(g_tty.fd);
+    for (int* fd : {&g_tty.wake_read, &g_tty.wake_write}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
+    g_tty.fd = g_tty.in_fd = -1;
+    g_tty.inherited = false;
+}
+
+// Whether `fd` is ready for `events` at once.
+bool ready_now(int fd, short events) {
+    pollfd p{fd, events, 0};
+    return poll(&p, 1, 0) > 0;
 }
 
 // exit() without the console's finish: the terminal is still given back.
@@ -120,20 +141,21 @@ void give_back_at_exit() {
 
 }  // namespace
 
-int tty_open(std::string* error) {
+TtyDescriptors tty_open(std::string* error) {
     auto fail = [error](const char* reason) {
         if (error) *error = reason;
         close_all();
-        return -1;
+        return TtyDescriptors{};
     };
     if (!isatty(STDIN_FILENO)) return fail("standard input is not a terminal");
     if (!isatty(STDOUT_FILENO)) return fail("standard output is not a terminal");
     if (g_tty.open) return fail("the terminal is already in use");
 
-    char name[256];
-    const char* path = ttyname_r(STDOUT_FILENO, name, sizeof name) == 0 ? name : "/dev/tty";
-    g_tty.fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (g_tty.fd < 0) return fail("cannot open the terminal");
+    const TtyDescriptors found = tty_find_descriptors();
+    if (found.input < 0) return fail("cannot open the terminal");
+    g_tty.fd = found.output;
+    g_tty.in_fd = found.input;
+    g_tty.inherited = found.inherited;
     if (tcgetattr(g_tty.fd, &g_tty.saved) != 0) return fail("cannot read the terminal's modes");
     int wake[2];
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return fail("cannot make a pipe for signals");
@@ -144,6 +166,7 @@ int tty_open(std::string* error) {
     g_tty.sequences[0] = g_tty.sequences[1] = ModeSequences{};
     g_tty.frame_slot = -1;
     g_tty.left_for_stop = 0;
+    g_tty.update_cut = 0;
     g_tty.events = 0;
     g_tty.open = 1;
     install_handlers();
@@ -155,10 +178,30 @@ int tty_open(std::string* error) {
         uninstall_handlers();
         return fail("cannot put the terminal in raw mode");
     }
-    return g_tty.fd;
+    return found;
+}
+
+ssize_t tty_read_some(char* buffer, size_t size) {
+    // An inherited descriptor blocks: it is read only when a poll says there is input (or an end).
+    if (g_tty.inherited && !ready_now(g_tty.in_fd, POLLIN)) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return read(g_tty.in_fd, buffer, size);
+}
+
+ssize_t tty_write_some(const char* data, size_t size) {
+    if (!g_tty.inherited) return write(g_tty.fd, data, size);
+    if (!ready_now(g_tty.fd, POLLOUT)) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return write(g_tty.fd, data, std::min(size, INHERITED_WRITE_PIECE));
 }
 
 int tty_wakeup_fd() { return g_tty.wake_read; }
+
+void tty_note_update_cut(bool cut) { g_tty.update_cut = cut ? 1 : 0; }
 
 unsigned tty_take_events() {
     char drain[64];

@@ -7,18 +7,33 @@
 // does async-signal-safe work: tcsetattr, write, re-raise.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "screen/pc/console.h"
 #include "terminal/colour_match.h"
+#include "terminal/tty_descriptors_posix.h"
 
-// Opens the terminal of standard output in a file description of its own (non-blocking, so
-// nothing is changed for the shell that shares the terminal), saves its modes, puts it in raw
-// mode (no echo, no line editing, no signals from keys, no output processing) and installs the
-// signal handlers. Returns the descriptor, or -1 with a one-line reason (nothing written then).
-int tty_open(std::string* error);
+// Takes the terminal of standard output (see tty_find_descriptors: a file description of its
+// own where one can be had, else standard input and output as they are, their file status
+// flags, which the shell shares, untouched), saves its modes, puts it in raw mode (no echo, no
+// line editing, no signals from keys, no output processing) and installs the signal handlers.
+// Returns the descriptors to poll, or input -1 with a one-line reason (nothing written then).
+TtyDescriptors tty_open(std::string* error);
+
+// What the terminal has sent, without waiting: the bytes read, 0 at its end, or -1 with errno
+// (EAGAIN while there is nothing).
+ssize_t tty_read_some(char* buffer, size_t size);
+// As much of `data` as the terminal takes without waiting: the bytes written, or -1 with errno
+// (EAGAIN while it takes nothing).
+ssize_t tty_write_some(const char* data, size_t size);
+
+// Whether the terminal may be inside an update that was only partly sent: noted before output
+// goes and cleared once it has all gone, so that a way out in between ends the update.
+void tty_note_update_cut(bool cut);
 
 // The read end of the pipe the signal handlers write to, so a poll() wakes for them.
 int tty_wakeup_fd();

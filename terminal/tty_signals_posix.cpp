@@ -77,26 +77,34 @@ void on_resize_signal(int) {
     errno = saved_errno;
 }
 
+// The fatal signals, then the real-time ones, each once.
+template <typename Visit>
+void for_each_fatal_signal(Visit visit) {
+    for (int sig : FATAL_SIGNALS) visit(sig);
+    for (int sig = SIGRTMIN, n = 0; sig <= SIGRTMAX && n < MAX_REALTIME_SIGNALS; ++sig, ++n) visit(sig);
+}
+
+void install_fatal_handler(SavedAction& a, int sig, const sigset_t& all) {
+    a.signal = sig;
+    sigaction(sig, nullptr, &a.old);
+    a.installed = a.old.sa_handler != SIG_IGN;  // ignored (nohup, background): left so
+    if (!a.installed) return;
+    struct sigaction sa {};
+    sa.sa_sigaction = on_fatal_signal;
+    sa.sa_mask = all;
+    sa.sa_flags = SA_SIGINFO;
+    sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 void install_handlers() {
     sigset_t all;
     sigemptyset(&all);
-    for (int sig : FATAL_SIGNALS) sigaddset(&all, sig);
+    for_each_fatal_signal([&](int sig) { sigaddset(&all, sig); });
     sigaddset(&all, SIGWINCH);
     int i = 0;
-    for (int sig : FATAL_SIGNALS) {
-        SavedAction& a = g_tty.actions[i++];
-        a.signal = sig;
-        sigaction(sig, nullptr, &a.old);
-        a.installed = a.old.sa_handler != SIG_IGN;  // ignored (nohup, background): left so
-        if (!a.installed) continue;
-        struct sigaction sa {};
-        sa.sa_sigaction = on_fatal_signal;
-        sa.sa_mask = all;
-        sa.sa_flags = SA_SIGINFO;
-        sigaction(sig, &sa, nullptr);
-    }
+    for_each_fatal_signal([&](int sig) { install_fatal_handler(g_tty.actions[i++], sig, all); });
     for (int sig : OTHER_SIGNALS) {
         SavedAction& a = g_tty.actions[i++];
         a.signal = sig;

@@ -15,8 +15,21 @@
 
 namespace tty_detail {
 
-// The signals that end the program: the terminal is given back before they take effect.
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The signals whose default action ends the program: the terminal is given back before they
+// take effect. Besides these, the real-time signals SIGRTMIN to SIGRTMAX.
+constexpr int FATAL_SIGNALS[] = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Room for the real-time signals (Linux has 31 or 32 of them for programs).
+constexpr int MAX_REALTIME_SIGNALS = 33;
 constexpr int OTHER_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int SIGNAL_WRITE_TIMEOUT_MS = 1000;
 constexpr int GIVE_BACK_TIMEOUT_MS = 5000;
@@ -41,24 +54,31 @@ struct TtyState {
     volatile sig_atomic_t open = 0;
     volatile sig_atomic_t left_for_stop = 0;
     std::atomic<unsigned> events{0};
-    int fd = -1;
+    int fd = -1;     // the terminal's output, and the descriptor its modes and size are set through
+    int in_fd = -1;  // its input: the same as `fd` unless `inherited`
+    // `fd` and `in_fd` are the program's standard output and input, shared with the shell: used
+    // blocking as they are (after a poll says they are ready), and never closed.
+    bool inherited = false;
     int wake_read = -1, wake_write = -1;
+    // Set while an update may be only partly sent: a way out must then end it (CSI ?2026l).
+    volatile sig_atomic_t update_cut = 0;
     termios saved{}, raw{};
     ModeSequences sequences[2]{};
     volatile sig_atomic_t sequence_slot = 0;
     Frame frames[2]{};
     ColourMode frame_modes[2]{};
     volatile sig_atomic_t frame_slot = -1;  // -1: no frame shown yet
-    SavedAction actions[std::size(FATAL_SIGNALS) + std::size(OTHER_SIGNALS)]{};
+    SavedAction actions[std::size(FATAL_SIGNALS) + MAX_REALTIME_SIGNALS + std::size(OTHER_SIGNALS)]{};
 };
 
 extern TtyState g_tty;
 
-// Writes all of `data` to `fd`, polling for room, for `timeout_ms` at most. Signal-safe.
+// Writes all of `data` to `fd`, polling for room, for `timeout_ms` at most (on inherited
+// descriptors, which block, a piece at a time once the terminal has room). Signal-safe.
 bool write_all_to(int fd, const char* data, size_t size, int timeout_ms);
 // Sets `event` and wakes the program's poll through the pipe. Signal-safe.
 void wake_up(unsigned event);
-// CAN, then the leave sequence in force. Signal-safe.
+// CAN, the end of an update that was cut short, then the leave sequence in force. Signal-safe.
 void send_leave_sequence(int timeout_ms);
 // Modes as found, the leave sequence, `last` on the normal screen (when given). Signal-safe.
 void give_back(const Frame* last, ColourMode mode, int timeout_ms);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -35,6 +36,12 @@ struct Frame {
     bool cursor_is_block() const { return cursor_end - cursor_start + 1 >= 4; }
 };
 
+// How many keystrokes wait at most between a console and the program, as in the BIOS keyboard
+// buffer (which holds 15): keys typed beyond it are dropped, so a flood of input (a key held
+// down, text pasted on the main screen) cannot keep the editor busy for minutes. Larger than
+// the BIOS's, so that a text as long as the widest field (85 characters) can be pasted whole.
+inline constexpr size_t PC_KEYBOARD_CAPACITY = 128;
+
 class Console {
 public:
     virtual ~Console() = default;
@@ -49,6 +56,8 @@ public:
     // Shows a frame. Called only when it differs from the previous one.
     virtual void present(const Frame& frame) = 0;
 
-    // Appends the keystrokes that have arrived to `keys`. With `wait`, blocks until at least one.
+    // Appends the keystrokes that have arrived to `keys`, never making it longer than
+    // PC_KEYBOARD_CAPACITY (a console that takes input the program does not ask for drops what
+    // does not fit). With `wait`, blocks until at least one.
     virtual void read_keys(std::deque<PcKeystroke>& keys, bool wait) = 0;
 };

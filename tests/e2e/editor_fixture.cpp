@@ -92,9 +92,10 @@ std::string sample_file_bytes() {
 }
 
 EditorRun::EditorRun(const TableAt& table, const std::vector<std::string>& arguments,
-                     FileKind kind)
+                     FileKind kind, const std::vector<std::string>& launcher)
     : table_(dir_.path() + "/" + table.path) {
-    std::filesystem::create_directories(std::filesystem::path(table_).parent_path());
+    const std::filesystem::path folder = std::filesystem::path(table_).parent_path();
+    std::filesystem::create_directories(folder);
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);
         write_file(table_, original_);
@@ -102,6 +103,15 @@ EditorRun::EditorRun(const TableAt& table, const std::vector<std::string>& argum
     PtyOptions options;
     options.program = VESK_EDIT;
     options.arguments = arguments;
+    if (!launcher.empty()) {
+        options.program = launcher.front();
+        options.arguments.assign(launcher.begin() + 1, launcher.end());
+        options.arguments.push_back(VESK_EDIT);
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+        if (kind != FileKind::missing) std::filesystem::permissions(table_, std::filesystem::perms(0666));
+    }
     options.working_directory = dir_.path();
     options.term = "xterm-256color";
     options.colorterm = "truecolor";

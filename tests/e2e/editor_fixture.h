@@ -46,10 +46,13 @@ struct TableAt {
 
 class EditorRun {
 public:
-    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole)
-        : EditorRun(TableAt{"VENEMY.DAT"}, arguments, kind) {}
+    // `launcher`, when given, runs the editor: its program and arguments come first (setpriv to
+    // run it as another user), and the folder and the file are then open to every user.
+    explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole,
+                       const std::vector<std::string>& launcher = {})
+        : EditorRun(TableAt{"VENEMY.DAT"}, arguments, kind, launcher) {}
     EditorRun(const TableAt& table, const std::vector<std::string>& arguments,
-              FileKind kind = FileKind::whole);
+              FileKind kind = FileKind::whole, const std::vector<std::string>& launcher = {});
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }

@@ -1,0 +1,113 @@
+#include "tools/table/table_cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+
+#include "app/enemy_file.h"
+#include "tools/table/table_commands.h"
+#include "tools/table/table_text.h"
+
+namespace {
+
+constexpr const char* DESCRIPTION =
+    "The VESK monster table (VENEMY.DAT) as a listing, as CSV or JSON and back, compared and "
+    "checked. TABLE is VENEMY.DAT in the current directory unless named.";
+
+constexpr const char* FOOTER =
+    "Exit status: 0 done; 1 the table cannot be opened (error 0010); 6 it is short or a write was\n"
+    "incomplete (error 0015); 2 other trouble. diff: 0 same, 1 different, 2 trouble. check: 0\n"
+    "clean, 1 findings, 2 not a table. See vesk-table(1).";
+
+// What the command line said.
+struct Arguments {
+    std::string table = ENEMY_FILE_NAME;
+    std::string other;  // import's FILE, diff's second table
+    std::string output;
+    std::string format;
+    int level = 0;
+    bool dry_run = false;
+};
+
+std::optional<TableFormat> format_of(const std::string& name) {
+    if (name == "csv") return TableFormat::csv;
+    if (name == "json") return TableFormat::json;
+    return std::nullopt;
+}
+
+void add_table(CLI::App* command, Arguments* a) {
+    command->add_option("TABLE", a->table, "the monster table")->capture_default_str();
+}
+
+void add_format(CLI::App* command, Arguments* a, const char* what) {
+    command->add_option("--format", a->format, what)->check(CLI::IsMember({"csv", "json"}));
+}
+
+// Declares every command; returns them by name.
+std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
+    std::map<std::string, CLI::App*> commands;
+    CLI::App* list = commands["list"] = app->add_subcommand(
+        "list", "The whole table as aligned text: record, level, monster and the seven fields.");
+    add_table(list, a);
+    list->add_option("--level", a->level, "only the monsters of this level")->check(CLI::Range(1, LEVEL_COUNT));
+
+    CLI::App* exporter = commands["export"] = app->add_subcommand(
+        "export", "Every record as CSV (RFC 4180, UTF-8) or JSON, texts as UTF-8, numbers as stored.");
+    add_table(exporter, a);
+    add_format(exporter, a, "csv (the default) or json; -o NAME.json gives json");
+    exporter->add_option("-o,--output", a->output, "write to FILE instead of standard output");
+
+    CLI::App* importer = commands["import"] = app->add_subcommand(
+        "import", "Reads a CSV or JSON export back: checks every row, then writes only the changed "
+                  "fields, or lists every problem and changes nothing.");
+    importer->add_option("FILE", a->other, "the CSV or JSON file (- for standard input)")->required();
+    add_table(importer, a);
+    add_format(importer, a, "csv or json (default: from FILE's name, else from its first character)");
+    importer->add_flag("-n,--dry-run", a->dry_run, "show what would change and write nothing");
+
+    CLI::App* diff = commands["diff"] = app->add_subcommand(
+        "diff", "The field-by-field differences of two tables; exit status 0 same, 1 different, "
+                "2 trouble.");
+    diff->add_option("A", a->table, "the old table")->required();
+    diff->add_option("B", a->other, "the new table")->required();
+
+    CLI::App* check = commands["check"] = app->add_subcommand(
+        "check", "Size, over-long and unterminated texts, control bytes, colour codes and negative "
+                 "numbers; exit status 0 clean, 1 findings, 2 not a table.");
+    add_table(check, a);
+    for (auto& [name, command] : commands) command->footer(FOOTER);
+    return commands;
+}
+
+int run(const std::string& name, const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (name == "list") return table_command_list(a.table, a.level, out, err);
+    if (name == "export") return table_command_export(a.table, format_of(a.format), a.output, out, err);
+    if (name == "import") return table_command_import(a.other, a.table, format_of(a.format), a.dry_run, out, err);
+    if (name == "diff") return table_command_diff(a.table, a.other, out, err);
+    return table_command_check(a.table, out, err);
+}
+
+}  // namespace
+
+int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{DESCRIPTION, "vesk-table"};
+    app.footer(FOOTER);
+    app.require_subcommand(1);
+    Arguments arguments;
+    const auto commands = declare(&app, &arguments);
+    // CLI11 would take an unknown word for a missing command; it is named instead.
+    if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
+        err << "vesk-table: unknown command \"" << table_safe_quote(argv[1])
+            << "\"; the commands are check, diff, export, import and list (see --help)\n";
+        return TABLE_EXIT_TROUBLE;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e, out, err);
+        return status == 0 ? 0 : TABLE_EXIT_TROUBLE;
+    }
+    for (const auto& [name, command] : commands)
+        if (command->parsed()) return run(name, arguments, out, err);
+    return TABLE_EXIT_TROUBLE;  // not reached: a command is required
+}

@@ -1,0 +1,95 @@
+// The import: read an export, check all of it against the table, and write the changed fields
+// back through the table file's save, or list every problem and change nothing.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+#include "tools/printable.h"
+#include "tools/table/table_command_report.h"
+#include "tools/table/table_commands.h"
+#include "tools/table/table_diff.h"
+#include "tools/table/table_file.h"
+#include "tools/table/table_import.h"
+
+namespace {
+
+// An export of the table is some 40 kB; anything far larger is not one (and /dev/zero is
+// never read to its end).
+constexpr size_t INPUT_LIMIT = 16u << 20;
+
+bool read_input(const std::string& input, std::string* text) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (input != "-") {
+        file.open(input, std::ios::binary);
+        if (!file) return false;
+        in = &file;
+    }
+    text->clear();
+    char buffer[8192];
+    while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
+        text->append(buffer, static_cast<size_t>(in->gcount()));
+        if (text->size() > INPUT_LIMIT) return false;
+    }
+    return !in->bad();
+}
+
+std::string summary(const ImportChanges& changes) {
+    auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return count(changes.fields_changed, "field", "fields") + " in " +
+           count(changes.records_changed, "record", "records");
+}
+
+void report_problems(const std::string& input, const std::vector<ImportProblem>& problems, std::ostream& err) {
+    const std::string name = printable_ascii(input == "-" ? "standard input" : input);
+    for (const ImportProblem& p : problems)
+        table_report(err, name + (p.where.empty() ? "" : ", " + p.where) + ": " + p.what);
+    table_report(err, std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+                          "; nothing was changed");
+}
+
+}  // namespace
+
+int table_command_import(const std::string& input, const std::string& table,
+                         std::optional<TableFormat> format, bool dry_run, std::ostream& out,
+                         std::ostream& err) {
+    std::string text;
+    if (!read_input(input, &text)) {
+        table_report(err, "cannot read " + printable_ascii(input) + " (or it is over 16 MiB, far more than an export)");
+        return TABLE_EXIT_TROUBLE;
+    }
+    auto file = std::make_unique<TableFile>();
+    const TableStatus loaded = table_file_load(table, file.get());
+    if (loaded.error != ENEMY_FILE_OK) {
+        table_report(err, loaded.message);
+        return table_status_exit(loaded);
+    }
+    if (!format) format = table_guess_format(input, text);
+    const ImportRows rows = *format == TableFormat::json ? table_read_json(text) : table_read_csv(text);
+    const auto changes = std::make_unique<ImportChanges>(table_import_rows(file->table, rows));
+    if (!changes->problems.empty()) {
+        report_problems(input, changes->problems, err);
+        return TABLE_EXIT_TROUBLE;
+    }
+    if (dry_run) {
+        auto changed = std::make_unique<TableFile>(*file);
+        changed->table = changes->table;
+        for (const std::string& line : table_diff(*file, *changed)) out << line << "\n";
+        out << "would change " << summary(*changes) << "; nothing written (--dry-run)\n";
+        return 0;
+    }
+    if (changes->fields_changed == 0) {
+        out << "no field changed; nothing written\n";
+        return 0;
+    }
+    const TableStatus saved = table_file_save(*file, changes->table);
+    if (saved.error != ENEMY_FILE_OK) {
+        table_report(err, saved.message);
+        return table_status_exit(saved);
+    }
+    out << "changed " << summary(*changes) << " of " << printable_ascii(table) << "\n";
+    return 0;
+}

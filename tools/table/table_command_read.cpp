@@ -1,0 +1,103 @@
+// The commands that only read tables: list, export, diff and check.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+
+#include "tools/printable.h"
+#include "tools/table/table_check.h"
+#include "tools/table/table_command_report.h"
+#include "tools/table/table_commands.h"
+#include "tools/table/table_diff.h"
+#include "tools/table/table_file.h"
+#include "tools/table/table_list.h"
+
+namespace {
+
+// Loads the table, or reports why not; the status is the editor's then.
+std::unique_ptr<TableFile> load(const std::string& path, std::ostream& err, int* status, bool with_tail = false) {
+    auto file = std::make_unique<TableFile>();
+    const TableStatus loaded = table_file_load(path, file.get(), with_tail);
+    *status = table_status_exit(loaded);
+    if (loaded.error == ENEMY_FILE_OK) return file;
+    table_report(err, loaded.message);
+    return nullptr;
+}
+
+bool is_standard_output(const std::string& output) { return output.empty() || output == "-"; }
+
+// Whether `output` names the very file the table was read from.
+bool is_the_table(const std::string& output, const TableFile& table) {
+    struct stat st {};
+    return stat(output.c_str(), &st) == 0 && st.st_dev == table.device && st.st_ino == table.inode;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    return !file.fail();
+}
+
+}  // namespace
+
+int table_command_list(const std::string& table, int level, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    const auto file = load(table, err, &status);
+    if (file) out << table_list(file->table, level);
+    return status;
+}
+
+int table_command_export(const std::string& table, std::optional<TableFormat> format,
+                         const std::string& output, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    const auto file = load(table, err, &status);
+    if (!file) return status;
+    const bool to_stdout = is_standard_output(output);
+    if (!format)
+        format = !to_stdout && output.ends_with(".json") ? TableFormat::json : TableFormat::csv;
+    const std::string text = table_export(file->table, *format);
+    if (to_stdout) {
+        out << text;
+        return 0;
+    }
+    if (is_the_table(output, *file)) {
+        table_report(err, "will not write the export over the table itself (" + printable_ascii(output) + ")");
+        return TABLE_EXIT_TROUBLE;
+    }
+    if (!write_file(output, text)) {
+        table_report(err, "cannot write " + printable_ascii(output));
+        return TABLE_EXIT_TROUBLE;
+    }
+    return 0;
+}
+
+int table_command_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    const auto old_file = load(a, err, &status, true);
+    const auto new_file = old_file ? load(b, err, &status, true) : nullptr;
+    if (!new_file) return TABLE_EXIT_TROUBLE;
+    const std::vector<std::string> lines = table_diff(*old_file, *new_file);
+    for (const std::string& line : lines) out << line << "\n";
+    return lines.empty() ? 0 : 1;
+}
+
+int table_command_check(const std::string& table, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    const auto file = load(table, err, &status);
+    if (!file) {
+        // A short file is still described: how short it is is what the reader wants to know.
+        struct stat st {};
+        if (status == 6 && stat(table.c_str(), &st) == 0) out << table_check_size(static_cast<uint64_t>(st.st_size)) << "\n";
+        return TABLE_EXIT_TROUBLE;
+    }
+    std::vector<std::string> findings = table_check_records(file->table);
+    const std::string size = table_check_size(file->size);
+    if (file->size > static_cast<uint64_t>(ENEMY_FILE_BYTES)) findings.insert(findings.begin(), size);
+    else out << size << "\n";
+    for (const std::string& line : findings) out << line << "\n";
+    out << (findings.empty() ? std::string("no findings")
+                             : std::to_string(findings.size()) + (findings.size() == 1 ? " finding" : " findings"))
+        << "\n";
+    return findings.empty() ? 0 : 1;
+}

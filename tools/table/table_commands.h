@@ -1,0 +1,30 @@
+// The commands of vesk-table, each writing its result to `out` and its errors to `err` and
+// returning the exit status:
+//   0  done (diff: the tables are the same; check: nothing found)
+//   1  the table cannot be opened, error 0010 (diff: the tables differ; check: findings)
+//   6  the table is short or its write was incomplete, error 0015
+//   2  anything else: a usage error, an import refused, a table changed since it was read,
+//      an output that cannot be written (diff and check: every kind of trouble, 0010 and
+//      0015 included, since their 1 means what they found)
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "tools/table/table_export.h"
+
+int table_command_list(const std::string& table, int level, std::ostream& out, std::ostream& err);
+// An empty `output` or "-" is standard output; without a format, a name ending in .json
+// gets JSON, anything else CSV.
+int table_command_export(const std::string& table, std::optional<TableFormat> format,
+                         const std::string& output, std::ostream& out, std::ostream& err);
+// An `input` of "-" is standard input.
+int table_command_import(const std::string& input, const std::string& table,
+                         std::optional<TableFormat> format, bool dry_run, std::ostream& out,
+                         std::ostream& err);
+int table_command_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err);
+int table_command_check(const std::string& table, std::ostream& out, std::ostream& err);
+
+// The exit statuses above that are not the editor's.
+inline constexpr int TABLE_EXIT_TROUBLE = 2;

@@ -1,0 +1,52 @@
+// Reading an export back: the rows of a CSV or JSON file as text cells by column, every
+// problem found in them, and what the rows change in a table.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/enemy_file.h"
+#include "tools/table/table_export.h"
+#include "tools/table/table_fields.h"
+
+struct ImportProblem {
+    std::string where;  // "line 5, column gold", "record 12, key name", "" for the whole file
+    std::string what;   // what is wrong and what is allowed
+};
+
+// One row of the file, each cell as text, by column (table_column_key). A JSON number becomes
+// its decimal text; a cell the row lacks stays empty (the reader has reported it).
+struct ImportRow {
+    std::string where;  // "line 5", "element 3"
+    std::array<std::optional<std::string>, TABLE_COLUMN_COUNT> cells;
+    std::array<std::string, TABLE_COLUMN_COUNT> cell_where;
+};
+
+struct ImportRows {
+    std::vector<ImportRow> rows;
+    std::vector<ImportProblem> problems;  // of the file's form: syntax, columns, keys, types
+};
+
+// The text without a leading UTF-8 byte-order mark.
+std::string_view table_strip_bom(std::string_view text);
+
+ImportRows table_read_csv(std::string_view text);
+ImportRows table_read_json(std::string_view text);
+// The format a file of that name holds: .json or .csv (in any case), else by its first
+// character ('[' or '{' is JSON).
+TableFormat table_guess_format(std::string_view name, std::string_view text);
+
+struct ImportChanges {
+    std::vector<ImportProblem> problems;  // the readers' and the rows'; nothing applies if any
+    EnemyTable table{};                   // the table with the rows' changes
+    int fields_changed = 0;
+    int records_changed = 0;
+};
+
+// Checks every row against `current` and, when all is right, applies the values that differ
+// from it. A text is changed only when its bytes differ from those stored (table_text_bytes),
+// so an unchanged field is never rewritten; a changed text must fit the editor's limit.
+ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows);

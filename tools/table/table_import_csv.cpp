@@ -1,0 +1,86 @@
+// The CSV reader of the import: a header row naming each column once, then one row per record.
+#include <string>
+
+#include "tools/table/table_csv.h"
+#include "tools/table/table_import.h"
+#include "tools/table/table_text.h"
+
+namespace {
+
+std::string all_columns() {
+    std::string names;
+    for (int c = 0; c < TABLE_COLUMN_COUNT; ++c) {
+        if (c > 0) names += ", ";
+        names += table_column_key(c);
+    }
+    return names;
+}
+
+int column_of(std::string_view name) {
+    for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
+        if (table_column_key(c) == name) return c;
+    return -1;
+}
+
+// The header's columns by position: the column each holds, or -1. Reports unknown, repeated
+// and missing columns.
+std::vector<int> read_header(const CsvRow& header, std::vector<ImportProblem>* problems) {
+    std::vector<int> columns;
+    std::array<int, TABLE_COLUMN_COUNT> seen_at{};
+    const std::string line = "line " + std::to_string(header.line);
+    for (size_t i = 0; i < header.fields.size(); ++i) {
+        const std::string& name = header.fields[i];
+        const int c = column_of(name);
+        const std::string where = line + ", column " + std::to_string(i + 1);
+        if (c < 0) {
+            problems->push_back({where, "unknown column \"" + table_safe_quote(name) +
+                                            "\"; the columns are " + all_columns()});
+        } else if (seen_at[static_cast<size_t>(c)] != 0) {
+            problems->push_back({where, "column " + name + " is also column " +
+                                            std::to_string(seen_at[static_cast<size_t>(c)])});
+        } else {
+            seen_at[static_cast<size_t>(c)] = static_cast<int>(i + 1);
+        }
+        columns.push_back(c < 0 || seen_at[static_cast<size_t>(c)] != static_cast<int>(i + 1) ? -1 : c);
+    }
+    for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
+        if (seen_at[static_cast<size_t>(c)] == 0)
+            problems->push_back({line, "column " + std::string(table_column_key(c)) + " is missing"});
+    return columns;
+}
+
+ImportRow read_row(const CsvRow& row, const std::vector<int>& columns,
+                   std::vector<ImportProblem>* problems) {
+    ImportRow out;
+    out.where = "line " + std::to_string(row.line);
+    for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
+        out.cell_where[static_cast<size_t>(c)] = out.where + ", column " + std::string(table_column_key(c));
+    if (row.fields.size() != columns.size()) {
+        problems->push_back({out.where, "the row has " + std::to_string(row.fields.size()) +
+                                            " fields, the header " + std::to_string(columns.size())});
+    }
+    for (size_t i = 0; i < row.fields.size() && i < columns.size(); ++i)
+        if (columns[i] >= 0) out.cells[static_cast<size_t>(columns[i])] = row.fields[i];
+    return out;
+}
+
+}  // namespace
+
+ImportRows table_read_csv(std::string_view text) {
+    ImportRows result;
+    std::vector<CsvRow> rows;
+    CsvError error;
+    if (!csv_read(table_strip_bom(text), &rows, &error)) {
+        result.problems.push_back({"line " + std::to_string(error.line), error.what});
+        return result;
+    }
+    if (rows.empty()) {
+        result.problems.push_back({"", "the file is empty; a header row of " + all_columns() +
+                                           " and a row per record are wanted"});
+        return result;
+    }
+    const std::vector<int> columns = read_header(rows.front(), &result.problems);
+    for (size_t r = 1; r < rows.size(); ++r)
+        result.rows.push_back(read_row(rows[r], columns, &result.problems));
+    return result;
+}

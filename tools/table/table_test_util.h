@@ -1,0 +1,128 @@
+// Shared by vesk-table's tests: table images built by hand, a fresh working folder per test,
+// and the built program run as a child with its output and exit status.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/enemy_file.h"
+#include "tools/sample_table.h"
+
+namespace table_test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr int NAME_AT = 0, STRENGTH_AT = 61, GOLD_AT = 65, WEAPON_AT = 69;
+inline constexpr int EXPERIENCE_AT = 130, HIT_POINTS_AT = 134, SAYING_AT = 138;
+
+inline void put_text(Bytes& file, int record, int at, const std::string& text) {
+    const size_t base = static_cast<size_t>(record * ENEMY_RECORD_SIZE + at);
+    file[base] = static_cast<uint8_t>(text.size());
+    for (size_t i = 0; i < text.size(); ++i) file[base + 1 + i] = static_cast<uint8_t>(text[i]);
+}
+inline void put_le32(Bytes& file, int record, int at, uint32_t value) {
+    const size_t base = static_cast<size_t>(record * ENEMY_RECORD_SIZE + at);
+    for (int i = 0; i < 4; ++i) file[base + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+inline Bytes table_bytes(const EnemyTable& table) {
+    const auto* p = reinterpret_cast<const uint8_t*>(table.data());
+    return Bytes(p, p + ENEMY_FILE_BYTES);
+}
+inline std::unique_ptr<EnemyTable> table_of(const Bytes& bytes) {
+    auto table = std::make_unique<EnemyTable>();
+    std::copy_n(bytes.begin(), ENEMY_FILE_BYTES, reinterpret_cast<uint8_t*>(table->data()));
+    return table;
+}
+
+inline Bytes sample_image() {
+    auto table = std::make_unique<EnemyTable>();
+    sample_fill_table(table.get());
+    return table_bytes(*table);
+}
+
+// The sample with every odd text the editor meets in files other tools wrote: every byte value
+// in a text, NULs inside a text, texts over the limit and past their area (length byte 255),
+// empty texts, left-over bytes after every terminator, negative numbers and extreme ones, and
+// 40 bytes after the table.
+inline Bytes odd_image() {
+    Bytes file = sample_image();
+    for (size_t i = 0; i < file.size(); ++i)  // no terminators: every area's unused bytes set
+        if (file[i] == 0) file[i] = 0xEE;
+    for (int r = 0; r < ENEMY_RECORD_COUNT; ++r) {
+        put_le32(file, r, STRENGTH_AT, 5 + static_cast<uint32_t>(r));  // the NULs of the numbers
+        put_le32(file, r, GOLD_AT, static_cast<uint32_t>(-3 * r));
+        put_le32(file, r, EXPERIENCE_AT, r % 2 ? 0x80000000u : 0x7FFFFFFFu);
+        put_le32(file, r, HIT_POINTS_AT, static_cast<uint32_t>(20 + r));
+    }
+    for (int b = 0; b < 256; ++b) {  // every byte value, in sayings of 16
+        std::string text(16, '\0');
+        for (int i = 0; i < 16; ++i) text[static_cast<size_t>(i)] = static_cast<char>((b / 16) * 16 + i);
+        if (b % 16 == 0) put_text(file, b / 16, SAYING_AT, text);
+    }
+    put_text(file, 20, NAME_AT, std::string("Nul\0Name", 8));
+    put_text(file, 21, NAME_AT, std::string(55, 'L'));    // over the limit of 51
+    put_text(file, 22, WEAPON_AT, std::string(60, 'W'));  // the whole area
+    put_text(file, 23, SAYING_AT, std::string(90, 's'));  // over 85
+    file[24 * ENEMY_RECORD_SIZE + NAME_AT] = 255;         // past the area
+    file[25 * ENEMY_RECORD_SIZE + SAYING_AT] = 255;
+    put_text(file, 26, NAME_AT, "");
+    put_text(file, 26, WEAPON_AT, "");
+    put_text(file, 27, NAME_AT, "@0F@White `$Gold @1f@");
+    put_text(file, 28, NAME_AT, "Quote \" comma , semi ; \\ back");
+    put_text(file, 29, NAME_AT, " spaced ");
+    file.insert(file.end(), 40, 0xA5);
+    return file;
+}
+
+inline void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+inline Bytes read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A fresh working folder for each test, removed afterwards.
+class TableFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir_ = std::filesystem::current_path();
+        char pattern[] = "/tmp/vesk-table-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir_);
+        std::error_code ignored;
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::filesystem::path dir_;
+
+private:
+    std::filesystem::path old_dir_;
+};
+
+}  // namespace table_test

@@ -1,0 +1,23 @@
+// Record texts between code page 437 and UTF-8. Every byte is shown as the glyph the editor
+// shows for it (01h as ☺, 7Fh as ⌂, FFh as a no-break space), so a converted text never holds
+// a control character. The one exception is 00h: the editor shows it as a blank like 20h, but
+// a blank would come back as 20h, so it is written as ␀ (U+2400), which no other byte uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr char32_t TABLE_NUL_GLYPH = U'\u2400';
+
+std::string table_text_to_utf8(std::string_view cp437);
+
+// The code page 437 bytes of a UTF-8 text; false, with `problem` saying what is wrong, for
+// text that is not UTF-8 or holds a character code page 437 lacks.
+bool table_text_from_utf8(std::string_view utf8, std::string* cp437, std::string* problem);
+
+// How many characters a UTF-8 text shows (its code points; invalid bytes count one each).
+int table_utf8_length(std::string_view utf8);
+
+// Outside text (a CSV value, a JSON key) made safe to quote in a message: valid UTF-8 stays,
+// control characters and bytes that are not UTF-8 are written as \xNN or \u{NNNN}.
+std::string table_safe_quote(std::string_view text);
