@@ -10,15 +10,18 @@
 #include <deque>
 #include <string_view>
 
+#include "screen/pc/console.h"
 #include "screen/pc/pc.h"
 
 // Switch bracketed paste on when the console takes the screen over, and off at every way out.
 inline constexpr std::string_view BRACKETED_PASTE_ON = "\x1b[?2004h";
 inline constexpr std::string_view BRACKETED_PASTE_OFF = "\x1b[?2004l";
 
-// More than any entry field holds: the rest of a longer paste is dropped, so that a huge paste
-// cannot fill memory with keystrokes.
-inline constexpr int PASTE_CHARACTER_LIMIT = 256;
+// More than any entry field holds (85 characters), and no more than the keyboard holds: the rest
+// of a longer paste is dropped here, at a count that does not depend on timing, so that a huge
+// paste cannot fill memory with keystrokes, and a paste into an empty keyboard is never cut
+// short by the keyboard's own bound in some other place each time.
+inline constexpr int PASTE_CHARACTER_LIMIT = static_cast<int>(PC_KEYBOARD_CAPACITY);
 
 class PasteFilter {
 public:
