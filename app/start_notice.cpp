@@ -53,7 +53,7 @@ void editor_show_start_notice(EditorState* s) {
     screen_goto(&g_screen, TEXT_COLUMN, KEY_ROW);
     markup_printf(&g_screen, "@1B@Press any key to go on.");
     editor_hide_cursor();
-    kbd_read(&g_screen);
+    kbd_read_pressed(&g_screen);
     editor_close_box(s, &s->notice_box);
     editor_show_cursor();
 }
