@@ -12,10 +12,32 @@ std::string prefixed(const std::string& path, const std::string& what) {
     return "vesk-edit: " + editor_printable(path) + ": " + what + "\n";
 }
 
+// The system's reason, after the step that failed where the open itself did not.
+std::string step_reason(const EnemyFileError& error) {
+    const std::string reason = std::strerror(error.system_error != 0 ? error.system_error : EIO);
+    switch (error.operation) {
+    case EnemyFileOperation::lock: return "locked by another program's save: " + reason;
+    case EnemyFileOperation::journal: return "writing its journal: " + reason;
+    case EnemyFileOperation::folder_sync: return "syncing its folder: " + reason;
+    case EnemyFileOperation::restore: return "putting back an earlier save's journal: " + reason;
+    default: return reason;
+    }
+}
+
 // Why the file could not be opened, at the start or for the save.
 std::string open_reason(const EnemyFileError& error) {
     if (error.operation == EnemyFileOperation::file_type) return "not a regular file";
-    return std::strerror(error.system_error != 0 ? error.system_error : EIO);
+    return step_reason(error);
+}
+
+// Why a save did not write the table.
+std::string save_reason(const EnemyFileError& error) {
+    if (error.line == ENEMY_FILE_CHANGED)
+        return error.change == EnemyFileChange::replaced ? "the file was replaced by another one"
+                                                         : "the file changed since it was loaded";
+    if (error.line == ENEMY_FILE_OPEN_ERROR) return open_reason(error);
+    if (error.system_error != 0) return step_reason(error);
+    return "the table was not written whole";
 }
 
 // A file shorter than the table: how long it was at the load and how long the table is.
@@ -40,11 +62,11 @@ std::string load_failure(const EditorOutcome& o) {
 }
 
 std::string save_failure(const EditorOutcome& o) {
-    const EnemyFileError& e = o.error;
-    const std::string reason = e.line == ENEMY_FILE_OPEN_ERROR ? open_reason(e)
-                               : e.system_error != 0          ? std::strerror(e.system_error)
-                                                              : "the table was not written whole";
-    return prefixed(o.table_path, "not saved: " + reason);
+    std::string lines = prefixed(o.table_path, "not saved: " + save_reason(o.error));
+    if (!o.error.file_unchanged)
+        lines += prefixed(o.table_path, "it may hold part of the table; its journal puts the "
+                                        "old one back at the next start");
+    return lines;
 }
 
 }  // namespace

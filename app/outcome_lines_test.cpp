@@ -70,5 +70,39 @@ TEST(OutcomeLines, SayHowShortAShortTableIs) {
               "vesk-edit: game/short.dat: too short: 1000 bytes, the table needs 31309\n");
 }
 
+// A save that found the file changed, failed at a step of its own or left the file part written.
+TEST(OutcomeLines, SayWhyTheLastSaveFailedAndWhatTheFileHolds) {
+    using Op = EnemyFileOperation;
+    EnemyFileError changed{ENEMY_FILE_CHANGED};
+    changed.change = EnemyFileChange::bytes_changed;
+    EnemyFileError replaced{ENEMY_FILE_CHANGED};
+    replaced.change = EnemyFileChange::replaced;
+    EnemyFileError torn{ENEMY_FILE_DATA_ERROR, Op::write, EIO};
+    torn.file_unchanged = false;
+    const ReasonCase cases[] = {
+        {TableOutcome::save_failed, changed, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: the file changed since it was loaded\n"},
+        {TableOutcome::save_failed, replaced, "t/VENEMY.DAT",
+         "vesk-edit: t/VENEMY.DAT: not saved: the file was replaced by another one\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::lock, EAGAIN}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: locked by another program's save: "
+         "Resource temporarily unavailable\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::journal, ENOSPC}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: writing its journal: No space left on device\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::restore, EACCES}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: putting back an earlier save's journal: Permission denied\n"},
+        {TableOutcome::save_failed, torn, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: Input/output error\n"
+         "vesk-edit: VENEMY.DAT: it may hold part of the table; its journal puts the old one "
+         "back at the next start\n"},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.err);
+        const OutcomeLines lines = editor_outcome_lines(outcome(c.table, c.error, c.path));
+        EXPECT_EQ(lines.err, c.err);
+        EXPECT_EQ(lines.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace editor_test
