@@ -197,7 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Causes, EditorFailure, testing::ValuesIn(FAILURES),
 
 // Root may read any file: the case needs an ordinary user.
 TEST(EditorFailure, AnUnreadableTableSaysPermissionDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads the file whatever its mode";
     TempDir dir{"e2e-denied"};
     const std::string path = dir.path() + "/VENEMY.DAT";
     write_file(path, sample_file_bytes());
@@ -205,6 +204,14 @@ TEST(EditorFailure, AnUnreadableTableSaysPermissionDenied) {
     PtyOptions options;
     options.program = VESK_EDIT;
     options.arguments = {"-N", path};
+    if (geteuid() == 0) {
+        // Root reads the file whatever its mode: the editor runs as nobody instead.
+        const char* setpriv = "/usr/bin/setpriv";
+        if (access(setpriv, X_OK) != 0)
+            GTEST_SKIP() << "root reads the file whatever its mode, and setpriv (util-linux) is missing";
+        options.program = setpriv;
+        options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", VESK_EDIT, "-N", path};
+    }
     VtermSession session(options);
     ExitStatus status;
     ASSERT_TRUE(ok(session.wait_exit(&status)));
