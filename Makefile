@@ -1,5 +1,6 @@
 # The README's commands:
-#   make demo    build the editor and run it on a sample table it makes itself
+#   make demo    build the editor and run it on a sample table it makes itself (ARGS=-N for
+#                no effects; rm build/release/demo/VENEMY.DAT for a fresh sample)
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 #                (the Windows build's too, under Wine)
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
@@ -37,7 +38,10 @@ all: deps
 demo: all
 	@mkdir -p $(DEMO_DIR)
 	@test -f $(DEMO_DIR)/VENEMY.DAT || $(BUILD)/tools/vesk-make-sample $(DEMO_DIR)/VENEMY.DAT
-	cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); echo "vesk-edit ended with exit status $$?"
+	@# Status 1 is the editor's normal end (0 that of --help and --version): only another one
+	@# is reported, and fails the target.
+	@cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); status=$$?; \
+	  case $$status in 0|1) ;; *) echo "vesk-edit ended with exit status $$status"; exit $$status;; esac
 
 check: check-deps fuzz-build windows
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \

@@ -1,4 +1,4 @@
-// The editor's five boxes and the cursor shape around them: building and destroying the boxes,
+// The editor's boxes and the cursor shape around them: building and destroying the boxes,
 // opening and closing one the way the effects flag says, and showing and hiding the cursor.
 // The field commands and the exit question both use these.
 #include <iterator>
@@ -35,6 +35,8 @@ constexpr BoxPlan BOX_PLANS[] = {
     {&EditorState::saying_box, {2, 8, 79, 12}, "@10@[ @1F@Death Saying @19@]", 0},
     // What the start-up says about the table (read-only, in use, a save undone).
     {&EditorState::notice_box, {12, 8, 68, 13}, "@10@[ @1F@VENEMY.DAT @19@]", 1},
+    // F1's list of the keys, nearly the whole screen, its shadow on columns 77-78 and row 24.
+    {&EditorState::help_box, {4, 2, 76, 23}, "@10@[ @1F@Keys @19@]", 1},
 };
 
 }  // namespace

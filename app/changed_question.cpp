@@ -67,6 +67,7 @@ void answer(EditorState* s, int choice) {
 // Acts on one key; true when the question is over.
 bool take_key(EditorState* s, int* selection, KeyCode key) {
     switch (key) {
+    case KEY_SHIFT_TAB:
     case KEY_LEFT: *selection = (*selection + CHOICE_COUNT - 1) % CHOICE_COUNT; return false;
     case KEY_TAB:
     case KEY_RIGHT: *selection = (*selection + 1) % CHOICE_COUNT; return false;
@@ -90,7 +91,7 @@ void ask(EditorState* s, EnemyFileChange change) {
     int selection = CHOICE_BACK;
     do {
         draw_selector(selection);
-    } while (!take_key(s, &selection, kbd_read(&g_screen)));
+    } while (!take_key(s, &selection, kbd_read_pressed(&g_screen)));
 }
 
 }  // namespace

@@ -1,8 +1,104 @@
-// The editor's command line: only the first argument counts, and only its first two characters.
-#include "app/editor_internal.h"
+// The editor's command line, read before anything else happens: main answers the help, the
+// version and a refused line without a terminal; the editor takes the effects and the table.
+#include "app/command_line.h"
 
-bool editor_option_no_effects(int argc, char** argv) {
-    if (argc < 2 || !argv || !argv[1]) return false;
-    const char* first = argv[1];
-    return (first[0] == '-' || first[0] == '/') && (first[1] == 'N' || first[1] == 'n');
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "app/enemy_file.h"
+
+const char* const EDITOR_USAGE =
+    "Usage: vesk-edit [OPTION]... [TABLE]\n"
+    "Edit the VESK monster table TABLE: a VENEMY.DAT file, or the folder that holds it\n"
+    "(VENEMY.DAT in the current folder when none is given).\n"
+    "\n"
+    "  -N, --no-effects  start with the special effects off (also -n, /N, /n)\n"
+    "  -h, --help        show this help and exit (also -?, /?)\n"
+    "      --version     show the version and exit\n"
+    "\n"
+    "On the main screen F1 lists the keys. Exit status: 1 after a normal end or when the\n"
+    "table cannot be opened, 6 when it cannot be read or written whole, 2 for a bad\n"
+    "command line or terminal. A sample table to try: vesk-make-sample VENEMY.DAT\n";
+
+const char* const EDITOR_VERSION_LINE = "vesk-edit 1.0\n";
+
+namespace {
+
+constexpr std::string_view HINT = "; try 'vesk-edit --help'\n";
+
+bool is_help(std::string_view a) { return a == "--help" || a == "-h" || a == "-?" || a == "/?"; }
+
+bool starts_no_effects(std::string_view a) {
+    return a.size() >= 2 && (a[0] == '-' || a[0] == '/') && (a[1] == 'N' || a[1] == 'n');
+}
+
+// The first argument keeps the old form: anything beginning with -N, -n, /N or /n. Later
+// ones are read as a person writes options today, so that a path such as /nfs/VENEMY.DAT
+// there still names a table; -N... stays an option anywhere, as no path starts that way.
+bool is_no_effects(std::string_view a, bool first) {
+    if (a == "--no-effects" || a == "/N" || a == "/n") return true;
+    return starts_no_effects(a) && (first || a[0] == '-');
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CommandChoice refused(std::string line) {
+    CommandChoice c;
+    c.action = CommandAction::refuse;
+    c.refusal = "vesk-edit: " + std::move(line) + std::string(HINT);
+    return c;
+}
+
+}  // namespace
+
+std::string editor_printable(const std::string& text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) c = '?';
+    }
+    return shown;
+}
+
+std::string editor_table_in_folder(const std::string& folder) {
+    const bool slash = !folder.empty() && folder.back() == '/';
+    return folder + (slash ? "" : "/") + ENEMY_FILE_NAME;
+}
+
+CommandChoice editor_read_command_line(int argc, char** argv) {
+    CommandChoice choice;
+    std::string table;
+    bool options_end = false;
+    for (int i = 1; i < argc && argv && argv[i]; ++i) {
+        const std::string argument = argv[i];
+        const std::string_view a = argument;
+        if (!options_end) {
+            if (is_help(a)) return CommandChoice{CommandAction::help, true, {}, {}};
+            if (a == "--version") return CommandChoice{CommandAction::version, true, {}, {}};
+            if (a == "--") {
+                options_end = true;
+                continue;
+            }
+            if (is_no_effects(a, i == 1)) {
+                choice.effects = false;
+                continue;
+            }
+            if (a.size() > 1 && a[0] == '-')
+                return refused("unknown option '" + editor_printable(argument) + "'");
+        }
+        if (a.empty()) continue;  // an empty word, as an unset shell variable gives
+        if (!table.empty())
+            return refused("one table at a time: '" + editor_printable(table) + "' and '" +
+                           editor_printable(argument) + "' given");
+        table = argument;
+    }
+    if (table.empty())
+        choice.table_path = ENEMY_FILE_NAME;
+    else
+        choice.table_path = is_folder(table) ? editor_table_in_folder(table) : table;
+    return choice;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/editor_internal.h"
 #include "screen/cursor_shape.h"
 #include "screen/text_screen.h"
@@ -14,6 +15,18 @@ int exit_status_for_error(const EnemyFileError& error) {
     return error.line == ENEMY_FILE_DATA_ERROR ? EXIT_INCOMPLETE : EXIT_NORMAL;
 }
 
+void note_outcome(EditorState* s, TableOutcome outcome, const EnemyFileError& error = {}) {
+    s->outcome.table = outcome;
+    s->outcome.error = error;
+}
+
+// The status of a run that ends here: the last failed save's when no save succeeded after it
+// (the operator then left without saving), else the normal end.
+int exit_status_for_outcome(const EditorOutcome& outcome) {
+    return outcome.table == TableOutcome::save_failed ? exit_status_for_error(outcome.error)
+                                                      : EXIT_NORMAL;
+}
+
 }  // namespace
 
 void editor_clear_screen(EditorState* s) {
@@ -22,25 +35,36 @@ void editor_clear_screen(EditorState* s) {
         return;
     }
     palette_read(&g_screen, &s->palette_snapshot);
+    // A screen with nothing to see looks the same all through a fade: the wait is skipped. So
+    // it is at the start in a terminal, where the display shows only its power-on blank.
+    if (editor_screen_shows_nothing(s->palette_snapshot)) {
+        screen_clear(&g_screen);
+        return;
+    }
     palette_fade_to_black(&g_screen, &s->palette_snapshot, 1);
     screen_clear(&g_screen);
     palette_write(&g_screen, &s->palette_snapshot);  // the cleared screen in its normal colours
 }
 
 int editor_start(EditorState* s, int argc, char** argv) {
+    const CommandChoice command = editor_read_command_line(argc, argv);
+    s->table_path = command.table_path;
     editor_build_boxes(s);
     const EnemyFileError opened = enemy_file_open(s->table_path, &s->file);
     if (opened.failed()) {  // the error line stands where the program found the cursor
+        note_outcome(s, TableOutcome::load_failed, opened);
         editor_show_load_error(opened);
         editor_destroy_boxes(s);
         return EXIT_NORMAL;
     }
-    s->effects = !editor_option_no_effects(argc, argv);
+    s->effects = command.effects;
     screen_set_colors(&g_screen, 0, 7);
     editor_hide_cursor();
     editor_clear_screen(s);
     const EnemyFileError read = enemy_file_read_table(&s->file, &s->table);
     if (read.failed()) {
+        note_outcome(s, TableOutcome::load_failed, read);
+        s->outcome.file_size = s->file.size;
         editor_show_load_error(read);
         editor_show_cursor();
         editor_destroy_boxes(s);
@@ -55,11 +79,13 @@ int editor_start(EditorState* s, int argc, char** argv) {
 }
 
 void editor_handle_key(EditorState* s, KeyCode key) {
-    if (key == KEY_ESC) {
+    if (key == KEY_ESC || key == KEY_CTRL_C) {  // Ctrl-C leaves as Esc does, asking first
         if (s->modified)
             editor_exit_question(s);
         else
             s->done = true;
+    } else if (key == KEY_F1) {
+        editor_show_help(s);
     } else if (key == 'S' || key == 's') {
         editor_toggle_effects(s);
     } else if (key >= '1' && key <= '7') {
@@ -75,35 +101,37 @@ void editor_step(EditorState* s) {
 }
 
 int editor_finish(EditorState* s) {
-    // The status of the last save that failed, when the operator then left without saving.
-    int status = EXIT_NORMAL;
     for (;;) {
         screen_set_colors(&g_screen, 0, 7);
         editor_clear_screen(s);
         if (!s->save_choice) break;
         const EnemyFileError saved = enemy_file_save(&s->file, &s->table, s->save_mode);
         if (!saved.failed()) {
-            status = EXIT_NORMAL;
+            note_outcome(s, TableOutcome::saved);
             break;
         }
-        status = exit_status_for_error(saved);
+        // Kept until a later save succeeds: it is what the run ends with when the operator
+        // leaves without saving, now or after going back to the monsters.
+        note_outcome(s, TableOutcome::save_failed, saved);
         editor_ask_after_failed_save(s, saved);
         if (!s->done) return EDITOR_RUNNING;
     }
     editor_destroy_boxes(s);
     enemy_file_close(&s->file);
-    return status;
+    return exit_status_for_outcome(s->outcome);
 }
 
-int editor_run(int argc, char** argv) {
+int editor_run(int argc, char** argv, EditorOutcome* outcome) {
     // The state holds the whole table (31 KB): it lives on the heap, not on the stack.
     auto state = std::make_unique<EditorState>();
-    const int start = editor_start(state.get(), argc, argv);
-    if (start != EDITOR_RUNNING) return start;
-    int status = EDITOR_RUNNING;
+    int status = editor_start(state.get(), argc, argv);
     while (status == EDITOR_RUNNING) {
         while (!state->done) editor_step(state.get());
         status = editor_finish(state.get());
+    }
+    if (outcome) {
+        *outcome = state->outcome;
+        outcome->table_path = state->table_path;
     }
     return status;
 }

@@ -15,6 +15,16 @@ inline constexpr int EXIT_NORMAL = 1;       // also when the file cannot be open
 inline constexpr int EXIT_INCOMPLETE = 6;   // not all 131 records read or written
 inline constexpr int EDITOR_RUNNING = 0;    // editor_start: the main loop may begin
 
+// What became of the table in a run, for the lines the program prints once the terminal is
+// given back.
+enum class TableOutcome : uint8_t { untouched, load_failed, saved, save_failed };
+struct EditorOutcome {
+    TableOutcome table = TableOutcome::untouched;
+    EnemyFileError error{};  // of the failed load, or of the last failed save
+    std::string table_path;  // as the command line named it
+    int64_t file_size = -1;  // of a table too short to load; -1 when not known
+};
+
 struct EditorState {
     uint8_t level = 0;
     uint8_t monster = 0;
@@ -24,23 +34,30 @@ struct EditorState {
     bool save_choice = false;
     char spfx_text[10] = "";
     PaletteSnapshot palette_snapshot{};
-    PopupBox name_box, number_box, exit_box, weapon_box, saying_box, notice_box;
+    PopupBox name_box, number_box, exit_box, weapon_box, saying_box;
+    PopupBox notice_box;  // the start-up notice
+    PopupBox help_box;    // F1
     char edit_buffer[100] = "";
     // The monster table, loaded once at the start and written by the save (again after a save
     // that failed, when the operator answers yes once more).
     EnemyTable table{};
-    // Where the table is loaded from and saved to; every load, save, journal and lock of the
-    // editor takes its path from here.
+    // Where the table is loaded from and saved to, as the command line named it (a folder
+    // followed by /VENEMY.DAT); every load, save, journal and lock of the editor takes its path
+    // from here.
     std::string table_path = ENEMY_FILE_NAME;
     // The loaded file: its identity, its bytes as loaded and its "in use" lock, held open from
     // the load to the end of the run.
     EnemyFile file;
     // Checked, or overwrite when the operator said to save over a file changed on disk.
     EnemySaveMode save_mode = EnemySaveMode::checked;
+    // What became of the table so far: the last save's result, or the failed load. Its
+    // table_path is filled in by editor_run.
+    EditorOutcome outcome;
 };
 
-// Runs the editor; returns the process exit status.
-int editor_run(int argc, char** argv);
+// Runs the editor; returns the process exit status, and what became of the table in *outcome
+// when given. Pre: the command line asks for a run (main answers help, version and refusals).
+int editor_run(int argc, char** argv, EditorOutcome* outcome = nullptr);
 
 // The three stages of editor_run, for tests that drive the main loop pass by pass.
 // Builds the boxes, loads the table, prepares the screen; EDITOR_RUNNING, or the exit status

@@ -10,8 +10,12 @@
 // editor.cpp
 // Clears the screen, behind a fade to black when the effects are on.
 void editor_clear_screen(EditorState* state);
-// Esc, S/s, 1-7 and the navigation keys.
+// Esc (or Ctrl-C), F1, S/s, 1-7 and the navigation keys.
 void editor_handle_key(EditorState* state, KeyCode key);
+
+// blank_screen.cpp
+// True when no cell of the screen shows anything in `palette`: a blank glyph on black.
+bool editor_screen_shows_nothing(const PaletteSnapshot& palette);
 
 // boxes_and_cursor.cpp
 void editor_build_boxes(EditorState* state);
@@ -24,13 +28,10 @@ void editor_close_box(EditorState* state, PopupBox* box);
 void editor_show_cursor();
 void editor_hide_cursor();
 
-// command_line.cpp
-// -N, -n, /N or /n at the start of the first argument.
-bool editor_option_no_effects(int argc, char** argv);
-
 // navigation.cpp
 bool editor_is_command_key(KeyCode key);
-// Reads keys until a command key arrives; others are dropped.
+// Reads key presses until a command key arrives; other keys, and characters that came with no
+// key of their own (a paste), are dropped.
 KeyCode editor_wait_command_key();
 void editor_navigate(EditorState* state, KeyCode key);
 void editor_toggle_effects(EditorState* state);
@@ -66,6 +67,10 @@ void editor_ask_after_failed_save(EditorState* state, const EnemyFileError& erro
 // any key goes on. Nothing when there is nothing to say.
 void editor_show_start_notice(EditorState* state);
 
+// help_box.cpp
+// F1: the help box listing every key, until any key press.
+void editor_show_help(EditorState* state);
+
 // file_errors.cpp
 // The error line of a failed load or save, printed where the cursor stands: error 10 when the
 // file could not be opened, else error 15 in the words of the load or of the save.
@@ -76,3 +81,6 @@ void editor_show_save_error(const EnemyFileError& error);
 extern const char* const EDITOR_MAIN_KEY_HELP;   // main_screen.cpp
 extern const char* const EDITOR_FIELD_KEY_HELP;  // commands.cpp
 extern const char* const EDITOR_EXIT_STATUS_LINE;  // exit_question.cpp
+// The help box's lines, in its interior from its second row (help_box.cpp).
+extern const char* const EDITOR_HELP_LINES[];
+extern const int EDITOR_HELP_LINE_COUNT;

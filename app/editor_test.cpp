@@ -1,5 +1,5 @@
-// The run of the editor: the command line, navigation, the command keys, the fades at start
-// and end, and the start-up failures.
+// The run of the editor: navigation, the command keys, the fades at start and end, and the
+// start-up failures. The command line's own tests are in command_line_test.cpp.
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -8,25 +8,6 @@
 
 namespace editor_test {
 namespace {
-
-struct OptionCase {
-    std::vector<const char*> args;  // after the program name
-    bool no_effects;
-};
-
-TEST(EditorOption, OnlyTheFirstArgumentSwitchesTheEffectsOff) {
-    const OptionCase cases[] = {
-        {{"-N"}, true},       {{"-n"}, true},       {{"/N"}, true},      {{"/n"}, true},
-        {{"-Nfoo"}, true},    {{"/nothing"}, true}, {{"N"}, false},      {{"n"}, false},
-        {{"-x"}, false},      {{"-"}, false},       {{""}, false},       {{"--N"}, false},
-        {{"x", "-N"}, false}, {{}, false},          {{"-N", "x"}, true},
-    };
-    for (const OptionCase& c : cases) {
-        CommandLine line(c.args);
-        EXPECT_EQ(editor_option_no_effects(line.argc(), line.argv()), c.no_effects)
-            << (c.args.empty() ? "(none)" : c.args[0]);
-    }
-}
 
 struct Position {
     uint8_t level, monster;
@@ -94,7 +75,8 @@ TEST(EditorNavigate, KeepsTheRecordIndexValid) {
 TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
     const std::set<KeyCode> commands{
         KEY_ESC,  '+',      '=',      '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT,
-        KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7',    'S',      's'};
+        KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7',    'S',      's',
+        KEY_F1,   KEY_CTRL_C};
     for (KeyCode key = 0; key < 0x200; ++key)
         EXPECT_EQ(editor_is_command_key(key), commands.count(key) == 1) << "key " << key;
 }
@@ -119,12 +101,63 @@ protected:
 
 // Keys that are not commands are dropped without a redraw.
 TEST_F(EditorRun, DropsKeysThatAreNoCommand) {
-    push({'A', KEY_F1, '8', '0', KEY_HOME, KEY_ENTER, '+'});
+    push({'A', KEY_F2, '8', '0', KEY_HOME, KEY_ENTER, '+'});
     uint8_t* page = pc_text_page(0);
     page[0] = 'Z';
     EXPECT_EQ(editor_wait_command_key(), '+');
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_EQ(page[0], 'Z');
+}
+
+// Pasted text (characters with scan code 0) runs no command; a key pressed after it does.
+TEST_F(EditorRun, DropsPastedCharacters) {
+    for (char c : std::string("1S+\x1b\x03")) console.push_key(PcKeystroke{static_cast<uint8_t>(c), 0});
+    push({'>'});
+    EXPECT_EQ(editor_wait_command_key(), '>');
+    EXPECT_EQ(console.keys_left(), 0u);
+}
+
+TEST_F(EditorRun, CtrlCLeavesAsEscDoesAskingAfterAChange) {
+    write_sample();
+    push({KEY_CTRL_C});
+    EXPECT_EQ(run({"-N"}), EXIT_NORMAL);
+    EXPECT_EQ(console.keys_left(), 0u);
+
+    EditorState state;
+    ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
+    state.modified = true;
+    push({KEY_CTRL_C, 'C'});  // the question, cancelled
+    editor_step(&state);
+    EXPECT_FALSE(state.done);
+    push({KEY_CTRL_C, 'N'});
+    editor_step(&state);
+    EXPECT_TRUE(state.done);
+    EXPECT_FALSE(state.save_choice);
+    EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
+}
+
+TEST_F(EditorRun, F1ShowsTheHelpBoxUntilAnyKeyAndChangesNothing) {
+    write_sample();
+    EditorState state;
+    ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
+    push({KEY_F1});
+    console.push_key(PcKeystroke{'x', 0});  // pasted: no key press, the box stays
+    push({'q'});
+    editor_step(&state);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_FALSE(box_is_open(&state.help_box));
+    EXPECT_FALSE(state.done);
+    EXPECT_EQ(state.level, 0);
+    EXPECT_EQ(state.monster, 0);
+    // While it showed: its title on row 2, the cursor hidden.
+    bool shown = false;
+    for (const RecordedFrame& f : console.frames()) {
+        std::string row;
+        for (int c = 0; c < 80; ++c) row += static_cast<char>(f.frame.char_at(c, 1));
+        if (row.find("[ Keys ]") != std::string::npos && !f.frame.cursor_visible()) shown = true;
+    }
+    EXPECT_TRUE(shown);
+    editor_destroy_boxes(&state);
 }
 
 TEST_F(EditorRun, EscWithoutChangesEndsAtOnceWithoutWriting) {
@@ -165,6 +198,32 @@ TEST_F(EditorRun, FadesTheFoundScreenToBlackAtTheStart) {
     ASSERT_LT(i, frames.size());
     EXPECT_EQ(frames[i].frame.colours, found.colours);
     EXPECT_NE(frames[i].frame.char_at(1, 0), 'C');
+}
+
+// The power-on screen shows nothing, as in a terminal at the start: the fade over it would look
+// the same all through, so it is skipped, and the main screen comes (on the virtual clock) as
+// soon as without effects, within one display refresh.
+TEST_F(EditorRun, SkipsTheStartUpFadeOverAScreenThatShowsNothing) {
+    write_sample();
+    const Frame found = pc_current_frame();
+    auto first_main_screen_ns = [&](std::vector<const char*> args) {
+        console.clear_frames();
+        const int64_t start = console.now_ns();
+        push({KEY_ESC});
+        EXPECT_EQ(run(args), EXIT_NORMAL);
+        for (const RecordedFrame& f : console.frames())
+            if (f.frame.char_at(1, 0) == 0xDA) return f.at_ns - start;
+        ADD_FAILURE() << "no main screen";
+        return int64_t{0};
+    };
+    const int64_t without_effects = first_main_screen_ns({"-N"});
+    const int64_t with_effects = first_main_screen_ns({});
+    EXPECT_LE(with_effects, without_effects + VGA_FRAME_PS / 1000);
+    // No frame before the main screen was a step of a fade.
+    for (const RecordedFrame& f : console.frames()) {
+        if (f.frame.char_at(1, 0) == 0xDA) break;
+        EXPECT_EQ(f.frame.colours, found.colours);
+    }
 }
 
 TEST_F(EditorRun, FadesOnlyWithTheEffectsOn) {

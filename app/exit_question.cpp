@@ -44,6 +44,7 @@ void answer(EditorState* s, bool done, bool save) {
 // Acts on one key; true when the question is over.
 bool take_key(EditorState* s, int* selection, KeyCode key) {
     switch (key) {
+    case KEY_SHIFT_TAB:
     case KEY_LEFT: *selection = (*selection + CHOICE_COUNT - 1) % CHOICE_COUNT; return false;
     case KEY_TAB:
     case KEY_RIGHT: *selection = (*selection + 1) % CHOICE_COUNT; return false;
@@ -75,7 +76,7 @@ void editor_exit_question(EditorState* s) {
     editor_hide_cursor();  // until the box has closed
     do {
         draw_selector(selection);
-    } while (!take_key(s, &selection, kbd_read(&g_screen)));
+    } while (!take_key(s, &selection, kbd_read_pressed(&g_screen)));
     if (s->done && s->save_choice) editor_check_before_save(s);
     // Not editor_close_box: the cursor is hidden already and is shown once the box is gone.
     if (s->effects)

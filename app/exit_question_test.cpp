@@ -88,7 +88,7 @@ struct SelectCase {
     int highlight;
 };
 
-TEST_F(ExitQuestion, MovesTheHighlightWithLeftRightAndTab) {
+TEST_F(ExitQuestion, MovesTheHighlightWithLeftRightTabAndShiftTab) {
     const SelectCase cases[] = {
         {{}, 0},
         {{KEY_LEFT}, 2},
@@ -98,6 +98,9 @@ TEST_F(ExitQuestion, MovesTheHighlightWithLeftRightAndTab) {
         {{KEY_TAB, KEY_RIGHT}, 2},
         {{KEY_RIGHT, KEY_RIGHT, KEY_TAB}, 0},
         {{KEY_LEFT, KEY_RIGHT}, 0},
+        {{KEY_SHIFT_TAB}, 2},
+        {{KEY_SHIFT_TAB, KEY_SHIFT_TAB}, 1},
+        {{KEY_TAB, KEY_SHIFT_TAB}, 0},
         {{KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_F1, 'x', 'A', KEY_PGUP}, 1},  // meaningless keys
     };
     start();
@@ -110,6 +113,20 @@ TEST_F(ExitQuestion, MovesTheHighlightWithLeftRightAndTab) {
         EXPECT_EQ(highlighted(*last_question_frame()), c.highlight) << c.keys.size();
         EXPECT_FALSE(state.done);
     }
+}
+
+// Pasted text comes as characters without a key (scan code 0): no answer, no move.
+TEST_F(ExitQuestion, IgnoresPastedCharacters) {
+    start();
+    push({KEY_ESC});
+    for (char c : std::string("yYnN \r")) console.push_key(PcKeystroke{static_cast<uint8_t>(c), 0});
+    push({'C'});
+    editor_step(&state);
+    ASSERT_NE(last_question_frame(), nullptr);
+    EXPECT_EQ(highlighted(*last_question_frame()), 0);
+    EXPECT_FALSE(state.done);
+    EXPECT_FALSE(state.save_choice);
+    EXPECT_EQ(console.keys_left(), 0u);
 }
 
 struct OutcomeCase {

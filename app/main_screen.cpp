@@ -14,10 +14,12 @@
 #include "screen/pages.h"
 #include "screen/waits.h"
 
+// The keys of the main screen, F1 naming the help box with all the others.
 const char* const EDITOR_MAIN_KEY_HELP =
-    " @19@ [@0B@\x18@03@,@0B@\x19@03@@19@]@1C@ - @17@C@1F@hange @17@C@1F@urrent @17@L@1F@evel   "
-    "@19@[@0B@\x11@03@,@0B@\x10@19@]@1C@ - @17@C@1F@hange @17@C@1F@urrent @17@M@1F@onster   "
-    "@19@[@0B@ESC@19@] @1C@- @17@E@1F@xits ";
+    " @19@ [@0B@\x18@03@,@0B@\x19@03@@19@]@1C@ - @17@C@1F@hange @17@L@1F@evel   "
+    "@19@[@0B@\x11@03@,@0B@\x10@19@]@1C@ - @17@C@1F@hange @17@M@1F@onster   "
+    "@19@[@0B@F1@19@]@1C@ - @17@H@1F@elp   "
+    "@19@[@0B@ESC@19@] @1C@- @17@E@1F@xits   ";
 
 namespace {
 

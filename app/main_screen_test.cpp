@@ -75,8 +75,8 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
              "77777777777777777777777777877777777777F7"},
         {14, " [Level #01: Monster #01] : ",
              "785555557FF99555555557FF88997"},
-        {24, "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ",
-             "7bbB3BbrrrgwwwwwwgwwwwwwwgwwwwwwwbB3BbrrrgwwwwwwgwwwwwwwgwwwwwwwwwbBBBbbrrgw"},
+        {24, "  [↑,↓] - Change Level   [◄,►] - Change Monster   [F1] - Help   [ESC] - Exits   ",
+             "7bbB3BbrrrgwwwwwwgwwwwwwwbB3BbrrrgwwwwwwgwwwwwwwwwbBBbrrrgwwwwwwbBBBbbrrgwwwwwww"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE("row " + std::to_string(r.row + 1));

@@ -16,7 +16,7 @@ constexpr const char* SPFX_OFF = "@08@SpFX";
 
 constexpr KeyCode COMMAND_KEYS[] = {
     KEY_ESC, '+', '=', '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT,
-    KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7', 'S', 's',
+    KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7', 'S', 's', KEY_F1, KEY_CTRL_C,
 };
 
 bool is_one_of(KeyCode key, std::initializer_list<KeyCode> keys) {
@@ -77,7 +77,7 @@ bool editor_is_command_key(KeyCode key) {
 
 KeyCode editor_wait_command_key() {
     for (;;) {
-        const KeyCode key = kbd_read(&g_screen);
+        const KeyCode key = kbd_read_pressed(&g_screen);
         if (editor_is_command_key(key)) return key;
     }
 }

@@ -52,7 +52,7 @@ void editor_ask_after_failed_save(EditorState* s, const EnemyFileError& error) {
         return;
     }
     show_failure(error);
-    kbd_read(&g_screen);
+    kbd_read_pressed(&g_screen);
     editor_draw_main_screen(s);
     editor_exit_question(s);
 }

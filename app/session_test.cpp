@@ -23,7 +23,7 @@ constexpr FieldBytes FIELD_FOR_COMMAND[] = {
 const KeyCode MAIN_KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, '+', '=',
                              '-',    '_',      '>',      '.',       '<',      ',',      'S', 's'};
 const KeyCode NOISE_KEYS[] = {'A',     'z',        '0',     '8',       '9',
-                              KEY_F1,  KEY_HOME,   KEY_END, KEY_ENTER, KEY_TAB,
+                              0x13D,   KEY_HOME,   KEY_END, KEY_ENTER, KEY_TAB,
                               KEY_DEL, KEY_CTRL_Y, ' ',     0x13C,     0x186};
 const KeyCode FIELD_KEYS[] = {
     KEY_BACKSPACE, KEY_DEL,    KEY_LEFT, KEY_RIGHT,     KEY_HOME,       KEY_END,
@@ -88,7 +88,7 @@ protected:
 
     void expect_boxes_closed() {
         for (PopupBox* b : {&state.name_box, &state.number_box, &state.exit_box, &state.weapon_box,
-                            &state.saying_box})
+                            &state.saying_box, &state.help_box})
             ASSERT_FALSE(box_is_open(b)) << "before key " << keys_used;
     }
 

@@ -1,9 +1,12 @@
 // The notice box at start-up: what the operator should know before the first edit. A table
 // that cannot be saved (read-only) or that another editor holds is said now, not found out
-// at the end; so is a save that died part way and was undone at the load.
+// at the end; so is a save that died part way and was undone at the load. The box's title
+// names the table as the command line did.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/editor_internal.h"
 #include "screen/markup.h"
 
@@ -14,6 +17,10 @@ constexpr uint8_t FIRST_ROW = 9;
 constexpr uint8_t KEY_ROW = 12;
 constexpr int MAX_NOTICES = 3;
 constexpr size_t NOTICE_BYTES = 56;  // the box's interior is 55 cells wide
+// The most of the table's name the title shows: with "[ " and " ]" it keeps a corner and a
+// line cell on each side of the top edge.
+constexpr size_t TITLE_NAME_CELLS = 48;
+constexpr const char* ELLIPSIS = "...";
 
 struct Notices {
     char lines[MAX_NOTICES][NOTICE_BYTES];
@@ -37,11 +44,38 @@ Notices notices_for(const EnemyFile& file) {
     return n;
 }
 
+bool is_colour_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool is_accent_code(char c) { return (c >= '0' && c <= '9') || std::strchr("!@#$%", c) != nullptr; }
+
+// A name from outside that markup prints as it is: each @ that would begin a colour code
+// ("@1F@") and each ` that would ("`3") shows as '?' instead. Left to right, so that the code's
+// closing @ cannot begin another one. Pre: `name` holds printable ASCII only.
+std::string markup_inert(std::string name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char* p = name.c_str() + i;
+        if (p[0] == '@' && is_colour_digit(p[1]) && is_colour_digit(p[2]) && p[3] == '@')
+            name[i] = '?';
+        else if (p[0] == '`' && p[1] != '\0' && is_accent_code(p[1]))
+            name[i] = '?';
+    }
+    return name;
+}
+
+// "[ PATH ]" in the box's colours, the path as the operator gave it, printable; a long one keeps
+// its end, where the file's own name is.
+std::string notice_title(const std::string& table_path) {
+    std::string name = editor_printable(table_path);
+    if (name.size() > TITLE_NAME_CELLS)
+        name = ELLIPSIS + name.substr(name.size() - (TITLE_NAME_CELLS - std::strlen(ELLIPSIS)));
+    return "@10@[ @1F@" + markup_inert(name) + " @19@]";
+}
+
 }  // namespace
 
 void editor_show_start_notice(EditorState* s) {
     const Notices n = notices_for(s->file);
     if (n.count == 0) return;
+    box_set_title(&s->notice_box, notice_title(s->table_path).c_str());
     editor_draw_main_screen(s);
     editor_open_box(s, &s->notice_box);
     for (int i = 0; i < n.count; ++i) {
@@ -53,7 +87,7 @@ void editor_show_start_notice(EditorState* s) {
     screen_goto(&g_screen, TEXT_COLUMN, KEY_ROW);
     markup_printf(&g_screen, "@1B@Press any key to go on.");
     editor_hide_cursor();
-    kbd_read(&g_screen);
+    kbd_read_pressed(&g_screen);
     editor_close_box(s, &s->notice_box);
     editor_show_cursor();
 }

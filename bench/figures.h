@@ -27,12 +27,13 @@ inline constexpr FigureDef FIGURES[] = {
     {"fade_wall_ms", "ms", 1},
     {"fade_cpu_percent", "%", 2},
     {"startup_to_first_frame_ms", "ms", 2},
+    {"startup_effects_to_first_frame_ms", "ms", 2},
     {"peak_rss_kb", "KB", 0},
 };
 
 // One display refresh of the 80x25 text mode: 449 lines of 900 dots at 28.322 MHz.
 inline constexpr double REFRESH_MS = 449 * 900 / 28.322e6 * 1000;
-// The start-up fade: 63 steps, one a refresh.
+// A fade to black from the power-on colours (the one at the end): 63 steps, one a refresh.
 inline constexpr double FADE_NOMINAL_MS = 63 * REFRESH_MS;
 
 // A goal: the figure at most `high`, or within [low, high]; or at most another figure.
@@ -54,6 +55,7 @@ inline constexpr GoalDef GOALS[] = {
     {"fade_wall_ms", FADE_NOMINAL_MS - 2 * REFRESH_MS, FADE_NOMINAL_MS + 2 * REFRESH_MS},
     {"fade_cpu_percent", 0, 5},
     {"startup_to_first_frame_ms", 0, 20},
+    {"startup_effects_to_first_frame_ms", 0, 20},
     {"peak_rss_kb", 0, 8000},
 };
 

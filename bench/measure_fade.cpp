@@ -1,4 +1,5 @@
-// Effects on, 24-bit colour: the fade at start-up and the one at the end.
+// Effects on, 24-bit colour: the start-up (whose fade over a blank screen is skipped) and the
+// fade at the end.
 #include "bench/measurements.h"
 #include "bench/proc_probe.h"
 
@@ -6,47 +7,54 @@ namespace {
 
 constexpr std::string_view HEADER_TEXT = "VESK M";  // on the main screen's header row
 
-// From the first frame (shown as the fade begins) to the cleared screen after it, which is the
-// first frame with the cursor on again (the fade runs with it hidden) or, should that frame
-// have been merged into the next, the main screen itself.
-bool measure_startup_fade(TimedSession& s, Results& r) {
-    auto first = s.read_until([&] { return !s.frames().blocks().empty(); }, 5 * FRAME_TIMEOUT_MS);
-    auto cpu_first = cpu_time(s.pid());
-    if (!first) {
-        r.fail("start-up fade: no frame arrived\n" + s.screen().dump());
+// With the effects on, the start-up fade over the blank power-on screen is skipped: the first
+// main screen comes as fast as without them.
+bool measure_startup_with_effects(TimedSession& s, Results& r) {
+    auto shown = s.read_until([&] { return main_screen_complete(s, 1); }, 5 * FRAME_TIMEOUT_MS);
+    if (!shown) {
+        r.fail("start-up with effects: the first main screen did not arrive\n" + s.screen().dump());
         return false;
     }
-    if (s.screen().cursor().visible) r.note("start-up fade: the cursor was on in the first frame");
-    auto cleared = s.read_until(
-        [&] { return s.screen().cursor().visible || shows_record(s.screen(), 1); },
-        5 * FRAME_TIMEOUT_MS);
+    r.set("startup_effects_to_first_frame_ms", ns_to_ms(*shown - s.started_ns()));
+    return true;
+}
+
+// The closing fade, from its first step (the first frame after Esc, which the Esc timeout
+// holds back) to the cleared screen, in wall time and the editor's CPU time.
+void measure_closing_fade_time(TimedSession& s, Results& r, size_t esc_at,
+                               const std::optional<CpuTime>& cpu_esc) {
+    auto cleared = s.read_until([&] { return !s.screen().contains(HEADER_TEXT); }, 5 * FRAME_TIMEOUT_MS);
     auto cpu_cleared = cpu_time(s.pid());
-    if (!cleared || !cpu_first || !cpu_cleared) {
-        r.fail("start-up fade: the cleared screen did not arrive\n" + s.screen().dump());
-        return false;
+    const SyncBlock* first_step = nullptr;
+    for (const SyncBlock& block : s.frames().blocks())
+        if (block.begin >= esc_at) {
+            first_step = &block;
+            break;
+        }
+    if (!cleared || !first_step || !cpu_esc || !cpu_cleared) {
+        r.fail("closing fade: the cleared screen did not arrive while the editor ran\n" + s.screen().dump());
+        return;
     }
-    const double wall_ms = ns_to_ms(*cleared - s.frames().blocks().front().end_ns);
+    const double wall_ms = ns_to_ms(*cleared - first_step->end_ns);
     r.set("fade_wall_ms", wall_ms);
     // The scheduler's runtime count where the kernel keeps one: over 0.9 s, stat's clock ticks
     // (10 ms each) are too coarse to tell 0 % from 1 %.
-    const bool exact = cpu_first->exact_ms && cpu_cleared->exact_ms;
-    const double cpu_ms = exact ? *cpu_cleared->exact_ms - *cpu_first->exact_ms
-                                : cpu_cleared->stat_ms - cpu_first->stat_ms;
+    const bool exact = cpu_esc->exact_ms && cpu_cleared->exact_ms;
+    const double cpu_ms = exact ? *cpu_cleared->exact_ms - *cpu_esc->exact_ms
+                                : cpu_cleared->stat_ms - cpu_esc->stat_ms;
     r.set("fade_cpu_percent", 100 * cpu_ms / wall_ms);
-    std::string note = "start-up fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms; CPU " +
-                       format_number(cpu_ms, 2) + " ms by " +
-                       (exact ? "the scheduler's count (/proc/<pid>/schedstat); stat says " +
-                                    format_number(cpu_cleared->stat_ms - cpu_first->stat_ms, 0) + " ms"
-                              : std::string("/proc/<pid>/stat"));
-    r.note(note);
-    return true;
+    r.note("closing fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms; CPU " +
+           format_number(cpu_ms, 2) + " ms by " +
+           (exact ? "the scheduler's count (/proc/<pid>/schedstat)" : std::string("/proc/<pid>/stat")));
 }
 
 // The closing fade's frames: the updates after Esc that still show the main screen's text, in
 // fading colours, replayed one by one through a fresh terminal.
 void measure_closing_fade(TimedSession& s, Results& r) {
     const size_t esc_at = s.output().size();
+    const auto cpu_esc = cpu_time(s.pid());
     const int64_t esc_ns = s.send(KEY_ESC);
+    measure_closing_fade_time(s, r, esc_at, cpu_esc);
     auto status = s.wait_exit(5 * FRAME_TIMEOUT_MS);
     const int64_t end_ns = monotonic_ns();
     if (!status) {
@@ -85,7 +93,7 @@ void measure_closing_fade(TimedSession& s, Results& r) {
 
 void measure_fades(const BenchSetup& setup, Results& results) {
     TimedSession s(editor_options(setup.editor, setup.folder, TRUE_COLOUR_TERMINAL, {}));
-    if (!measure_startup_fade(s, results)) return;
+    if (!measure_startup_with_effects(s, results)) return;
     if (!s.read_until([&] { return main_screen_complete(s, 1); }, 5 * FRAME_TIMEOUT_MS)) {
         results.fail("fade session: the main screen did not arrive\n" + s.screen().dump());
         return;

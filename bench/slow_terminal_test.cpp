@@ -54,7 +54,9 @@ void run_reference(TimedSession& s, const std::string& keys, int record) {
     s.read_until_quiet(100, WAIT_MS);
 }
 
-TEST(SlowTerminal, StartUpFadeKeepsItsTimeAndEndsOnTheTrueScreen) {
+// With the effects on: the start-up fade over the blank screen is skipped, so the first main
+// screen is due at once; a terminal that does not read meanwhile gets it whole once it reads.
+TEST(SlowTerminal, StartUpWithEffectsComesInTimeAndEndsOnTheTrueScreen) {
     // Each editor on a table of its own: a second one on the same table would first say that
     // it is in use.
     SampleFolder folder(VESK_MAKE_SAMPLE), reference_folder(VESK_MAKE_SAMPLE);

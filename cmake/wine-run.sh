@@ -31,8 +31,16 @@ if [ ! -f "$WINEPREFIX/.vesk-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-# One server for the whole run of tests: each Wine program would otherwise start one and leave it
-# to linger for 3 s, so that programs started in quick succession meet a server on its way out.
-# The server ends by itself a minute after the last program.
-wineserver -p60 >/dev/null 2>&1 || true
+# One Wine server for the whole run of tests, instead of one started and ended per program: it
+# ends by itself a minute after the last program. It is started here, under the lock, so that
+# programs started together find it running; and so are the system processes that Wine starts
+# with the first program of a server (services, devices) and that live as long as it: they get
+# nothing of the caller's, where they would otherwise hold the first program's output open, and
+# keep a test runner waiting for it, for that minute.
+(
+  flock 9
+  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
 exec wine "$@"

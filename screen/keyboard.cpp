@@ -14,6 +14,13 @@ uint8_t upper_case(uint8_t c) {
 
 KeyCode kbd_read(TextScreen*) { return keycode_of(pc_kbd_read()); }
 
+KeyCode kbd_read_pressed(TextScreen*) {
+    for (;;) {
+        const PcKeystroke key = pc_kbd_read();
+        if (key.ascii == 0 || key.scan != 0) return keycode_of(key);
+    }
+}
+
 KeyCode kbd_read_echo(TextScreen* s) {
     const KeyCode key = kbd_read(s);
     // An extended key echoes its scan code as a character, the low byte of the KeyCode.

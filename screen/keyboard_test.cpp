@@ -1,4 +1,5 @@
-// Keys as KeyCodes, the key test that leaves the key, the yes/no reader and the echoing reader.
+// Keys as KeyCodes, the read of key presses only, the key test that leaves the key, the yes/no
+// reader and the echoing reader.
 #include "screen/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,18 @@ TEST_F(KeyboardTest, KeyCodeIsTheAsciiByteElseScanCodePlus100h) {
         console.push_key(c.key);
         EXPECT_EQ(kbd_read(s), c.code) << int(c.key.ascii) << "/" << int(c.key.scan);
     }
+}
+
+// Characters with scan code 0 had no key of their own (Alt and the keypad, a terminal's paste):
+// the read of key presses passes over them; extended keys (ASCII 0) are presses.
+TEST_F(KeyboardTest, ReadPressedDropsCharactersWithoutAKey) {
+    console.push_key({'1', 0x00});
+    console.push_key({0x82, 0x00});
+    console.push_key({0x00, 0x3B});
+    console.push_key({'1', 0x02});
+    EXPECT_EQ(kbd_read_pressed(s), KEY_F1);
+    EXPECT_EQ(kbd_read_pressed(s), '1');
+    EXPECT_EQ(console.keys_left(), 0u);
 }
 
 TEST_F(KeyboardTest, KeyWaitingLeavesTheKeyForTheNextRead) {

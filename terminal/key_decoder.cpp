@@ -72,7 +72,7 @@ std::optional<PcKeystroke> tilde_key(int n, KeyMods mods) {
     case 6: return pc_navigation_key(NavigationKey::PgDn, mods);
     case 11: case 12: case 13: case 14: case 15: return pc_function_key(n - 10, mods);
     case 17: case 18: case 19: case 20: case 21: return pc_function_key(n - 11, mods);
-    default: return std::nullopt;  // F11/F12, paste markers 200/201, and the unknown
+    default: return std::nullopt;  // F11/F12, a paste's end 201 outside a paste, the unknown
     }
 }
 
@@ -103,6 +103,10 @@ void KeyDecoder::reset() {
 }
 
 void KeyDecoder::feed_byte(uint8_t byte, std::deque<PcKeystroke>& keys) {
+    if (paste_.active()) {
+        paste_.feed(byte, keys);
+        return;
+    }
     const bool final_byte = byte >= 0x40 && byte <= 0x7E;
     switch (state_) {
     case State::Ground: ground(byte, keys); return;
@@ -225,7 +229,9 @@ void KeyDecoder::finish_csi(uint8_t f, std::deque<PcKeystroke>& keys) {
     }
     if (p.marker != 0 || p.intermediate) return;
 
-    if (f == '~' && p.at(0) == 27) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
+    if (f == '~' && p.count == 1 && p.at(0) == 200) {
+        paste_.begin();
+    } else if (f == '~' && p.at(0) == 27) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; code ~
         emit(pc_codepoint_key(static_cast<uint32_t>(p.at(2)), key_mods_from_parameter(p.modifiers(1))), keys);
     } else if (f == '~') {
         emit(tilde_key(p.at(0), key_mods_from_parameter(p.modifiers(1))), keys);

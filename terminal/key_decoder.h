@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "screen/pc/pc.h"
+#include "terminal/paste_filter.h"
 
 // Answers to the terminal queries sent at start-up, which never count as keys.
 struct TerminalReplies {
@@ -30,6 +31,8 @@ public:
     void timeout(std::deque<PcKeystroke>& keys);
     // True while bytes wait for more to make sense of them (then timeout() is due after a pause).
     bool waiting() const { return state_ != State::Ground; }
+    // True between ESC [ 200 ~ and ESC [ 201 ~: the bytes are pasted text (paste_filter.h).
+    bool pasting() const { return paste_.active(); }
 
     const TerminalReplies& replies() const { return replies_; }
 
@@ -57,4 +60,5 @@ private:
     bool utf8_after_escape_ = false;
 
     TerminalReplies replies_;
+    PasteFilter paste_;
 };

@@ -2,7 +2,8 @@
 // falling between any two of them. The sanitizers catch a read or write outside the decoder's
 // buffers; the checks below catch a keystroke no PC keyboard gives, a result that depends on
 // where the reads split the bytes, more keys than bytes, a timeout that leaves the decoder
-// waiting, and a decoder left unable to take a plain typed character.
+// waiting, a paste that its end marker does not end, and a decoder left unable to take a plain
+// typed character.
 //
 // The input is a run of chunks, each a header byte and then up to 63 bytes fed in one call:
 // header bits 0-5 give the chunk's length, bit 6 asks for a timeout before the chunk and bit 7
@@ -135,8 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::deque<PcKeystroke> keys = decode_in_chunks(decoder, chunks);
     if (keys != decode_bytewise(chunks)) std::abort();
 
-    // At rest after the timeout, a typed letter is that letter and nothing else.
+    // At rest after the timeout (and the end of a paste still open), a typed letter is that
+    // letter and nothing else.
     keys.clear();
+    if (decoder.pasting()) decoder.feed("\x1b[201~", keys);
+    if (!keys.empty() || decoder.pasting()) std::abort();
     decoder.feed("q", keys);
     if (keys.size() != 1 || !(keys.front() == PcKeystroke{'q', 0x10}) || decoder.waiting())
         std::abort();

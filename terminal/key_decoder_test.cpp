@@ -141,7 +141,7 @@ const Case CASES[] = {
     {"utf8", "\x1b\xc3\xa9", {}},                // Alt-é
     // Esc, and sequences that are not keys
     {"esc", "\x1b\x1b", {ESC, ESC}},
-    {"esc", "\x1b[200~hi\x1b[201~", {K('h', 0x23), K('i', 0x17)}},  // a bracketed paste
+    {"esc", "\x1b[200~hi\x1b[201~", {K('h', 0x00), K('i', 0x00)}},  // a paste: characters, no keys
     {"esc", "\x1b[99~x", {K('x', 0x2D)}},                            // unknown: dropped whole
     {"esc", "\x1b[1;5Xz", {K('z', 0x2C)}},
     {"esc", "\x1b[", {}},                      // cut off, then the timeout

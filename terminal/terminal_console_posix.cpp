@@ -13,6 +13,7 @@
 #include "terminal/ansi_writer.h"
 #include "terminal/key_decoder.h"
 #include "terminal/linux_calls.h"
+#include "terminal/size_notice.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_posix.h"
 
@@ -81,8 +82,7 @@ public:
     void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
         pump_output();
         wait_once(NO_WAIT);
-        while (wait && !(fits_ && !keys_.empty())) wait_once(FOREVER);
-        if (!fits_) return;  // held back until the screen can be seen
+        while (wait && keys_.empty()) wait_once(FOREVER);
         const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, keys.size());
         const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(std::min(room, keys_.size()));
         keys.insert(keys.end(), keys_.begin(), end);
@@ -139,7 +139,14 @@ private:
             if (fds[1].revents & (POLLOUT | POLLHUP | POLLERR)) pump_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
+        drop_keys_while_too_small();
         drop_keys_beyond_capacity();
+    }
+
+    // Keys typed while the notice shows are dropped, not kept for later: carried out once the
+    // window grows, they would act unseen (Esc and Y would save without the question showing).
+    void drop_keys_while_too_small() {
+        if (!fits_) keys_.clear();
     }
 
     // As the BIOS does when its buffer is full, the newest keys are the ones dropped.

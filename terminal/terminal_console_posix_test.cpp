@@ -184,23 +184,44 @@ TEST(TerminalConsole, AFloodOfKeysIsCutToWhatTheKeyboardHolds) {
     close(g_flood_sent[1]);
 }
 
-TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndHoldsKeysBack) {
+// Keys typed at the notice are dropped: kept for later, they would act unseen once it grows.
+TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndDropsKeysTypedMeanwhile) {
     VtermSession child(terminal(24, 80), echo_keys);
     const VtermScreen& screen = child.screen();
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("80x25") && screen.contains("80x24"); },
                                     "the sizes")));
+    EXPECT_TRUE(screen.contains("Keys typed until then are ignored.")) << screen.dump();
     child.send("a");
     child.pump_for(300);
     EXPECT_FALSE(screen.contains("KEY")) << screen.dump();
     child.resize(25, 80);
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO") && screen.contains("KEY 61 1E"); },
-                                    "HELLO and KEY 61 1E")));
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     EXPECT_FALSE(screen.contains("80x24"));
+    child.send("b");
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 62 30"); }, "KEY 62 30")));
+    EXPECT_FALSE(screen.contains("KEY 61 1E")) << "the a typed at the notice\n" << screen.dump();
     child.resize(30, 100);  // a full repaint, centred anew
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(2, 10, 5) == "HELLO"; },
                                     "HELLO, centred anew")));
     child.send("q");
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
+}
+
+// Bracketed paste is on while the console runs and off once it is given back; a paste comes as
+// characters with scan code 0, its first line only.
+TEST(TerminalConsole, BracketedPasteComesAsCharactersWithoutKeys) {
+    VtermSession child(terminal(), echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    EXPECT_NE(child.output().find("\x1b[?2004h"), std::string::npos);
+    child.send("\x1b[200~A\rq\x1b[201~");
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 41 00"); }, "KEY 41 00")));
+    child.pump_for(200);
+    EXPECT_TRUE(screen.contains("KEY 41 00")) << "nothing after the line end: " << screen.dump();
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    EXPECT_NE(child.output().rfind("\x1b[?2004l"), std::string::npos);
+    EXPECT_GT(child.output().rfind("\x1b[?2004l"), child.output().find("\x1b[?2004h"));
 }
 
 class FatalSignal : public testing::TestWithParam<int> {};

@@ -8,6 +8,7 @@
 #include "terminal/ansi_writer.h"
 #include "terminal/console_key_events.h"
 #include "terminal/console_wait_windows.h"
+#include "terminal/size_notice.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_windows.h"

@@ -1,6 +1,7 @@
 #include "terminal/terminal_modes.h"
 
 #include "screen/pc/console.h"
+#include "terminal/paste_filter.h"
 
 std::string_view kitty_keyboard_query() { return "\x1b[?u\x1b[c"; }
 
@@ -22,11 +23,13 @@ std::string enter_sequence(bool kitty) {
     } else {
         s += SAVE_AND_SET_META_ESCAPE;
     }
+    s += BRACKETED_PASTE_ON;
     return s;
 }
 
 std::string leave_sequence(bool kitty, bool linux_console) {
     std::string s;
+    s += BRACKETED_PASTE_OFF;
     if (kitty) {
         s += "\x1b[<u";
     } else {
@@ -38,23 +41,4 @@ std::string leave_sequence(bool kitty, bool linux_console) {
 
 bool is_linux_console(const char* term) {
     return term && std::string_view(term).substr(0, 5) == "linux";
-}
-
-std::string size_notice(int rows, int columns) {
-    const std::string needed = std::to_string(FRAME_COLUMNS) + "x" + std::to_string(FRAME_ROWS);
-    const std::string found = std::to_string(columns) + "x" + std::to_string(rows);
-    const std::string lines[] = {
-        "The terminal is too small.",
-        "Needed: " + needed + " (columns x rows)",
-        "Found:  " + found,
-        "Enlarge the window to go on.",
-    };
-    std::string s = "\x1b[0m\x1b[2J\x1b[?25l";
-    int row = 1;
-    for (const std::string& line : lines) {
-        if (row > rows) break;
-        s += "\x1b[" + std::to_string(row++) + "H";
-        s += line.substr(0, static_cast<size_t>(columns));
-    }
-    return s;
 }

@@ -1,5 +1,6 @@
 // The fixed sequences the terminal console sends around its screen: taking the screen over,
-// giving it back, the kitty keyboard query, and the notice shown while the terminal is too small.
+// giving it back, the kitty keyboard query. The notice shown while the terminal is too small is
+// in size_notice.h.
 #pragma once
 
 #include <string>
@@ -10,18 +11,17 @@
 std::string_view kitty_keyboard_query();
 
 // Enters the alternate screen and, with the kitty protocol, pushes its disambiguate mode (so Esc
-// comes at once as CSI 27 u). The kitty modes are kept per screen, so the push follows the switch.
-// Without it, asks xterm to send Alt-modified keys as ESC and the key (its own setting saved).
+// comes at once as CSI 27 u; the kitty modes are kept per screen, so the push follows the
+// switch); without it, asks xterm to send Alt-modified keys as ESC and the key (its own setting
+// saved). Then switches bracketed paste on.
 std::string enter_sequence(bool kitty);
 
-// The reverse: the kitty mode popped or xterm's Alt setting put back, colours reset, the cursor
-// shown in the terminal's default shape, the normal screen. (An update cut short is ended by
-// the terminal's way out, which knows whether there is one.)
+// The reverse: bracketed paste off, the kitty mode popped or xterm's Alt setting put back,
+// colours reset, the cursor shown in the terminal's default shape, the normal screen. Sent at
+// every way out: the end, a fatal signal, a suspension. (An update cut short is ended by the
+// terminal's way out, which knows whether there is one.)
 std::string leave_sequence(bool kitty, bool linux_console);
 
 // The Linux console takes cursor shapes in a form of its own (and would print DECSCUSR's final
 // byte as text).
 bool is_linux_console(const char* term);
-
-// A clear screen saying the size needed and the size found, each line cut to the width.
-std::string size_notice(int rows, int columns);

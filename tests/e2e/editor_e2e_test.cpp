@@ -49,7 +49,7 @@ TEST(EditorStart, ShowsTheFirstMonsterOnTheMainScreen) {
     EXPECT_EQ(to_hex(v.cell(4, 27).fg), "#AAAAAA") << "values in light grey";
 }
 
-TEST(EditorStart, WithEffectsFadesInAndShowsSpfxInWhite) {
+TEST(EditorStart, WithEffectsShowsSpfxInWhite) {
     EditorRun run({});
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     EXPECT_EQ(to_hex(run.view().cell(1, 4).fg), "#FFFFFF");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -92,12 +93,14 @@ std::string sample_file_bytes() {
 
 EditorCommand native_editor() { return {VESK_EDIT, {}}; }
 
-EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
-                     const std::vector<std::string>& launcher, const EditorCommand& editor) {
-    const std::string data = dir_.path() + "/" + ENEMY_FILE_NAME;
+EditorRun::EditorRun(const TableAt& table, const std::vector<std::string>& arguments,
+                     FileKind kind, const std::vector<std::string>& launcher, const EditorCommand& editor)
+    : table_(dir_.path() + "/" + table.path) {
+    const std::filesystem::path folder = std::filesystem::path(table_).parent_path();
+    std::filesystem::create_directories(folder);
     if (kind != FileKind::missing) {
         original_ = bytes_for(kind);
-        write_file(data, original_);
+        write_file(table_, original_);
     }
     PtyOptions options;
     std::vector<std::string> command_line = editor.leading_arguments;
@@ -110,7 +113,8 @@ EditorRun::EditorRun(const std::vector<std::string>& arguments, FileKind kind,
         options.arguments.push_back(editor.program);
         options.arguments.insert(options.arguments.end(), command_line.begin(), command_line.end());
         std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
-        if (kind != FileKind::missing) std::filesystem::permissions(data, std::filesystem::perms(0666));
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+        if (kind != FileKind::missing) std::filesystem::permissions(table_, std::filesystem::perms(0666));
     }
     options.working_directory = dir_.path();
     options.term = "xterm-256color";
@@ -131,7 +135,7 @@ WaitResult EditorRun::wait_main_screen(int level, int monster) {
 }
 
 std::string EditorRun::file_bytes() const {
-    return read_file(dir_.path() + "/" + ENEMY_FILE_NAME);
+    return read_file(table_);
 }
 
 void expect_terminal_restored(VtermSession& session) {

@@ -13,7 +13,7 @@
 #include "testing/vterm_session.h"
 
 inline constexpr const char* MAIN_HELP =
-    "  [↑,↓] - Change Current Level   [◄,►] - Change Current Monster   [ESC] - Exits ";
+    "  [↑,↓] - Change Level   [◄,►] - Change Monster   [F1] - Help   [ESC] - Exits   ";
 inline constexpr const char* FIELD_HELP =
     "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ";
 
@@ -50,6 +50,12 @@ struct EditorCommand {
 };
 EditorCommand native_editor();
 
+// Where a run's table is written: a path in the run's own directory (its folders made), which
+// is the editor's working directory.
+struct TableAt {
+    std::string path;
+};
+
 class EditorRun {
 public:
     // `launcher`, when given, runs the editor: its program and arguments come first (setpriv to
@@ -57,7 +63,11 @@ public:
     // `editor` is the editor itself (the Windows build under Wine, for one).
     explicit EditorRun(const std::vector<std::string>& arguments, FileKind kind = FileKind::whole,
                        const std::vector<std::string>& launcher = {},
-                       const EditorCommand& editor = native_editor());
+                       const EditorCommand& editor = native_editor())
+        : EditorRun(TableAt{"VENEMY.DAT"}, arguments, kind, launcher, editor) {}
+    EditorRun(const TableAt& table, const std::vector<std::string>& arguments,
+              FileKind kind = FileKind::whole, const std::vector<std::string>& launcher = {},
+              const EditorCommand& editor = native_editor());
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }
@@ -68,6 +78,7 @@ public:
     // Waits for the main screen of the monster, its help line and the cursor after the position.
     WaitResult wait_main_screen(int level, int monster);
 
+    const std::string& directory() const { return dir_.path(); }
     const std::string& original_bytes() const { return original_; }
     std::string file_bytes() const;
 
@@ -78,6 +89,7 @@ public:
 private:
     TempDir dir_{"e2e"};
     std::string original_;
+    std::string table_;
     std::unique_ptr<VtermSession> session_;
     std::unique_ptr<PcScreenView> view_;
 };

@@ -1,4 +1,4 @@
-// vesk-edit's terminal resized while the editor is busy: during the start-up fade, during a box's
+// vesk-edit's terminal resized while the editor is busy: at the start, during a box's
 // opening animation (once, and through a stream of sizes), during a field edit and on the main
 // screen. Each run ends with the picture compared cell by cell with a second run that reached
 // the same state without any resize.
@@ -101,12 +101,12 @@ std::string size_text(int rows, int columns) {
     return std::to_string(columns) + "x" + std::to_string(rows);
 }
 
-// The start-up fade shows a blank screen from the moment the alternate screen is entered
-// until the main screen is drawn, about 63 display refreshes (0.9 s) later.
+// The start: the alternate screen entered, the main screen perhaps not yet drawn (the start-up
+// fade over the blank power-on screen is skipped, so it comes at once).
 WaitResult wait_fade_begun(EditorRun& run) {
     return run.session().wait_until(
         [&] { return run.session().screen().alternate_screen_entered(); },
-        "the alternate screen, where the fade runs");
+        "the alternate screen, where the start begins");
 }
 
 // A reference run that reached the main screen of the first monster without any resize.
@@ -120,7 +120,7 @@ private:
     EditorRun run_;
 };
 
-// ---- The start-up fade ------------------------------------------------------------------------
+// ---- The start ---------------------------------------------------------------------------------
 
 TEST(EditorResize, GrownDuringTheFadeShowsTheMainScreenCentred) {
     ReferenceMainScreen reference(true);
@@ -144,8 +144,8 @@ TEST(EditorResize, ShrunkDuringTheFadeShowsTheNoticeThenTheMainScreen) {
     ASSERT_TRUE(ok(wait_fade_begun(run)));
     run.session().resize(24, 80);
     ASSERT_TRUE(ok(wait_size_notice(run, "80x24")));
-    // Long enough for the fade to end and the main screen to be drawn unseen: it must not
-    // reach the terminal while the terminal cannot hold it.
+    // Long enough for the main screen to be drawn unseen: it must not reach the terminal while
+    // the terminal cannot hold it.
     run.session().pump_for(1200);
     EXPECT_TRUE(shows_size_notice(run.session().screen(), "80x24")) << run.session().dump();
 
@@ -215,12 +215,9 @@ TEST(EditorResize, DraggedThroughManySizesDuringTheBoxAnimationEndsOnTheLast) {
 
 // Typed into the name field before the terminal shrinks: erase the name, then three letters.
 constexpr std::string_view TYPED_BEFORE = "\x19Zor";
-// Typed while the terminal is too small: letters at the end, Left twice, Backspace inside the
-// text, a letter inserted, Ins to overwrite mode (the cursor becomes an underline), a letter
-// over the next one.
+// Typed while the terminal is too small: letters, Left twice, Backspace, a letter, Ins and a
+// letter, every one of which would change the field.
 constexpr std::string_view TYPED_WHILE_SMALL = "blax\x1b[D\x1b[D\x7fX\x1b[2~Y";
-// "Zorblax", cursor at 5; Backspace: "Zorbax", 4; X: "ZorbXax", 5; overwrite Y: "ZorbXYx", 6.
-constexpr std::string_view EDITED = "ZorbXYx";
 constexpr int FIELD_COLUMN = 14, FIELD_ROW = 9, FIELD_WIDTH = 51;
 
 std::string field_text(const EditorRun& run) {
@@ -246,33 +243,57 @@ testing::AssertionResult open_name_field_and_type(EditorRun& run) {
     return ok(wait_field_shows(run, "Zor", 3));
 }
 
-TEST(EditorResize, KeysTypedWhileTooSmallTakeEffectInOrderOnceEnlarged) {
+// Keys typed at the notice are dropped: once the window fits, the field is as it was left, and
+// it goes on from there with the keys typed then.
+TEST(EditorResize, KeysTypedWhileTooSmallAreDropped) {
     EditorRun reference(arguments(false));
     ASSERT_TRUE(open_name_field_and_type(reference));
-    reference.send(TYPED_WHILE_SMALL);
-    ASSERT_TRUE(ok(wait_field_shows(reference, EDITED, 6)));
-    EXPECT_EQ(reference.view().cursor().shape, CursorShape::underline) << "overwrite mode";
 
     EditorRun run(arguments(false));
     ASSERT_TRUE(open_name_field_and_type(run));
     run.session().resize(20, 70);
     ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
+    EXPECT_TRUE(run.session().screen().contains("Keys typed until then are ignored."))
+        << run.session().dump();
     run.send(TYPED_WHILE_SMALL);
     run.session().pump_for(300);
     EXPECT_TRUE(shows_size_notice(run.session().screen(), "70x20")) << run.session().dump();
 
     run.session().resize(25, 80);
-    ASSERT_TRUE(comes_to_picture_of(run, reference, "the edited field once the terminal fits"));
-    EXPECT_EQ(field_text(run), std::string(EDITED) + std::string(FIELD_WIDTH - EDITED.size(), '.'));
+    ASSERT_TRUE(comes_to_picture_of(run, reference, "the field as it was, once the terminal fits"));
+    EXPECT_EQ(field_text(run), "Zor" + std::string(FIELD_WIDTH - 3, '.'));
 
-    // The field goes on from there: Enter stores the edited name.
+    // The field goes on from there: Enter stores the name typed before the notice.
     run.send("\r");
     ASSERT_TRUE(ok(run.session().wait_until(
         [&] {
             return run.view().text(24) == MAIN_HELP &&
-                   run.view().row_text(4) == " [1] - Monster Name·······[" + std::string(EDITED) + "]";
+                   run.view().row_text(4) == " [1] - Monster Name·······[Zor]";
         },
-        "the main screen with the edited name")));
+        "the main screen with the name typed before")));
+}
+
+// After a change, Esc and Y typed at the notice would have saved the table unseen once the
+// window grew; dropped, they leave the editor on its main screen and the file as it was.
+TEST(EditorResize, EscAndYTypedWhileTooSmallNeitherAskNorSave) {
+    EditorRun run(arguments(false));
+    ASSERT_TRUE(open_name_field_and_type(run));
+    run.send("\r");
+    ASSERT_TRUE(ok(run.session().wait_until(
+        [&] { return run.view().row_text(4) == " [1] - Monster Name·······[Zor]"; },
+        "the changed name on the main screen")));
+    run.session().resize(20, 70);
+    ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
+    run.escape();
+    run.session().pump_for(200);
+    run.send("y");
+    run.session().pump_for(300);
+    run.session().resize(25, 80);
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.session().pump_for(300);
+    EXPECT_FALSE(run.session().screen().contains("Do you want to save")) << run.session().dump();
+    EXPECT_FALSE(run.session().process().poll_exit().has_value()) << "still running";
+    EXPECT_EQ(run.file_bytes(), run.original_bytes());
 }
 
 // ---- The main screen ----------------------------------------------------------------------------

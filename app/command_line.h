@@ -1,0 +1,35 @@
+// The editor's command line: the effects switch, the table to open, the help and the version.
+//
+// Every argument counts. `-N`, `-n`, `/N` and `/n` switch the effects off, as does any first
+// argument beginning with one of them (`-Nfoo`, `/nothing`), and `--no-effects`; `-h`, `-?`,
+// `/?` and `--help` ask for the usage, `--version` for the version. Another argument beginning
+// with `-` is an unknown option; after `--` every argument is a table. An argument that is no
+// option names the table: a file, or the folder that holds VENEMY.DAT.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class CommandAction : uint8_t { run, help, version, refuse };
+
+struct CommandChoice {
+    CommandAction action = CommandAction::run;
+    bool effects = true;
+    // The table as the user named it, a folder followed by /VENEMY.DAT; VENEMY.DAT when none.
+    std::string table_path;
+    // With CommandAction::refuse: the one line (with its end) saying what was wrong.
+    std::string refusal;
+};
+
+CommandChoice editor_read_command_line(int argc, char** argv);
+
+// The usage (--help) and the version line (--version), each ending in a line end.
+extern const char* const EDITOR_USAGE;
+extern const char* const EDITOR_VERSION_LINE;
+
+// The table file inside `folder`: folder/VENEMY.DAT, with one slash between.
+std::string editor_table_in_folder(const std::string& folder);
+
+// Outside text (a path, an argument) made safe to print on a terminal: every byte outside
+// printable ASCII becomes '?', so no control byte, and no C1 control in any encoding, acts.
+std::string editor_printable(const std::string& text);

@@ -1,0 +1,108 @@
+// The plain lines after a run: the saved line, and each failure's reason in the system's words.
+#include "app/outcome_lines.h"
+
+#include <cerrno>
+
+#include "app/editor_test_util.h"
+
+namespace editor_test {
+namespace {
+
+EditorOutcome outcome(TableOutcome table, EnemyFileError error, const char* path = "VENEMY.DAT") {
+    return EditorOutcome{table, error, path};
+}
+
+TEST(OutcomeLines, SayNothingForAnUntouchedTable) {
+    const OutcomeLines lines = editor_outcome_lines(outcome(TableOutcome::untouched, {}));
+    EXPECT_EQ(lines.out, "");
+    EXPECT_EQ(lines.err, "");
+}
+
+TEST(OutcomeLines, SayTheSaveOnStandardOutput) {
+    const OutcomeLines lines = editor_outcome_lines(outcome(TableOutcome::saved, {}, "game/V.DAT"));
+    EXPECT_EQ(lines.out, "vesk-edit: saved game/V.DAT\n");
+    EXPECT_EQ(lines.err, "");
+}
+
+struct ReasonCase {
+    TableOutcome table;
+    EnemyFileError error;
+    const char* path;
+    const char* err;
+};
+
+TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
+    using Op = EnemyFileOperation;
+    const ReasonCase cases[] = {
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EACCES}, "/home/op/VENEMY.DAT",
+         "vesk-edit: /home/op/VENEMY.DAT: Permission denied\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "x/VENEMY.DAT",
+         "vesk-edit: x/VENEMY.DAT: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample x/VENEMY.DAT\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::file_type, 0}, "dir",
+         "vesk-edit: dir: not a regular file\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, EIO}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: Input/output error\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, 0}, "gone.dat",
+         "vesk-edit: gone.dat: too short for the table's 31309 bytes\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EROFS}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: Read-only file system\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::write, ENOSPC}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: No space left on device\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "\x1b[2J.dat",
+         "vesk-edit: ?[2J.dat: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample ?[2J.dat\n"},
+    };
+    for (const ReasonCase& c : cases) {
+        const OutcomeLines lines = editor_outcome_lines(outcome(c.table, c.error, c.path));
+        EXPECT_EQ(lines.err, c.err);
+        EXPECT_EQ(lines.out, "");
+    }
+}
+
+// The size is the file's at the load, which the editor keeps.
+TEST(OutcomeLines, SayHowShortAShortTableIs) {
+    EditorOutcome short_table =
+        outcome(TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0},
+                "game/short.dat");
+    short_table.file_size = 1000;
+    EXPECT_EQ(editor_outcome_lines(short_table).err,
+              "vesk-edit: game/short.dat: too short: 1000 bytes, the table needs 31309\n");
+}
+
+// A save that found the file changed, failed at a step of its own or left the file part written.
+TEST(OutcomeLines, SayWhyTheLastSaveFailedAndWhatTheFileHolds) {
+    using Op = EnemyFileOperation;
+    EnemyFileError changed{ENEMY_FILE_CHANGED};
+    changed.change = EnemyFileChange::bytes_changed;
+    EnemyFileError replaced{ENEMY_FILE_CHANGED};
+    replaced.change = EnemyFileChange::replaced;
+    EnemyFileError torn{ENEMY_FILE_DATA_ERROR, Op::write, EIO};
+    torn.file_unchanged = false;
+    const ReasonCase cases[] = {
+        {TableOutcome::save_failed, changed, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: the file changed since it was loaded\n"},
+        {TableOutcome::save_failed, replaced, "t/VENEMY.DAT",
+         "vesk-edit: t/VENEMY.DAT: not saved: the file was replaced by another one\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::lock, EAGAIN}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: locked by another program's save: "
+         "Resource temporarily unavailable\n"},
+        {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::journal, ENOSPC}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: writing its journal: No space left on device\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::restore, EACCES}, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: putting back an earlier save's journal: Permission denied\n"},
+        {TableOutcome::save_failed, torn, "VENEMY.DAT",
+         "vesk-edit: VENEMY.DAT: not saved: Input/output error\n"
+         "vesk-edit: VENEMY.DAT: it may hold part of the table; its journal puts the old one "
+         "back at the next start\n"},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.err);
+        const OutcomeLines lines = editor_outcome_lines(outcome(c.table, c.error, c.path));
+        EXPECT_EQ(lines.err, c.err);
+        EXPECT_EQ(lines.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace editor_test
