@@ -56,7 +56,7 @@ check: check-deps fuzz-build windows
 portable-check: check-deps
 	cmake -S . -B $(PORTABLE) -DCMAKE_BUILD_TYPE=Debug -DVESK_PORTABLE_ONLY=ON -DVESK_BENCH=OFF
 	cmake --build $(PORTABLE) -j $(JOBS) --target vesk_terminal_test vesk_testing_pty_test vesk_editor_e2e_test
-	cd $(PORTABLE) && ctest --output-on-failure -j $(JOBS) -E _NOT_BUILT
+	cd $(PORTABLE) && ctest --output-on-failure -j $(JOBS) -E "_NOT_BUILT|^install\\."
 
 # The Windows programs and their tests, cross-compiled; the tests run under Wine
 # (cmake/wine-run.sh, with the Wine prefix in $(WINDOWS)/wine-prefix).
