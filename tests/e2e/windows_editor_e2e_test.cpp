@@ -85,6 +85,24 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
     run.expect_terminal_restored();
 }
 
+// A table named on the command line, in a folder no code page can name: the UTF-16 command
+// line carries it whole.
+TEST(WindowsEditorUnderWine, OpensAndSavesATableNamedOnTheCommandLine) {
+    const std::string table = "Höhle Ωμέγα 洞窟/VENEMY.DAT";
+    EditorRun run(TableAt{table}, {"-N", table}, FileKind::whole, {}, windows_editor());
+    ASSERT_TRUE(wait_main_screen(run));
+    ASSERT_TRUE(edit_field(run, "2", "77", 5, " [2] - Monster Strength···[77]"));
+    run.escape();
+    ASSERT_TRUE(ok(run.session().wait_for_text("Do you want to save your changes?")));
+    run.send("Y");
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    std::string expected = run.original_bytes();
+    expected.replace(61, 4, std::string("\x4D\0\0\0", 4));
+    EXPECT_EQ(run.file_bytes(), expected);
+}
+
 // Wine turns SIGINT into the console's Ctrl-C event, which the editor takes as a terminal takes
 // SIGINT: the console given back, the table as it was, the end a Ctrl-C end (0xC000013A, of
 // which Wine keeps the low byte as the exit status).
