@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/enemy_file_internal.h"
 #include "tools/table/table_file.h"
-#include "tools/table/table_test_util.h"
+#include "tools/table/table_file_test_util.h"
 
 namespace {
 
@@ -60,25 +59,11 @@ TEST_F(TableFileTest, LoadsTheFirst31309BytesAndTheTailWhenAsked) {
     EXPECT_EQ(file->tail, Bytes(40, 0xA5));
 }
 
-// A save of "t" killed after its journal was written and part of the new table: the journal
-// holds `old_bytes`, the table half of `new_bytes`.
-void leave_interrupted_save(const Bytes& old_bytes, const Bytes& new_bytes, size_t journal_cut = 0) {
-    Bytes torn = old_bytes;
-    std::copy_n(new_bytes.begin(), ENEMY_FILE_BYTES / 2, torn.begin());
-    write_file("t", torn);
-    struct stat st {};
-    ASSERT_EQ(stat("t", &st), 0);
-    const EnemyJournalHeader header{{st.st_dev, st.st_ino}, static_cast<int64_t>(old_bytes.size()), 0, ENEMY_FILE_BYTES};
-    std::string journal = enemy_journal_encode(header, old_bytes.data());
-    journal.resize(journal.size() - journal_cut);
-    std::ofstream("t-journal", std::ios::binary) << journal;
-}
-
 TEST_F(TableFileTest, PutsBackAWholeJournalAtTheOpenAndSaysSo) {
     const Bytes before = odd_image();
     Bytes after = before;
     put_le32(after, 0, GOLD_AT, 4242);
-    leave_interrupted_save(before, after);
+    leave_interrupted_save("t", before, after);
     auto file = std::make_unique<TableFile>();
     ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
     EXPECT_EQ(table_file_notes(*file), std::vector<std::string>{UNDONE});
@@ -89,7 +74,7 @@ TEST_F(TableFileTest, PutsBackAWholeJournalAtTheOpenAndSaysSo) {
 
 TEST_F(TableFileTest, RemovesATornJournalAndLeavesTheTable) {
     const Bytes before = odd_image();
-    leave_interrupted_save(before, before, 100);  // a journal cut short: the save never began its write
+    leave_interrupted_save("t", before, before, 100);  // a journal cut short: the save never began its write
     const Bytes table = read_file("t");
     auto file = std::make_unique<TableFile>();
     ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
@@ -105,7 +90,7 @@ TEST_F(TableFileTest, RefusesATableWhoseJournalItCannotPutBack) {
     const Bytes before = odd_image();
     Bytes after = before;
     put_le32(after, 0, GOLD_AT, 4242);
-    leave_interrupted_save(before, after);
+    leave_interrupted_save("t", before, after);
     const Bytes torn = read_file("t");
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
@@ -123,47 +108,10 @@ TEST_F(TableFileTest, RefusesATableWhoseJournalItCannotPutBack) {
     EXPECT_TRUE(std::filesystem::exists("t-journal"));
 }
 
-// Another process holding the table's "in use" lock, as an editor does from its load to its
-// end, until the object goes.
-class EditorHolding {
-public:
-    EditorHolding() {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(release_) != 0) return;
-        std::fflush(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(release_[1]);  // the parent's end: its close is the child's cue
-            EnemyFile file;
-            const char said = enemy_file_open("t", &file).failed() ? 'n' : 'y';
-            (void)!write(ready[1], &said, 1);
-            char ignored;
-            (void)!read(release_[0], &ignored, 1);
-            _exit(0);
-        }
-        char said = 'n';
-        close(release_[0]);
-        close(ready[1]);
-        held_ = read(ready[0], &said, 1) == 1 && said == 'y';
-        close(ready[0]);
-    }
-    ~EditorHolding() {
-        close(release_[1]);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    bool held() const { return held_; }
-    pid_t pid() const { return pid_; }
-
-private:
-    int release_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
-
 TEST_F(TableFileTest, AnImportIntoATableAnEditorHoldsIsRefusedWithItsProcessNumber) {
     const Bytes before = odd_image();
     write_file("t", before);
-    const EditorHolding editor;
+    const EditorHolding editor("t");
     ASSERT_TRUE(editor.held());
     auto file = std::make_unique<TableFile>();
     ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);

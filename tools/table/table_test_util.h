@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,6 +119,21 @@ inline int in_child(const std::function<int()>& body, bool unprivileged) {
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+
+// Runs `arguments` (shell words) with vesk-table in the working folder, after the shell
+// command `before` when given (as "ulimit -f 10"); `launcher` goes before the program.
+inline ProgramRun run_table(const std::string& arguments, const std::string& before = "",
+                            const std::string& launcher = "") {
+    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + VESK_TABLE + "' " +
+                                arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text("out.txt"), read_text("err.txt")};
 }
 
 // A fresh working folder for each test, removed afterwards.
