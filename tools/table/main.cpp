@@ -6,8 +6,9 @@
 #include "tools/table/table_cli.h"
 
 int main(int argc, char** argv) {
-    // A file-size limit makes a write fail with EFBIG, which the save reports and undoes,
-    // instead of ending the program part way through it.
+    // A file-size limit makes a write fail with EFBIG instead of ending the program part way:
+    // the import's save ignores SIGXFSZ while it runs anyway (and reports the failure, the
+    // table as it was), and so the export's output fails the same way and is reported.
     std::signal(SIGXFSZ, SIG_IGN);
     const int status = table_cli_run(argc, argv, std::cout, std::cerr);
     std::cout.flush();

@@ -6,22 +6,16 @@
 
 #include "tools/printable.h"
 #include "tools/table/table_check.h"
+#include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
 #include "tools/table/table_commands.h"
 #include "tools/table/table_diff.h"
-#include "tools/table/table_file.h"
 #include "tools/table/table_list.h"
 
 namespace {
 
-// Loads the table, or reports why not; the status is the editor's then.
 std::unique_ptr<TableFile> load(const std::string& path, std::ostream& err, int* status, bool with_tail = false) {
-    auto file = std::make_unique<TableFile>();
-    const TableStatus loaded = table_file_load(path, file.get(), with_tail);
-    *status = table_status_exit(loaded);
-    if (loaded.error == ENEMY_FILE_OK) return file;
-    table_report(err, loaded.message);
-    return nullptr;
+    return table_command_load(path, TableUse::read, err, status, with_tail);
 }
 
 bool is_standard_output(const std::string& output) { return output.empty() || output == "-"; }
@@ -29,7 +23,8 @@ bool is_standard_output(const std::string& output) { return output.empty() || ou
 // Whether `output` names the very file the table was read from.
 bool is_the_table(const std::string& output, const TableFile& table) {
     struct stat st {};
-    return stat(output.c_str(), &st) == 0 && st.st_dev == table.device && st.st_ino == table.inode;
+    return stat(output.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == table.file.identity.device &&
+           static_cast<uint64_t>(st.st_ino) == table.file.identity.inode;
 }
 
 bool write_file(const std::string& path, const std::string& text) {
