@@ -66,12 +66,14 @@ set(VESK_POSIX_ONLY
     app/enemy_file_lock_test.cpp
     app/save_flow_test.cpp
     # vesk-table run as a child process, files by mode, FIFOs (tests/e2e runs vesk-table.exe)
+    tools/table/table_cli_save_test.cpp
     tools/table/table_cli_test.cpp
     tools/table/table_diff_check_test.cpp
     tools/table/table_file_test.cpp
     tools/table/table_import_test.cpp
     tools/table/table_man_test.cpp
     tools/table/table_round_trip_test.cpp
+    tools/table/table_save_test.cpp
 )
 
 # vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.

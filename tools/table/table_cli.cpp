@@ -15,9 +15,10 @@ constexpr const char* DESCRIPTION =
     "checked. TABLE is VENEMY.DAT in the current directory unless named.";
 
 constexpr const char* FOOTER =
-    "Exit status: 0 done; 1 the table cannot be opened (error 0010); 6 it is short or a write was\n"
-    "incomplete (error 0015); 2 other trouble. diff: 0 same, 1 different, 2 trouble. check: 0\n"
-    "clean, 1 findings, 2 not a table. See vesk-table(1).";
+    "Exit status: 0 done; 1 the table cannot be opened (error 0010); 6 it is short or the import's\n"
+    "save failed (error 0015); 2 other trouble (the table in use by an editor or changed since it\n"
+    "was read included). diff: 0 same, 1 different, 2 trouble. check: 0 clean, 1 findings, 2 not\n"
+    "a table. See vesk-table(1).";
 
 // What the command line said.
 struct Arguments {

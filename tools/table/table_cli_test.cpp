@@ -1,25 +1,11 @@
 // The built vesk-table run as a program: exit statuses, --help, the output streams.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "tools/table/table_test_util.h"
 
 namespace {
 
 using namespace table_test;
-
-struct ProgramRun {
-    int status;
-    std::string out, err;
-};
-
-// Runs `arguments` (shell words) with vesk-table in the working folder.
-ProgramRun run_table(const std::string& arguments) {
-    const std::string command = std::string("'") + VESK_TABLE + "' " + arguments + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text("out.txt"), read_text("err.txt")};
-}
 
 class TableCliTest : public TableFolderTest {
 protected:

@@ -1,5 +1,5 @@
 // The import: read an export, check all of it against the table, and write the changed fields
-// back through the table file's save, or list every problem and change nothing.
+// back through the editor's journalled save, or list every problem and change nothing.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tools/printable.h"
+#include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
 #include "tools/table/table_commands.h"
 #include "tools/table/table_diff.h"
@@ -62,12 +63,9 @@ int table_command_import(const std::string& input, const std::string& table,
         table_report(err, "cannot read " + printable_ascii(input) + " (or it is over 16 MiB, far more than an export)");
         return TABLE_EXIT_TROUBLE;
     }
-    auto file = std::make_unique<TableFile>();
-    const TableStatus loaded = table_file_load(table, file.get());
-    if (loaded.error != ENEMY_FILE_OK) {
-        table_report(err, loaded.message);
-        return table_status_exit(loaded);
-    }
+    int status = 0;
+    const auto file = table_command_load(table, dry_run ? TableUse::dry_run : TableUse::write, err, &status);
+    if (!file) return status;
     if (!format) format = table_guess_format(input, text);
     const ImportRows rows = *format == TableFormat::json ? table_read_json(text) : table_read_csv(text);
     const auto changes = std::make_unique<ImportChanges>(table_import_rows(file->table, rows));
@@ -76,7 +74,7 @@ int table_command_import(const std::string& input, const std::string& table,
         return TABLE_EXIT_TROUBLE;
     }
     if (dry_run) {
-        auto changed = std::make_unique<TableFile>(*file);
+        auto changed = std::make_unique<TableFile>();
         changed->table = changes->table;
         for (const std::string& line : table_diff(*file, *changed)) out << line << "\n";
         out << "would change " << summary(*changes) << "; nothing written (--dry-run)\n";
@@ -86,7 +84,7 @@ int table_command_import(const std::string& input, const std::string& table,
         out << "no field changed; nothing written\n";
         return 0;
     }
-    const TableStatus saved = table_file_save(*file, changes->table);
+    const TableStatus saved = table_file_save(file.get(), changes->table);
     if (saved.error != ENEMY_FILE_OK) {
         table_report(err, saved.message);
         return table_status_exit(saved);

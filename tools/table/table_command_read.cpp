@@ -3,32 +3,28 @@
 #include <fstream>
 #include <memory>
 
+#include "app/enemy_file_os.h"
 #include "tools/printable.h"
 #include "tools/table/table_check.h"
+#include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
 #include "tools/table/table_commands.h"
 #include "tools/table/table_diff.h"
-#include "tools/table/table_file.h"
 #include "tools/table/table_list.h"
 
 namespace {
 
-// Loads the table, or reports why not; the status is the editor's then.
 std::unique_ptr<TableFile> load(const std::string& path, std::ostream& err, int* status, bool with_tail = false) {
-    auto file = std::make_unique<TableFile>();
-    const TableStatus loaded = table_file_load(path, file.get(), with_tail);
-    *status = table_status_exit(loaded);
-    if (loaded.error == ENEMY_FILE_OK) return file;
-    table_report(err, loaded.message);
-    return nullptr;
+    return table_command_load(path, TableUse::read, err, status, with_tail);
 }
 
 bool is_standard_output(const std::string& output) { return output.empty() || output == "-"; }
 
 // Whether `output` names the very file the table was read from.
 bool is_the_table(const std::string& output, const TableFile& table) {
-    TableFileIdentity named;
-    return table_identify_path(output, &named) && named.same_file(table.identity);
+    EnemyFileFacts named;
+    return enemy_file_os().path_facts(output.c_str(), &named) == 0 &&
+           named.device == table.file.identity.device && named.inode == table.file.identity.inode;
 }
 
 bool write_file(const std::string& path, const std::string& text) {
@@ -88,8 +84,9 @@ int table_command_check(const std::string& table, std::ostream& out, std::ostrea
     const auto file = load(table, err, &status);
     if (!file) {
         // A short file is still described: how short it is is what the reader wants to know.
-        TableFileIdentity named;
-        if (status == 6 && table_identify_path(table, &named)) out << table_check_size(named.size) << "\n";
+        EnemyFileFacts named;
+        if (status == 6 && enemy_file_os().path_facts(table.c_str(), &named) == 0)
+            out << table_check_size(static_cast<uint64_t>(named.size)) << "\n";
         return TABLE_EXIT_TROUBLE;
     }
     std::vector<std::string> findings = table_check_records(file->table);

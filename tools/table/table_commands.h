@@ -2,9 +2,10 @@
 // returning the exit status:
 //   0  done (diff: the tables are the same; check: nothing found)
 //   1  the table cannot be opened, error 0010 (diff: the tables differ; check: findings)
-//   6  the table is short or its write was incomplete, error 0015
-//   2  anything else: a usage error, an import refused, a table changed since it was read,
-//      an output that cannot be written (diff and check: every kind of trouble, 0010 and
+//   6  the table is short or the import's save failed, error 0015 (the table is then as it
+//      was, or its journal puts it back at the next open)
+//   2  anything else: a usage error, an import refused, a table changed since it was read or
+//      in use by an editor, an output that cannot be written (diff and check: every kind of trouble, 0010 and
 //      0015 included, since their 1 means what they found)
 #pragma once
 

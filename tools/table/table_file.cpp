@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
+#include "app/enemy_file_os.h"
 #include "tools/printable.h"
 
 namespace {
@@ -18,74 +18,67 @@ std::string error_line(int number, const char* message, const std::string& path,
     return code + std::string(message) + " (" + printable_ascii(path) + "): " + why;
 }
 
-TableStatus failed(int number, const char* message, const std::string& path, const std::string& why) {
-    return {number, error_line(number, message, path, why)};
+// "what failed: the system's reason", or only what failed when the system gave no reason.
+std::string with_reason(const std::string& what, int system_error) {
+    if (system_error == 0) return what;
+    return what.empty() ? std::strerror(system_error) : what + ": " + std::strerror(system_error);
 }
 
-// Reads up to `size` bytes at `offset`; the count read, or -1 with errno set.
-long long read_at(int fd, void* data, size_t size, uint64_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        const long long n = table_read_at(fd, static_cast<char*>(data) + done, size - done, offset + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
+// Why an open (at the load or at the save) failed: error 10.
+std::string open_reason(const EnemyFileError& error, const std::string& journal) {
+    switch (error.operation) {
+    case EnemyFileOperation::file_type: return "not a regular file";
+    case EnemyFileOperation::lock: return with_reason("another program kept the table locked for its save", error.system_error);
+    case EnemyFileOperation::restore: {
+        const std::string which = journal.empty() ? "" : " (" + printable_ascii(journal) + ")";
+        return with_reason("the journal of an interrupted save" + which + " could not be put back", error.system_error);
     }
-    return static_cast<long long>(done);
-}
-
-// Writes all `size` bytes at `offset`; 0, or the errno of the failure.
-int write_at(int fd, const void* data, size_t size, uint64_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        const long long n = table_write_at(fd, static_cast<const char*>(data) + done, size - done, offset + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<size_t>(n);
+    default: return with_reason("", error.system_error);
     }
-    return 0;
 }
 
-bool read_tail(int fd, TableFile* file) {
-    if (file->size <= static_cast<uint64_t>(ENEMY_FILE_BYTES)) return true;
+// The step of a save that failed: error 15.
+const char* failed_step(const EnemyFileError& error) {
+    switch (error.operation) {
+    // The journal fails before the table is touched, or, leaving the table changed, at its removal.
+    case EnemyFileOperation::journal:
+        return error.file_unchanged ? "the journal could not be written" : "the journal could not be removed";
+    case EnemyFileOperation::folder_sync: return "the journal's folder could not be synced";
+    case EnemyFileOperation::stat:
+    case EnemyFileOperation::read: return "the table could not be read before the write";
+    case EnemyFileOperation::write: return "the table could not be written";
+    case EnemyFileOperation::sync: return "the table could not be synced to the disk";
+    default: return "the save failed";
+    }
+}
+
+// What the table holds after a failed save.
+const char* left_as(const EnemyFileError& error) {
+    const bool touched = error.operation == EnemyFileOperation::write || error.operation == EnemyFileOperation::sync;
+    if (error.file_unchanged) return touched ? "the table was put back as it was" : "the table was left as it was";
+    // The journal stays in both cases, and the next open puts the old bytes back from it.
+    if (error.operation == EnemyFileOperation::journal)
+        return "the new table is written, but the next open puts the old one back from the journal";
+    return "the table may hold part of the new one: its journal puts the old one back at the next open";
+}
+
+std::string changed_message(const std::string& path, EnemyFileChange change) {
+    const char* why = change == EnemyFileChange::replaced ? "the file was replaced after it was read"
+                                                          : "the table was changed after it was read";
+    return "the table " + printable_ascii(path) + " is not as it was read: " + why + "; nothing was written";
+}
+
+// The bytes after the table, through the open handle and the data file layer's own read (the
+// one of this system; the handle is the layer's).
+int read_tail(TableFile* file) {
+    if (file->size <= static_cast<uint64_t>(ENEMY_FILE_BYTES)) return 0;
     file->tail.resize(static_cast<size_t>(file->size - ENEMY_FILE_BYTES));
-    const long long n = read_at(fd, file->tail.data(), file->tail.size(), ENEMY_FILE_BYTES);
-    if (n < 0) return false;
-    file->tail.resize(static_cast<size_t>(n));  // a file that shrank meanwhile
-    return true;
-}
-
-// Whether the open file is the one that was loaded and still holds what was read.
-bool still_as_loaded(int fd, const TableFile& loaded, std::string* why) {
-    TableFileIdentity now_file;
-    if (!table_identify(fd, &now_file) || !now_file.regular || !now_file.same_file(loaded.identity)) {
-        *why = "the file was replaced after it was read; nothing was written";
-        return false;
-    }
-    auto now = std::make_unique<EnemyTable>();
-    if (read_at(fd, now->data(), ENEMY_FILE_BYTES, 0) != ENEMY_FILE_BYTES ||
-        std::memcmp(now->data(), loaded.table.data(), ENEMY_FILE_BYTES) != 0) {
-        *why = "the table was changed after it was read; nothing was written";
-        return false;
-    }
-    return true;
-}
-
-// The in-place write. Returns 0, or the errno of the step that failed, with `*restored` saying
-// whether the old bytes went back.
-int write_in_place(int fd, const TableFile& loaded, const EnemyTable& table, bool* restored) {
-    int error = write_at(fd, table.data(), ENEMY_FILE_BYTES, 0);
-    if (error == 0 && table_sync(fd) != 0) error = errno;
-    if (error == 0) return 0;
-    // The put-back may fail where the write did (a size limit stops both at the same offset,
-    // before which the old bytes went back): what counts is what the file holds afterwards.
-    write_at(fd, loaded.table.data(), ENEMY_FILE_BYTES, 0);
-    table_sync(fd);
-    auto now = std::make_unique<EnemyTable>();
-    *restored = read_at(fd, now->data(), ENEMY_FILE_BYTES, 0) == ENEMY_FILE_BYTES &&
-                std::memcmp(now->data(), loaded.table.data(), ENEMY_FILE_BYTES) == 0;
-    return error;
+    size_t got = 0;
+    const int error = enemy_file_os().read_at(file->file.handle, file->tail.data(), file->tail.size(),
+                                              ENEMY_FILE_BYTES, &got);
+    if (error != 0) return error;
+    file->tail.resize(got);  // fewer for a file that shrank meanwhile
+    return 0;
 }
 
 }  // namespace
@@ -100,43 +93,56 @@ int table_status_exit(const TableStatus& status) {
 }
 
 TableStatus table_file_load(const std::string& path, TableFile* file, bool with_tail) {
-    file->path = path;
-    const int fd = table_open(path, false);
-    if (fd < 0) return failed(ENEMY_FILE_OPEN_ERROR, OPEN_MESSAGE, path, std::strerror(errno));
-    TableFileIdentity identity;
-    const bool known = table_identify(fd, &identity);
-    if (!known || !identity.regular) {
-        const std::string why = known ? "not a regular file" : std::strerror(errno);
-        table_close(fd);
-        return failed(ENEMY_FILE_OPEN_ERROR, OPEN_MESSAGE, path, why);
-    }
-    file->size = identity.size;
-    file->identity = identity;
-    const long long n = read_at(fd, file->table.data(), ENEMY_FILE_BYTES, 0);
-    int error = n < 0 ? errno : 0;
-    if (n == ENEMY_FILE_BYTES && with_tail && !read_tail(fd, file)) error = errno != 0 ? errno : EIO;
-    table_close(fd);
-    if (error != 0) return failed(ENEMY_FILE_DATA_ERROR, READ_MESSAGE, path, std::strerror(error));
-    if (n < ENEMY_FILE_BYTES)
-        return failed(ENEMY_FILE_DATA_ERROR, READ_MESSAGE, path,
-                      std::to_string(n) + " bytes, a table has " + std::to_string(ENEMY_FILE_BYTES));
+    file->tail.clear();
+    file->size = 0;
+    const EnemyFileError opened = enemy_file_open(path, &file->file);
+    if (opened.failed())
+        return {opened.line, error_line(opened.line, OPEN_MESSAGE, path, open_reason(opened, file->file.recovery.journal))};
+    file->size = static_cast<uint64_t>(file->file.size);
+    const EnemyFileError read = enemy_file_read_table(&file->file, &file->table);
+    int error = read.system_error;
+    if (!read.failed() && with_tail) error = read_tail(file);
+    if (error != 0) return {ENEMY_FILE_DATA_ERROR, error_line(ENEMY_FILE_DATA_ERROR, READ_MESSAGE, path, std::strerror(error))};
+    if (read.failed())
+        return {read.line, error_line(read.line, READ_MESSAGE, path,
+                                      std::to_string(file->file.loaded_count) + " bytes, a table has " +
+                                          std::to_string(ENEMY_FILE_BYTES))};
     return {};
 }
 
-TableStatus table_file_save(const TableFile& loaded, const EnemyTable& table) {
-    const int fd = table_open(loaded.path, true);
-    if (fd < 0) return failed(ENEMY_FILE_OPEN_ERROR, OPEN_MESSAGE, loaded.path, std::strerror(errno));
-    HeldSignals held;
-    std::string why;
-    if (!still_as_loaded(fd, loaded, &why)) {
-        table_close(fd);
-        return {TABLE_FILE_CHANGED, "the table " + printable_ascii(loaded.path) + " is not as it was read: " + why};
+std::vector<std::string> table_file_notes(const TableFile& file) {
+    const std::string name = printable_ascii(file.file.path) + ": ";
+    const EnemyRecovery& recovery = file.file.recovery;
+    std::vector<std::string> notes;
+    if (recovery.outcome == EnemyRecoveryOutcome::restored)
+        notes.push_back(name + "an interrupted save was undone: the table is as it was before it");
+    if (recovery.outcome == EnemyRecoveryOutcome::torn_removed)
+        notes.push_back(name + "the torn journal of a save that stopped before it wrote the table was removed");
+    if (recovery.foreign_journal_left)
+        notes.push_back(name + "the journal beside it is of another file (the table was replaced since); left as it is");
+    return notes;
+}
+
+std::string table_file_in_use(const TableFile& file) {
+    if (file.file.in_use_by > 0) return "in use by another editor (process " + std::to_string(file.file.in_use_by) + ")";
+    if (file.file.in_use_by < 0) return "in use by another editor";
+    return "";
+}
+
+TableStatus table_file_save(TableFile* file, const EnemyTable& table) {
+    const std::string& path = file->file.path;
+    if (const std::string in_use = table_file_in_use(*file); !in_use.empty())
+        return {TABLE_FILE_IN_USE, printable_ascii(path) + ": " + in_use +
+                                       "; nothing was written: import again once it has ended"};
+    const EnemyFileError saved = enemy_file_save(&file->file, &table, EnemySaveMode::checked);
+    switch (saved.line) {
+    case ENEMY_FILE_OK: return {};
+    case ENEMY_FILE_CHANGED: return {ENEMY_FILE_CHANGED, changed_message(path, saved.change)};
+    case ENEMY_FILE_OPEN_ERROR:
+        return {saved.line, error_line(saved.line, OPEN_MESSAGE, path, open_reason(saved, file->file.recovery.journal))};
+    default:
+        return {saved.line, error_line(saved.line, WRITE_MESSAGE, path,
+                                       with_reason(failed_step(saved), saved.system_error) + "; " +
+                                           left_as(saved))};
     }
-    bool restored = false;
-    int error = write_in_place(fd, loaded, table, &restored);
-    if (table_close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return {};
-    return failed(ENEMY_FILE_DATA_ERROR, WRITE_MESSAGE, loaded.path,
-                  std::string(std::strerror(error)) +
-                      (restored ? "; the table was put back as it was" : "; the table may be part written"));
 }

@@ -1,5 +1,9 @@
-// vesk-table's one way to a table file: loading it by path with the editor's refusals, and
-// writing an import's changes back. Everything that opens, reads or writes a table is here.
+// vesk-table's one way to a table file: the data file layer's open, read and save
+// (app/enemy_file.h), which put back a save that a kill interrupted, learn whether an editor
+// holds the table, and write an import through the editor's journalled save. What this file
+// adds is the tool's side of them: their errors as the tool's messages and exit statuses, the
+// notes on what the open found, the bytes after the table (for diff), and the import's
+// refusal of a table that an editor holds.
 #pragma once
 
 #include <cstdint>
@@ -7,38 +11,45 @@
 #include <vector>
 
 #include "app/enemy_file.h"
-#include "tools/table/table_file_system.h"
 
-// A table as read: its first 31,309 bytes, and what identifies the file they came from.
+// A table as read. `file` stays open (with its "in use" lock, when it got it) from the load to
+// the end of the command; the import's save writes through it.
 struct TableFile {
-    std::string path;
-    EnemyTable table{};
-    uint64_t size = 0;           // of the whole file, when it was read
-    TableFileIdentity identity;  // which file it was
-    std::vector<uint8_t> tail;   // the bytes after the table, read only when asked for
+    EnemyFile file;
+    EnemyTable table{};         // the file's first 31,309 bytes
+    uint64_t size = 0;          // of the whole file, when it was read
+    std::vector<uint8_t> tail;  // the bytes after the table, read only when asked for
 };
 
-// What a load or a save came to: ENEMY_FILE_OK, or the editor's error number with the error
-// line to show (without the program's name) and the exit status the editor ends with.
-// TABLE_FILE_CHANGED is the tool's own: the file is no longer the one that was read.
-inline constexpr int TABLE_FILE_CHANGED = -1;
+// What a load or a save came to: ENEMY_FILE_OK; the editor's error 10 or 15; ENEMY_FILE_CHANGED
+// (the file is no longer the one that was read); or the tool's own TABLE_FILE_IN_USE (an
+// editor holds the table). With the message to show, without the program's name.
+inline constexpr int TABLE_FILE_IN_USE = -2;
 struct TableStatus {
     int error = ENEMY_FILE_OK;
     std::string message;
 };
-// 0 when ok; 1 after error 10, 6 after error 15 (as the editor); 2 for TABLE_FILE_CHANGED.
+// 0 when ok; 1 after error 10, 6 after error 15 (as the editor); 2 for a table changed since
+// it was read or in use by an editor.
 int table_status_exit(const TableStatus& status);
 
-// Reads the table at `path`. Error 10 when it cannot be opened or is not a regular file
-// (opened without blocking, so a FIFO never hangs), error 15 when it holds fewer than 31,309
-// bytes. With `with_tail` the bytes after the table are read as well.
+// Opens and reads the table at `path`. Error 10 when it cannot be opened, is not a regular
+// file (opened without blocking, so a FIFO never hangs) or holds a journal that cannot be put
+// back; error 15 when it holds fewer than 31,309 bytes (file->size is still its size). With
+// `with_tail` the bytes after the table are read as well.
 TableStatus table_file_load(const std::string& path, TableFile* file, bool with_tail = false);
 
-// Writes `table` over the loaded file's first 31,309 bytes in place, only over the same file
-// (device and inode) and only while it still holds the bytes that were read; the bytes after
-// the table are never touched. Unchanged fields go back as the same bytes.
-//
-// This is the place where the editor's journalled save takes over: until it does, the write is
-// a careful in-place write of the whole table (checked write, fsync and close, the old bytes
-// put back after a failed write) with the usual terminating signals held back while it runs.
-TableStatus table_file_save(const TableFile& loaded, const EnemyTable& table);
+// What the open found that the user should hear of, a line each: a save that was interrupted
+// and undone from its journal, a torn journal removed, a journal of another file left alone.
+// Pre: the load got as far as the open.
+std::vector<std::string> table_file_notes(const TableFile& file);
+// "in use by another editor (process N)" when another process holds the table's "in use"
+// lock (an editor, or another vesk-table while it runs), else empty.
+std::string table_file_in_use(const TableFile& file);
+
+// Writes `table` through the editor's save: journalled against a kill, only over the file
+// that was read and only while it still holds what was read, synced to the disk; the bytes
+// after the table are never touched, unchanged fields go back as the same bytes. Refused with
+// TABLE_FILE_IN_USE, writing nothing, while an editor holds the table: that editor keeps the
+// table as it loaded it and would meet a changed file at its save.
+TableStatus table_file_save(TableFile* file, const EnemyTable& table);

@@ -1,15 +1,11 @@
-// Loading a table with the editor's refusals, and the in-place write of an import: only over
-// the file that was read, only while it holds what was read, undone when it fails.
+// Loading a table through the data file layer: the editor's refusals with their errors and
+// statuses, the bytes after the table, a journal found at the open (put back, torn, or not to
+// be put back on a read-only table), and a table held by an editor.
 #include <gtest/gtest.h>
-#include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-#include <functional>
-
 #include "tools/table/table_file.h"
-#include "tools/table/table_test_util.h"
+#include "tools/table/table_file_test_util.h"
 
 namespace {
 
@@ -17,6 +13,7 @@ using namespace table_test;
 
 constexpr const char* OPEN_ERROR = "ERROR #0010: Unable to Open VESK Enemy Data File (t): ";
 constexpr const char* READ_ERROR = "ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt (t): ";
+constexpr const char* UNDONE = "t: an interrupted save was undone: the table is as it was before it";
 
 struct LoadCase {
     const char* name;
@@ -56,117 +53,77 @@ TEST_F(TableFileTest, LoadsTheFirst31309BytesAndTheTailWhenAsked) {
     EXPECT_EQ(table_bytes(file->table), Bytes(image.begin(), image.begin() + ENEMY_FILE_BYTES));
     EXPECT_EQ(file->size, image.size());
     EXPECT_TRUE(file->tail.empty());
+    EXPECT_TRUE(table_file_notes(*file).empty());
+    EXPECT_EQ(table_file_in_use(*file), "");
     ASSERT_EQ(table_file_load("t", file.get(), true).error, ENEMY_FILE_OK);
     EXPECT_EQ(file->tail, Bytes(40, 0xA5));
 }
 
-class TableSaveTest : public TableFolderTest {
-protected:
-    void SetUp() override {
-        TableFolderTest::SetUp();
-        before_ = odd_image();
-        write_file("t", before_);
-        ASSERT_EQ(table_file_load("t", &loaded_).error, ENEMY_FILE_OK);
-        changed_ = std::make_unique<EnemyTable>(loaded_.table);
-        enemy_file_store_number(&(*changed_)[3], EnemyNumberField::gold, 12345);
-        after_ = before_;
-        put_le32(after_, 3, GOLD_AT, 12345);
-    }
-    Bytes before_, after_;
-    TableFile loaded_;
-    std::unique_ptr<EnemyTable> changed_;
-};
-
-TEST_F(TableSaveTest, WritesInPlaceAndKeepsTheBytesAfterTheTable) {
-    struct stat st_before {}, st_after {};
-    ASSERT_EQ(stat("t", &st_before), 0);
-    const TableStatus status = table_file_save(loaded_, *changed_);
-    EXPECT_EQ(status.error, ENEMY_FILE_OK) << status.message;
-    EXPECT_EQ(read_file("t"), after_);
-    ASSERT_EQ(stat("t", &st_after), 0);
-    EXPECT_EQ(st_after.st_ino, st_before.st_ino);
+TEST_F(TableFileTest, PutsBackAWholeJournalAtTheOpenAndSaysSo) {
+    const Bytes before = odd_image();
+    Bytes after = before;
+    put_le32(after, 0, GOLD_AT, 4242);
+    leave_interrupted_save("t", before, after);
+    auto file = std::make_unique<TableFile>();
+    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    EXPECT_EQ(table_file_notes(*file), std::vector<std::string>{UNDONE});
+    EXPECT_EQ(table_bytes(file->table), Bytes(before.begin(), before.begin() + ENEMY_FILE_BYTES));
+    EXPECT_EQ(read_file("t"), before);
+    EXPECT_FALSE(std::filesystem::exists("t-journal"));
 }
 
-struct Interference {
-    const char* name;
-    std::function<void()> act;
-    const char* why;
-};
-
-TEST_F(TableSaveTest, NeverWritesOverATableThatChangedOrWasReplaced) {
-    const Interference cases[] = {
-        {"changed in place", [] {
-             Bytes now = read_file("t");
-             now[100] ^= 1;
-             write_file("t", now);
-         }, "the table was changed after it was read; nothing was written"},
-        {"renamed over", [] {
-             write_file("u", read_file("t"));
-             std::filesystem::rename("u", "t");
-         }, "the file was replaced after it was read; nothing was written"},
-        {"a symlink to another file", [] {
-             write_file("other", read_file("t"));
-             std::filesystem::remove("t");
-             std::filesystem::create_symlink("other", "t");
-         }, "the file was replaced after it was read; nothing was written"},
-    };
-    for (const Interference& c : cases) {
-        std::filesystem::remove("t");
-        std::filesystem::remove("other");
-        write_file("t", before_);
-        ASSERT_EQ(table_file_load("t", &loaded_).error, ENEMY_FILE_OK);
-        c.act();
-        const Bytes target = read_file("t");
-        const TableStatus status = table_file_save(loaded_, *changed_);
-        EXPECT_EQ(status.error, TABLE_FILE_CHANGED) << c.name;
-        EXPECT_EQ(status.message, std::string("the table t is not as it was read: ") + c.why) << c.name;
-        EXPECT_EQ(table_status_exit(status), 2);
-        EXPECT_EQ(read_file("t"), target) << c.name;
-    }
+TEST_F(TableFileTest, RemovesATornJournalAndLeavesTheTable) {
+    const Bytes before = odd_image();
+    leave_interrupted_save("t", before, before, 100);  // a journal cut short: the save never began its write
+    const Bytes table = read_file("t");
+    auto file = std::make_unique<TableFile>();
+    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    EXPECT_EQ(table_file_notes(*file),
+              std::vector<std::string>{"t: the torn journal of a save that stopped before it wrote the table was removed"});
+    EXPECT_EQ(read_file("t"), table);
+    EXPECT_FALSE(std::filesystem::exists("t-journal"));
 }
 
-// Runs `body` in a child (as the unprivileged user 65534 with `unprivileged`) and returns its
-// exit code; 77 when the child could not become that user.
-int in_child(const std::function<int()>& body, bool unprivileged) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(77);
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
+// A whole journal on a table this user cannot write: it cannot be put back, and the table is
+// not read half old, half new.
+TEST_F(TableFileTest, RefusesATableWhoseJournalItCannotPutBack) {
+    const Bytes before = odd_image();
+    Bytes after = before;
+    put_le32(after, 0, GOLD_AT, 4242);
+    leave_interrupted_save("t", before, after);
+    const Bytes torn = read_file("t");
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
-    const int code = in_child([&] {
+    ASSERT_EQ(chmod("t-journal", 0444), 0);
+    const int code = in_child([] {
         if (access("t", W_OK) == 0) return 77;  // permission bits do not bind this user
-        const TableStatus status = table_file_save(loaded_, *changed_);
-        return status.message == OPEN_ERROR + std::string("Permission denied") ? table_status_exit(status) : 99;
+        auto file = std::make_unique<TableFile>();
+        const TableStatus status = table_file_load("t", file.get());
+        const std::string why = "the journal of an interrupted save (t-journal) could not be put back: Permission denied";
+        return status.message == OPEN_ERROR + why ? table_status_exit(status) : 99;
     }, true);
     if (code == 77) GTEST_SKIP() << "permission bits do not bind here";
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(read_file("t"), before_);
+    EXPECT_EQ(read_file("t"), torn);
+    EXPECT_TRUE(std::filesystem::exists("t-journal"));
 }
 
-// A file-size limit below the table's size stops the write part way (SIGXFSZ ignored, as
-// vesk-table does): error 15, and the bytes it managed to write are put back.
-TEST_F(TableSaveTest, AWriteStoppedByASizeLimitIsPutBack) {
-    enemy_file_store_number(&(*changed_)[130], EnemyNumberField::gold, 777);  // past the limit
-    const int code = in_child([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10240, 10240};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
-        const TableStatus status = table_file_save(loaded_, *changed_);
-        const bool said = status.message.ends_with("File too large; the table was put back as it was");
-        return status.error == ENEMY_FILE_DATA_ERROR && said ? table_status_exit(status) : 99;
-    }, false);
-    EXPECT_EQ(code, 6);
-    EXPECT_EQ(read_file("t"), before_);
+TEST_F(TableFileTest, AnImportIntoATableAnEditorHoldsIsRefusedWithItsProcessNumber) {
+    const Bytes before = odd_image();
+    write_file("t", before);
+    const EditorHolding editor("t");
+    ASSERT_TRUE(editor.held());
+    auto file = std::make_unique<TableFile>();
+    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    const std::string in_use = "in use by another editor (process " + std::to_string(editor.pid()) + ")";
+    EXPECT_EQ(table_file_in_use(*file), in_use);
+    auto changed = std::make_unique<EnemyTable>(file->table);
+    enemy_file_store_number(&(*changed)[3], EnemyNumberField::gold, 12345);
+    const TableStatus status = table_file_save(file.get(), *changed);
+    EXPECT_EQ(status.error, TABLE_FILE_IN_USE);
+    EXPECT_EQ(status.message, "t: " + in_use + "; nothing was written: import again once it has ended");
+    EXPECT_EQ(table_status_exit(status), 2);
+    EXPECT_EQ(read_file("t"), before);
 }
 
 }  // namespace

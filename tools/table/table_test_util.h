@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -100,6 +103,37 @@ inline Bytes read_file(const std::filesystem::path& path) {
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `body` in a child (as the unprivileged user 65534 with `unprivileged`) and returns its
+// exit code; 77 when the child could not become that user.
+inline int in_child(const std::function<int()>& body, bool unprivileged) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+
+// Runs `arguments` (shell words) with vesk-table in the working folder, after the shell
+// command `before` when given (as "ulimit -f 10"); `launcher` goes before the program.
+inline ProgramRun run_table(const std::string& arguments, const std::string& before = "",
+                            const std::string& launcher = "") {
+    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + VESK_TABLE + "' " +
+                                arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text("out.txt"), read_text("err.txt")};
 }
 
 // A fresh working folder for each test, removed afterwards.

@@ -1,0 +1,191 @@
+// vesk-table's import killed at every step: the real program run under strace, which stops it
+// with SIGKILL just before each system call from its open of the table to the end of its save
+// (and so just after the one before); then vesk-table run again, which must find the whole old
+// table or the whole new one, no journal left, and say so when it put the old one back. The
+// same on a full file system (the import fails, the table stays old) and with the journal in
+// the state folder (a read-only folder, as another user); and once with the editor as the next
+// to open the table.
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+
+#include "app/enemy_file.h"
+#include "testing/wait_result_gtest.h"
+#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/save_session.h"
+#include "tests/e2e/table_run.h"
+
+namespace {
+
+constexpr const char* UNDONE = "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
+constexpr const char* TORN = "vesk-table: VENEMY.DAT: the torn journal of a save that stopped before it wrote the table was removed\n";
+
+// What a kill left for the next open.
+enum class Left { no_journal, torn_journal, whole_journal };
+
+enum class Setting { plain, full_file_system, state_folder };
+
+// One system call of the import: the nth call of its name since the program started.
+struct Step {
+    std::string name;
+    int nth;
+    std::string line;
+};
+
+class TableKill : public ::testing::TestWithParam<Setting> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Setting::full_file_system && !folder_.make_full_file_system())
+            GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
+        options_.as_nobody = GetParam() == Setting::state_folder;
+        if (options_.as_nobody && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+        changes_ = folder_.state() + "/changes.csv";  // outside the table's (perhaps full) file system
+        write_export(new_table_bytes(), changes_);
+    }
+
+    // The import of the changes under strace with `strace_options`.
+    PipedResult import(const std::vector<std::string>& strace_options, const std::string& log) {
+        TableRunOptions options = options_;
+        // LeakSanitizer cannot run under ptrace; a checked build would end with its error.
+        options.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
+        options.strace.insert(options.strace.end(), strace_options.begin(), strace_options.end());
+        return run_table_on(folder_, {"import", changes_}, options);
+    }
+
+    // The system calls from the first that names the table to the end of the save.
+    std::vector<Step> steps_of_the_import() {
+        const std::string log = folder_.state() + "/trace.log";
+        const PipedResult traced = import({"-e", "trace=all"}, log);
+        EXPECT_TRUE(traced.status.exited) << describe(traced.status) << traced.err;
+        std::ifstream in(log);
+        std::vector<Step> calls;
+        std::map<std::string, int> counts;
+        const std::regex call(R"(^([a-z_0-9]+)\()");
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (!std::regex_search(line, m, call)) continue;
+            calls.push_back({m[1], ++counts[m[1]], line});
+        }
+        size_t first = calls.size(), removal = calls.size();
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (first == calls.size() && calls[i].name != "execve" && calls[i].line.find("VENEMY.DAT") != std::string::npos)
+                first = i;
+            if (calls[i].name.rfind("unlink", 0) == 0 && calls[i].line.find("journal\"") != std::string::npos)
+                removal = i;
+        }
+        size_t last = removal;
+        while (last < calls.size() && calls[last].line.find("F_UNLCK") == std::string::npos) ++last;
+        if (first >= calls.size() || last >= calls.size()) {
+            ADD_FAILURE() << "no save found in the trace:\n" << read_file(log);
+            return {};
+        }
+        std::filesystem::remove(log);
+        reset();
+        return {calls.begin() + static_cast<long>(first), calls.begin() + static_cast<long>(last) + 2};
+    }
+
+    PipedResult import_killed_before(const Step& step) {
+        const std::string inject = "inject=" + step.name + ":signal=KILL:when=" + std::to_string(step.nth);
+        return import({"-e", "trace=" + step.name, "-e", inject}, "/dev/null");
+    }
+
+    Left left() const {
+        if (folder_.whole_journal()) return Left::whole_journal;
+        return folder_.no_journal() ? Left::no_journal : Left::torn_journal;
+    }
+
+    // vesk-table run again: it puts back what a whole journal holds, removes a torn one, and
+    // says which. (The sample table's hostile name and negative numbers are findings: status 1.)
+    void check_again(Left left) {
+        const PipedResult again = run_table_on(folder_, {"check"}, options_);
+        EXPECT_TRUE(again.status.exited && again.status.code == 1) << describe(again.status) << again.err;
+        EXPECT_EQ(again.err, left == Left::whole_journal ? UNDONE : left == Left::torn_journal ? TORN : "");
+        EXPECT_TRUE(again.out.starts_with("size: 31309 bytes, one table exactly\n")) << again.out;
+    }
+
+    // Every run starts from the same files: the old table, no journals of the editor's yet.
+    void reset() {
+        write_file(folder_.table(), old_table_bytes());
+        std::filesystem::remove_all(folder_.state() + "/vesk-edit");
+    }
+
+    TableFolder folder_;
+    TableRunOptions options_;
+    std::string changes_;
+};
+
+TEST_P(TableKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
+    const std::vector<Step> steps = steps_of_the_import();
+    ASSERT_FALSE(steps.empty());
+    const std::string old_table = old_table_bytes(), new_table = new_table_bytes();
+    int as_old = 0, as_new = 0, put_back = 0, torn = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("killed before " + step.line);
+        const PipedResult killed = import_killed_before(step);
+        EXPECT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL)
+            << "the kill did not happen: " << describe(killed.status) << killed.err;
+        const Left journal = left();
+        put_back += journal == Left::whole_journal;
+        torn += journal == Left::torn_journal;
+        check_again(journal);
+        const std::string now = read_file(folder_.table());
+        EXPECT_TRUE(now == old_table || now == new_table) << "a torn table";
+        EXPECT_TRUE(folder_.no_journal());
+        as_old += now == old_table;
+        as_new += now == new_table;
+        if (GetParam() == Setting::full_file_system) {
+            EXPECT_EQ(now, old_table) << "the failing import wrote";
+        }
+        reset();
+    }
+    std::cout << steps.size() << " kills, one before each system call of the import from its open of the table: "
+              << as_old << " left the old table, " << as_new << " the new one; " << put_back
+              << " times a whole journal was put back at the next open, " << torn << " times a torn one removed\n";
+    if (GetParam() != Setting::full_file_system) {
+        EXPECT_GT(put_back, 0);
+        EXPECT_GT(as_new, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TableKill,
+                         ::testing::Values(Setting::plain, Setting::full_file_system, Setting::state_folder),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                             switch (info.param) {
+                             case Setting::plain: return "BesideTheTable";
+                             case Setting::full_file_system: return "OnAFullFileSystem";
+                             case Setting::state_folder: return "JournalInTheStateFolder";
+                             }
+                             return "";
+                         });
+
+// An import killed as it writes the table leaves its journal; the editor, opening the table
+// next, puts the old table back and says so.
+TEST(TableKillThenEditor, TheEditorPutsBackWhatAKilledImportLeft) {
+    TableFolder folder;
+    const std::string changes = folder.state() + "/changes.csv";
+    write_export(new_table_bytes(), changes);
+    // The import's second pwrite64: the journal is the first, the table the second.
+    const PipedResult killed = run_table_on(
+        folder, {"import", changes},
+        {false, {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
+                 "inject=pwrite64:signal=KILL:when=2"}});
+    ASSERT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL) << describe(killed.status) << killed.err;
+    ASSERT_TRUE(folder.whole_journal());
+
+    SaveRun editor(folder);
+    ASSERT_TRUE(ok(editor.wait_row(8, "A save that did not finish was undone at the start.")));
+    ASSERT_TRUE(ok(editor.wait_notice_then_main_screen()));
+    editor.send("\x1b");
+    ExitStatus status;
+    ASSERT_TRUE(ok(editor.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_EQ(read_file(folder.table()), old_table_bytes());
+    EXPECT_TRUE(folder.no_journal());
+}
+
+}  // namespace

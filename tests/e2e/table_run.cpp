@@ -1,0 +1,33 @@
+#include "tests/e2e/table_run.h"
+
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "testing/temp_dir.h"
+#include "tests/e2e/editor_fixture.h"
+
+PipedResult run_table_on(const TableFolder& folder, const std::vector<std::string>& arguments,
+                         const TableRunOptions& options) {
+    std::vector<std::string> words = {"XDG_STATE_HOME=" + folder.state()};
+    if (options.as_nobody) {
+        const std::string id = std::to_string(NOBODY);
+        words.insert(words.end(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+    }
+    if (!options.strace.empty()) {
+        words.push_back("strace");
+        words.insert(words.end(), options.strace.begin(), options.strace.end());
+    }
+    words.push_back(VESK_TABLE);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return run_piped("/usr/bin/env", words, folder.path(), 60'000);
+}
+
+void write_export(const std::string& table_bytes, const std::string& path) {
+    TempDir dir("table-export");
+    const std::string table = dir.path() + "/table.dat";
+    write_file(table, table_bytes);
+    const PipedResult r = run_piped(VESK_TABLE, {"export", table, "-o", path});
+    if (!r.status.exited || r.status.code != 0) throw std::runtime_error("vesk-table export failed: " + r.err);
+    chmod(path.c_str(), 0644);
+}

@@ -1,0 +1,21 @@
+// vesk-table run on the table of a TableFolder, without a terminal, with the folder's state
+// folder for its journals: as this user or another one, and under strace when asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testing/piped_run.h"
+#include "tests/e2e/save_session.h"
+
+struct TableRunOptions {
+    bool as_nobody = false;            // through setpriv, as the user NOBODY
+    std::vector<std::string> strace;   // strace's options: vesk-table then runs under strace
+};
+
+// vesk-table with `arguments`, in the folder of the table.
+PipedResult run_table_on(const TableFolder& folder, const std::vector<std::string>& arguments,
+                         const TableRunOptions& options = {});
+
+// Writes an export of `table_bytes` (a whole table) as CSV to `path`, readable by everyone.
+void write_export(const std::string& table_bytes, const std::string& path);

@@ -1,0 +1,32 @@
+#include "tools/table/table_command_load.h"
+
+#include "tools/printable.h"
+#include "tools/table/table_command_report.h"
+
+namespace {
+
+void report_in_use(const TableFile& file, TableUse use, std::ostream& err) {
+    const std::string in_use = table_file_in_use(file);
+    if (in_use.empty() || use == TableUse::write) return;
+    table_report(err, printable_ascii(file.file.path) + ": " + in_use +
+                          (use == TableUse::read ? "; this is the table as last saved, without its unsaved changes"
+                                                 : "; the import itself is refused until it ends"));
+}
+
+}  // namespace
+
+std::unique_ptr<TableFile> table_command_load(const std::string& path, TableUse use, std::ostream& err,
+                                              int* status, bool with_tail) {
+    auto file = std::make_unique<TableFile>();
+    const TableStatus loaded = table_file_load(path, file.get(), with_tail);
+    // A save undone at the open is said even when the table then turns out short.
+    if (file->file.handle >= 0)
+        for (const std::string& note : table_file_notes(*file)) table_report(err, note);
+    *status = table_status_exit(loaded);
+    if (loaded.error != ENEMY_FILE_OK) {
+        table_report(err, loaded.message);
+        return nullptr;
+    }
+    report_in_use(*file, use, err);
+    return file;
+}
