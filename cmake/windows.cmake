@@ -8,6 +8,8 @@
 #   VESK_POSIX_ONLY names the other tests that need a pseudo-terminal or libvterm.
 
 set(VESK_WINDOWS ON)
+# The programs need no DLL beside them: zlib (the save journal's CRC-32) goes in statically too.
+set(ZLIB_USE_STATIC_LIBS ON)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
 if(CMAKE_CROSSCOMPILING)
@@ -91,3 +93,15 @@ endfunction()
 if(VESK_TESTS AND NOT TARGET vesk_testing_pty)
   add_library(vesk_testing_pty INTERFACE)
 endif()
+
+# vesk_windows_needs_no_dll(target): a test that the program imports only DLLs every Windows
+# has, so that it runs with nothing beside it (cmake/windows-dlls.cmake reads its import table).
+function(vesk_windows_needs_no_dll target)
+  if(NOT VESK_TESTS)
+    return()
+  endif()
+  find_program(VESK_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump REQUIRED)
+  add_test(NAME ${target}.imports_only_system_dlls
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${VESK_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${target}>
+                   -P ${CMAKE_SOURCE_DIR}/cmake/windows-dlls.cmake)
+endfunction()
