@@ -25,7 +25,7 @@ const char* const EDITOR_HELP_LINES[] = {
     "@1E@Save question",
     "@1B@ Y@17@  save   @1B@N@17@  leave without saving   @1B@C Esc@17@  back to the editor",
     "@1B@ \x11 \x10 Tab Shift-Tab@17@  move the highlight   @1B@Enter Space@17@  take it",
-    "",
+    "@1B@ O B L@17@  the file changed on disk: overwrite it, back, leave",
     "@1F@                       Press any key to go back",
 };
 const int EDITOR_HELP_LINE_COUNT = static_cast<int>(std::size(EDITOR_HELP_LINES));

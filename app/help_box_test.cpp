@@ -35,7 +35,7 @@ TEST(HelpBox, NamesEveryKey) {
     for (const char* key :
          {"\x18 + =", "\x19 - _", "\x10 > .", "\x11 < ,", "PgUp PgDn", "1 ... 7", "S", "F1",
           "Esc Ctrl-C", "Enter", "Ins", "Home End", "Ctrl-\x11 Ctrl-\x10", "Backspace Del", "F6",
-          "Ctrl-Y", "Alt-1 Alt-2 Alt-3", "Y", "N", "C Esc", "Tab Shift-Tab", "Enter Space"})
+          "Ctrl-Y", "Alt-1 Alt-2 Alt-3", "Y", "N", "C Esc", "Tab Shift-Tab", "Enter Space", "O B L"})
         EXPECT_NE(all.find(key), std::string::npos) << key;
 }
 
