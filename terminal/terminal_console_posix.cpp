@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "terminal/ansi_writer.h"
+#include "terminal/console_screen.h"
 #include "terminal/key_decoder.h"
 #include "terminal/linux_calls.h"
-#include "terminal/size_notice.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_posix.h"
 
@@ -83,10 +83,7 @@ public:
         pump_output();
         wait_once(NO_WAIT);
         while (wait && keys_.empty()) wait_once(FOREVER);
-        const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, keys.size());
-        const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(std::min(room, keys_.size()));
-        keys.insert(keys.end(), keys_.begin(), end);
-        keys_.erase(keys_.begin(), end);
+        console_deliver_keys(keys_, keys);
     }
 
     void finish(const Frame& last) override {
@@ -139,19 +136,7 @@ private:
             if (fds[1].revents & (POLLOUT | POLLHUP | POLLERR)) pump_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys_);
-        drop_keys_while_too_small();
-        drop_keys_beyond_capacity();
-    }
-
-    // Keys typed while the notice shows are dropped, not kept for later: carried out once the
-    // window grows, they would act unseen (Esc and Y would save without the question showing).
-    void drop_keys_while_too_small() {
-        if (!fits_) keys_.clear();
-    }
-
-    // As the BIOS does when its buffer is full, the newest keys are the ones dropped.
-    void drop_keys_beyond_capacity() {
-        if (keys_.size() > PC_KEYBOARD_CAPACITY) keys_.resize(PC_KEYBOARD_CAPACITY);
+        console_settle_keys(keys_, window_);
     }
 
     // Output that must all go before the terminal is given back; an update it leaves unfinished
@@ -167,7 +152,7 @@ private:
             const ssize_t n = tty_read_some(buffer, sizeof buffer);
             if (n > 0) {
                 decoder_.feed({buffer, static_cast<size_t>(n)}, keys_);
-                drop_keys_beyond_capacity();
+                console_settle_keys(keys_, window_);
                 last_input_ns_ = now_ns();
                 continue;
             }
@@ -204,13 +189,7 @@ private:
     void update_layout() {
         int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
         if (!tty_window_size(&rows, &columns)) rows = FRAME_ROWS, columns = FRAME_COLUMNS;
-        rows_ = rows;
-        columns_ = columns;
-        fits_ = rows >= FRAME_ROWS && columns >= FRAME_COLUMNS;
-        settings_.top = fits_ ? (rows - FRAME_ROWS) / 2 : 0;
-        settings_.left = fits_ ? (columns - FRAME_COLUMNS) / 2 : 0;
-        settings_.right_edge = settings_.left + FRAME_COLUMNS == columns;
-        settings_.whole_screen = rows == FRAME_ROWS && columns == FRAME_COLUMNS;
+        window_ = console_place_frame(rows, columns, &settings_);
         repaint_ = true;
     }
 
@@ -248,14 +227,7 @@ private:
             out_.append(enter_sequence(kitty_));
             repaint_ = true;
         }
-        if (!fits_) {
-            if (repaint_) out_.append(size_notice(rows_, columns_));
-            shown_.forget();
-        } else if (repaint_) {
-            ansi_repaint(shown_, latest_, settings_, out_);
-        } else {
-            ansi_update(shown_, latest_, settings_, out_);
-        }
+        console_render(window_, repaint_, latest_, settings_, shown_, out_);
         repaint_ = false;
     }
 
@@ -270,8 +242,7 @@ private:
     Frame latest_;
     bool has_frame_ = false, dirty_ = false, repaint_ = true, entered_ = false;
     bool kitty_ = false, finished_ = false;
-    int rows_ = FRAME_ROWS, columns_ = FRAME_COLUMNS;
-    bool fits_ = true;
+    ConsoleWindow window_;
     std::string out_;
     size_t out_sent_ = 0;
 };

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "terminal/ansi_writer.h"
+#include "terminal/console_screen.h"
 #include "terminal/console_key_events.h"
 #include "terminal/console_wait_windows.h"
-#include "terminal/size_notice.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_windows.h"
@@ -63,10 +63,8 @@ public:
     void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
         flush_output();
         wait_once(NO_WAIT);
-        while (wait && !(fits_ && !keys_.empty())) wait_once(FOREVER);
-        if (!fits_) return;  // held back until the screen can be seen
-        keys.insert(keys.end(), keys_.begin(), keys_.end());
-        keys_.clear();
+        while (wait && keys_.empty()) wait_once(FOREVER);
+        console_deliver_keys(keys_, keys);
     }
 
     void finish(const Frame& last) override {
@@ -99,6 +97,7 @@ private:
             DWORD got = 0;
             if (!ReadConsoleInputW(tty_input(), records, EVENTS_PER_READ, &got)) hang_up();
             for (DWORD i = 0; i < got; ++i) take_event(records[i]);
+            console_settle_keys(keys_, window_);
         }
     }
 
@@ -107,7 +106,8 @@ private:
             const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
             if (const auto keystroke = pc_key_for_console_event(key_event_of(key))) {
                 // A held key repeats in one event with a count.
-                for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys_.push_back(*keystroke);
+                const size_t repeats = std::clamp<size_t>(key.wRepeatCount, 1, PC_KEYBOARD_CAPACITY);
+                keys_.insert(keys_.end(), repeats, *keystroke);
             }
         } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             update_layout();
@@ -125,13 +125,7 @@ private:
     void update_layout() {
         int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
         if (!tty_window_size(&rows, &columns)) rows = FRAME_ROWS, columns = FRAME_COLUMNS;
-        rows_ = rows;
-        columns_ = columns;
-        fits_ = rows >= FRAME_ROWS && columns >= FRAME_COLUMNS;
-        settings_.top = fits_ ? (rows - FRAME_ROWS) / 2 : 0;
-        settings_.left = fits_ ? (columns - FRAME_COLUMNS) / 2 : 0;
-        settings_.right_edge = settings_.left + FRAME_COLUMNS == columns;
-        settings_.whole_screen = rows == FRAME_ROWS && columns == FRAME_COLUMNS;
+        window_ = console_place_frame(rows, columns, &settings_);
         repaint_ = true;
     }
 
@@ -151,14 +145,7 @@ private:
             out_.append(enter_sequence(false));
             repaint_ = true;
         }
-        if (!fits_) {
-            if (repaint_) out_.append(size_notice(rows_, columns_));
-            shown_.forget();
-        } else if (repaint_) {
-            ansi_repaint(shown_, latest_, settings_, out_);
-        } else {
-            ansi_update(shown_, latest_, settings_, out_);
-        }
+        console_render(window_, repaint_, latest_, settings_, shown_, out_);
         repaint_ = false;
     }
 
@@ -170,8 +157,7 @@ private:
     Frame latest_;
     bool has_frame_ = false, dirty_ = false, repaint_ = true, entered_ = false, finished_ = false;
     bool resized_ = false;
-    int rows_ = FRAME_ROWS, columns_ = FRAME_COLUMNS;
-    bool fits_ = true;
+    ConsoleWindow window_;
     std::string out_;
 };
 

@@ -1,0 +1,38 @@
+#include "terminal/console_screen.h"
+
+#include <algorithm>
+
+#include "terminal/size_notice.h"
+
+ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* settings) {
+    ConsoleWindow window{rows, columns, rows >= FRAME_ROWS && columns >= FRAME_COLUMNS};
+    settings->top = window.fits ? (rows - FRAME_ROWS) / 2 : 0;
+    settings->left = window.fits ? (columns - FRAME_COLUMNS) / 2 : 0;
+    settings->right_edge = settings->left + FRAME_COLUMNS == columns;
+    settings->whole_screen = rows == FRAME_ROWS && columns == FRAME_COLUMNS;
+    return window;
+}
+
+void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame,
+                    const WriterSettings& settings, TerminalPicture& shown, std::string& out) {
+    if (!window.fits) {
+        if (repaint) out.append(size_notice(window.rows, window.columns));
+        shown.forget();
+    } else if (repaint) {
+        ansi_repaint(shown, frame, settings, out);
+    } else {
+        ansi_update(shown, frame, settings, out);
+    }
+}
+
+void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window) {
+    if (!window.fits) pending.clear();
+    if (pending.size() > PC_KEYBOARD_CAPACITY) pending.resize(PC_KEYBOARD_CAPACITY);
+}
+
+void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo) {
+    const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, fifo.size());
+    const auto end = pending.begin() + static_cast<std::ptrdiff_t>(std::min(room, pending.size()));
+    fifo.insert(fifo.end(), pending.begin(), end);
+    pending.erase(pending.begin(), end);
+}
