@@ -6,10 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <map>
-#include <regex>
 
 #include "app/enemy_file.h"
 #include "testing/wait_result_gtest.h"
@@ -21,12 +19,6 @@ namespace {
 enum class Setting { plain, full_file_system, state_folder };
 
 // One system call of the save: the nth call of its name since strace attached.
-struct Step {
-    std::string name;
-    int nth;
-    std::string line;
-};
-
 struct Outcome {
     bool killed = false;
     std::string table;
@@ -62,33 +54,13 @@ protected:
     }
 
     // The system calls from the first that names the table to the end of the save.
-    std::vector<Step> steps_of_the_save() {
+    std::vector<TracedCall> steps_of_the_save() {
         const std::string log = folder_.state() + "/trace.log";
         save_once({"-e", "trace=all"}, log);
-        std::ifstream in(log);
-        std::vector<Step> calls;
-        std::map<std::string, int> counts;
-        const std::regex call(R"(^([a-z_0-9]+)\()");
-        for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            if (!std::regex_search(line, m, call)) continue;
-            calls.push_back({m[1], ++counts[m[1]], line});
-        }
-        size_t first = calls.size(), removal = calls.size();
-        for (size_t i = 0; i < calls.size(); ++i) {
-            if (first == calls.size() && calls[i].line.find("VENEMY.DAT") != std::string::npos) first = i;
-            if (calls[i].name.rfind("unlink", 0) == 0 && calls[i].line.find("journal\"") != std::string::npos)
-                removal = i;
-        }
-        size_t last = removal;
-        while (last < calls.size() && calls[last].line.find("F_UNLCK") == std::string::npos) ++last;
-        if (first >= calls.size() || last >= calls.size()) {
-            ADD_FAILURE() << "no save found in the trace:\n" << read_file(log);
-            return {};
-        }
+        std::vector<TracedCall> calls = save_calls_in_trace(log);
         std::filesystem::remove(log);
         reset();
-        return {calls.begin() + static_cast<long>(first), calls.begin() + static_cast<long>(last) + 2};
+        return calls;
     }
 
     // The editor started again: it puts back what a whole journal holds and says so, and
@@ -114,14 +86,13 @@ protected:
 };
 
 TEST_P(SaveKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
-    const std::vector<Step> steps = steps_of_the_save();
+    const std::vector<TracedCall> steps = steps_of_the_save();
     ASSERT_FALSE(steps.empty());
     const std::string old_table = old_table_bytes(), new_table = new_table_bytes();
     int as_old = 0, as_new = 0, put_back = 0;
-    for (const Step& step : steps) {
+    for (const TracedCall& step : steps) {
         SCOPED_TRACE("killed before " + step.line);
-        const std::string inject = "inject=" + step.name + ":signal=KILL:when=" + std::to_string(step.nth);
-        const Outcome outcome = save_once({"-e", "trace=" + step.name, "-e", inject}, "/dev/null");
+        const Outcome outcome = save_once(kill_before(step), "/dev/null");
         EXPECT_TRUE(outcome.killed) << "the kill did not happen";
         put_back += folder_.whole_journal();
         start_again();

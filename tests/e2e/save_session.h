@@ -89,6 +89,19 @@ private:
     bool attached_ = false;
 };
 
+// One system call of a traced run: the nth call of its name since tracing began.
+struct TracedCall {
+    std::string name;
+    int nth;
+    std::string line;  // as strace logged it
+};
+// The calls of a save in strace's log `log`: from the first that names the table (its
+// program's execve aside) to the first F_UNLCK after the journal's removal, and one more (the
+// moment just after the save). Empty, with a test failure added, when the log holds no save.
+std::vector<TracedCall> save_calls_in_trace(const std::string& log);
+// strace's options that stop the program with SIGKILL just before `call`.
+std::vector<std::string> kill_before(const TracedCall& call);
+
 // The sample table, and it with the first monster's gold made 42.
 std::string old_table_bytes();
 std::string new_table_bytes();

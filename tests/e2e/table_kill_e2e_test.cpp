@@ -9,10 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <map>
-#include <regex>
 
 #include "app/enemy_file.h"
 #include "testing/wait_result_gtest.h"
@@ -29,13 +26,6 @@ constexpr const char* TORN = "vesk-table: VENEMY.DAT: the torn journal of a save
 enum class Left { no_journal, torn_journal, whole_journal };
 
 enum class Setting { plain, full_file_system, state_folder };
-
-// One system call of the import: the nth call of its name since the program started.
-struct Step {
-    std::string name;
-    int nth;
-    std::string line;
-};
 
 class TableKill : public ::testing::TestWithParam<Setting> {
 protected:
@@ -58,40 +48,18 @@ protected:
     }
 
     // The system calls from the first that names the table to the end of the save.
-    std::vector<Step> steps_of_the_import() {
+    std::vector<TracedCall> steps_of_the_import() {
         const std::string log = folder_.state() + "/trace.log";
         const PipedResult traced = import({"-e", "trace=all"}, log);
         EXPECT_TRUE(traced.status.exited) << describe(traced.status) << traced.err;
-        std::ifstream in(log);
-        std::vector<Step> calls;
-        std::map<std::string, int> counts;
-        const std::regex call(R"(^([a-z_0-9]+)\()");
-        for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            if (!std::regex_search(line, m, call)) continue;
-            calls.push_back({m[1], ++counts[m[1]], line});
-        }
-        size_t first = calls.size(), removal = calls.size();
-        for (size_t i = 0; i < calls.size(); ++i) {
-            if (first == calls.size() && calls[i].name != "execve" && calls[i].line.find("VENEMY.DAT") != std::string::npos)
-                first = i;
-            if (calls[i].name.rfind("unlink", 0) == 0 && calls[i].line.find("journal\"") != std::string::npos)
-                removal = i;
-        }
-        size_t last = removal;
-        while (last < calls.size() && calls[last].line.find("F_UNLCK") == std::string::npos) ++last;
-        if (first >= calls.size() || last >= calls.size()) {
-            ADD_FAILURE() << "no save found in the trace:\n" << read_file(log);
-            return {};
-        }
+        std::vector<TracedCall> calls = save_calls_in_trace(log);
         std::filesystem::remove(log);
         reset();
-        return {calls.begin() + static_cast<long>(first), calls.begin() + static_cast<long>(last) + 2};
+        return calls;
     }
 
-    PipedResult import_killed_before(const Step& step) {
-        const std::string inject = "inject=" + step.name + ":signal=KILL:when=" + std::to_string(step.nth);
-        return import({"-e", "trace=" + step.name, "-e", inject}, "/dev/null");
+    PipedResult import_killed_before(const TracedCall& step) {
+        return import(kill_before(step), "/dev/null");
     }
 
     Left left() const {
@@ -120,11 +88,11 @@ protected:
 };
 
 TEST_P(TableKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
-    const std::vector<Step> steps = steps_of_the_import();
+    const std::vector<TracedCall> steps = steps_of_the_import();
     ASSERT_FALSE(steps.empty());
     const std::string old_table = old_table_bytes(), new_table = new_table_bytes();
     int as_old = 0, as_new = 0, put_back = 0, torn = 0;
-    for (const Step& step : steps) {
+    for (const TracedCall& step : steps) {
         SCOPED_TRACE("killed before " + step.line);
         const PipedResult killed = import_killed_before(step);
         EXPECT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL)
