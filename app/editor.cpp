@@ -51,6 +51,7 @@ int editor_start(EditorState* s, int argc, char** argv) {
     s->table_path = command.table_path;
     editor_build_boxes(s);
     const EnemyFileError opened = enemy_file_open(s->table_path, &s->file);
+    s->outcome.notes = enemy_file_open_notes(s->file, editor_printable);
     if (opened.failed()) {  // the error line stands where the program found the cursor
         note_outcome(s, TableOutcome::load_failed, opened);
         editor_show_load_error(opened);
@@ -108,6 +109,8 @@ int editor_finish(EditorState* s) {
         const EnemyFileError saved = enemy_file_save(&s->file, &s->table, s->save_mode);
         if (!saved.failed()) {
             note_outcome(s, TableOutcome::saved);
+            if (const std::string note = enemy_file_save_note(s->file, editor_printable); !note.empty())
+                s->outcome.notes.push_back(note);
             break;
         }
         // Kept until a later save succeeds: it is what the run ends with when the operator

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/enemy_file.h"
 #include "boxes/popup_box.h"
@@ -23,6 +24,9 @@ struct EditorOutcome {
     EnemyFileError error{};  // of the failed load, or of the last failed save
     std::string table_path;  // as the command line named it
     int64_t file_size = -1;  // of a table too short to load; -1 when not known
+    // What the open found and the last save left that the operator should hear of (a journal
+    // put back, waiting, removed or left alone; one a save could not remove), "PATH: what".
+    std::vector<std::string> notes;
 };
 
 struct EditorState {

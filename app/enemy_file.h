@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int ENEMY_RECORD_COUNT = 131;
 inline constexpr int ENEMY_RECORD_SIZE = 239;
@@ -52,6 +53,8 @@ enum class EnemyFileOperation : uint8_t {
     journal,      // creating, writing, syncing or removing the journal
     folder_sync,  // making the journal's creation or removal durable
     restore,      // putting the old bytes back from a journal
+    journal_read,    // looking at what lies at a journal's place (too many open files, EIO)
+    journal_remove,  // removing an earlier save's journal once it was acted on
 };
 
 // How the file found at the save differs from the one loaded.
@@ -144,35 +147,50 @@ void enemy_file_store_number(EnemyRecord* record, EnemyNumberField field, int32_
 //
 // A save is crash-safe in place. Before the table is touched, the bytes it will overwrite go to
 // a rollback journal, written and synced (its folder too); then the table is written and synced
-// through the handle opened on the loaded file; then the journal is removed. Whoever opens the
-// table next and finds a whole journal of it puts the old bytes back first; a journal that is
-// not whole was never acted on, and is removed. So after a kill, a crash or a power cut at any
-// moment, the table holds the whole old table or the whole new one.
+// through the handle opened on the loaded file; then the journal is marked finished, and
+// removed. Whoever opens the table for writing next and finds the journal of an unfinished save
+// puts the old bytes back first; a finished one, or one that is not whole (the table was never
+// touched then), is removed. So after a kill, a crash or a power cut at any moment, the table
+// holds the whole old table or the whole new one.
+//
+// A journal is outside input: anyone who may write the table's folder may put a file there.
+// One is acted on only when it can only have come from a save of this table: a regular file,
+// not reached through a symbolic link, owned by the table's owner or by the user running the
+// program, that no one else may write, with a single name, whole, of this table's device and
+// inode, its sizes fitting the table as found. Anything else at a journal's place is left as it
+// is, neither acted on nor removed, and said (EnemyRecovery::left); the save then journals in
+// the state folder. A read-only open acts on nothing.
 //
 // The journal: "<table path>-journal" beside the table or, where it cannot be created there
-// (a read-only folder), "<state folder>/<device>-<inode>.journal" (enemy_file_state_folder:
-// $XDG_STATE_HOME/vesk-edit, else ~/.local/state/vesk-edit). Both places are looked in. Its
-// format, all numbers little-endian:
+// (a read-only folder, something else in its place), "<state folder>/<device>-<inode>.journal"
+// (enemy_file_state_folder: $XDG_STATE_HOME/vesk-edit, else ~/.local/state/vesk-edit, a folder
+// private to the user). Both places are looked in. Its format, all numbers little-endian:
 //
 //   offset  width  field
 //   0       8      magic "VESKJRNL"
-//   8       4      version, 1
-//   12      4      header size, 64
+//   8       4      version, 2 (version 1 had a 64-byte header without the fields at 64 and 68)
+//   12      4      header size, 72
 //   16      8      the table's device
 //   24      8      the table's inode
 //   32      8      the table's size before the save
 //   40      8      offset of the saved bytes in the table (0)
-//   48      8      length of the saved bytes (31,309)
-//   56      4      CRC-32 of the header (this field as zero) and the saved bytes
+//   48      8      length of the saved bytes: the table's size, at most 31,309
+//   56      4      CRC-32 of the header (this field and the mark as zero) and the saved bytes
 //   60      4      zero
-//   64      ...    the saved bytes: what the table held there before the save
+//   64      4      CRC-32 of the 31,309 bytes the save writes
+//   68      4      finish mark: zero while the save writes, "DONE" once the new table is synced
+//   72      ...    the saved bytes: what the table held there before the save
+//
+// A journal whose table already holds the bytes of the CRC at 64 is finished too (the save
+// was stopped between the table's sync and the mark): the new table is kept.
 //
 // Locks: advisory POSIX record locks on two bytes at 1 GiB, beyond any table. An editor holds
 // "in use" from the load to its end, so that a second one learns the first one's process
 // number; "save" is held while a table is written, and shared while one is loaded, so that no
 // one reads, or puts back, a table that a live process is saving. POSIX drops a process's locks
 // on a file at any close of any of its handles on that file: while an EnemyFile is open, the
-// program opens the table through this layer only.
+// program opens the table through this layer only. On a file system without locks the layer
+// goes on without them (EnemyFile::locks_unsupported).
 
 // The file a table was loaded from.
 struct EnemyFileIdentity {
@@ -183,18 +201,44 @@ struct EnemyFileIdentity {
 
 // What the recovery at an open found.
 enum class EnemyRecoveryOutcome : uint8_t {
-    nothing,       // no journal of the table
-    restored,      // a whole journal: the table's old bytes were put back, the journal removed
-    torn_removed,  // a journal written only in part (the table was never touched): removed
+    nothing,           // no journal of the table was acted on
+    restored,          // an unfinished save's journal: the old bytes put back, the journal removed
+    waiting,           // such a journal, but the open was read-only: not put back; the bytes
+                       // loaded are the old ones from it, the table as it will be put back
+    finished_removed,  // the journal of a save that finished (its removal had failed): removed
+    torn_removed,      // a journal written only in part (the table was never touched): removed
 };
+
+// A file at a journal's place that was neither acted on nor removed, and why.
+enum class EnemyJournalLeftReason : uint8_t {
+    symlink,           // a symbolic link (never followed)
+    folder,
+    not_regular,       // a FIFO, a device, a socket
+    unreadable,        // this user may not read it
+    other_owner,       // owned by someone other than the table's owner and this user
+    others_may_write,  // group or others may write it
+    linked,            // it has more than one name
+    not_a_journal,     // a regular file, but not what a save writes
+    another_file,      // a journal of another file (the table was replaced since)
+    inconsistent,      // its sizes do not fit the table as it is now
+    unsafe_folder,     // the state folder is not the user's own, or others may write it
+    not_removed,       // a finished save's journal whose removal failed (inert: it is marked)
+};
+struct EnemyJournalLeft {
+    std::string path;  // empty: none
+    EnemyJournalLeftReason reason = EnemyJournalLeftReason::not_a_journal;
+    int system_error = 0;  // with unreadable and not_removed
+    uint32_t owner = 0;    // with other_owner
+};
+// "a symbolic link, not a journal", "a file of another user (user id 1001), not put back",
+// ...: what was found, in words, for a line that names its path first.
+std::string enemy_journal_left_words(const EnemyJournalLeft& left);
 
 struct EnemyRecovery {
     EnemyRecoveryOutcome outcome = EnemyRecoveryOutcome::nothing;
-    std::string journal;  // the journal's path, when one was found
-    // A whole journal lies beside the table for another file (the table was replaced since):
-    // it is left alone, and the save keeps its journal in the state folder instead.
-    bool foreign_journal_left = false;
-    EnemyFileError error;  // a journal that could not be read or put back: line 10
+    std::string journal;  // the journal's path, when one was acted on (or is waiting)
+    std::vector<EnemyJournalLeft> left;  // what lies at a journal's place and was let be
+    EnemyFileError error;  // a journal that could not be looked at, put back or removed: line 10
 };
 
 // A loaded table file. Move-only: it owns the open handle (closed by the destructor).
@@ -206,7 +250,10 @@ struct EnemyFile {
     bool writable = false;  // could be opened for writing at the load
     int not_writable_reason = 0;  // else the errno of that open (EACCES, EROFS, ...)
     long in_use_by = 0;    // process number of another editor holding the table (-1: unknown)
+    bool locks_unsupported = false;  // the file system has no locks: no editor learns of another
     EnemyRecovery recovery;  // what the open's recovery did
+    // After a save that succeeded: its journal, when it could not be removed (not_removed).
+    EnemyJournalLeft kept_journal;
     // The table's bytes as loaded, then as last saved: the save writes only while the file
     // still holds them.
     std::array<uint8_t, ENEMY_FILE_BYTES> loaded{};
@@ -221,19 +268,22 @@ struct EnemyFile {
     EnemyFile& operator=(const EnemyFile&) = delete;
 };
 
-// Puts the table at `path` back to its old bytes when a whole journal of it is found, removes
-// a torn one, and says which. Waits (a little) for a save in progress in another process to
-// end first. Callable alone, before enemy_file_open (which does it too, and keeps the result
-// in EnemyFile::recovery). Never creates the table; a missing table finds nothing.
-EnemyRecovery enemy_file_recover(const std::string& path);
+// What an open is for.
+enum class EnemyOpenMode {
+    edit,  // to write the table later: opened for writing when the system allows, and then a
+           // journal of an unfinished save is put back
+    read,  // to read it only: opened for reading, nothing written or removed (a journal that
+           // waits to be put back is said, and its old bytes are what is loaded)
+};
 
-// Opens the table at `path`: recovers it from its journal, reads its first 31,309 bytes,
-// takes the "in use" lock (or learns who holds it) and keeps the handle open. Opened for
-// reading and writing when the system allows, else for reading only (EnemyFile::writable).
-// Never blocks on a FIFO or a device: it is opened without waiting and refused as not a
-// regular file. Line 10 when the file cannot be opened (missing, no access, not a regular
-// file, a journal that cannot be put back); a short file is reported by enemy_file_read_table.
-EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file);
+// Opens the table at `path`: looks for its journals (and, for editing, acts on them), reads its
+// first 31,309 bytes, takes the "in use" lock (or learns who holds it) and keeps the handle
+// open. For editing it is opened for reading and writing when the system allows, else for
+// reading only (EnemyFile::writable) and then acts on no journal either. Never blocks on a
+// FIFO or a device: it is opened without waiting and refused as not a regular file. Line 10
+// when the file cannot be opened (missing, no access, not a regular file, a journal that cannot
+// be looked at, put back or removed); a short file is reported by enemy_file_read_table.
+EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file, EnemyOpenMode mode = EnemyOpenMode::edit);
 EnemyFileError enemy_file_open(EnemyFile* file);  // ENEMY_FILE_NAME in the current folder
 // The table as read by the open. Line 15 when fewer than 131 records arrived (table then
 // holds what there was); the bytes after the table are never read. Pre: the open succeeded.
@@ -242,8 +292,9 @@ EnemyFileError enemy_file_read_table(const EnemyFile* file, EnemyTable* table);
 void enemy_file_close(EnemyFile* file);
 
 // Whether the file at the path still is the one loaded, holding the bytes loaded: ENEMY_FILE_OK,
-// ENEMY_FILE_CHANGED with the change, or line 10 when the name names nothing regular now.
-// Writes nothing; the save checks again.
+// ENEMY_FILE_CHANGED with the change, or line 10 when the name names nothing regular now. A
+// table loaded through a waiting journal is not compared (the save puts the journal back first
+// and compares then). Writes nothing; the save checks again.
 EnemyFileError enemy_file_check(const EnemyFile* file);
 
 enum class EnemySaveMode {
@@ -262,6 +313,20 @@ enum class EnemySaveMode {
 // back failed, and then its journal restores them at the next open. Signals that would end
 // the program wait until the save is over; SIGXFSZ fails the write (EFBIG) instead of killing.
 // On success the file's loaded bytes become the table, and after an overwrite of another file
-// the EnemyFile refers to that file.
+// the EnemyFile refers to that file; a journal that could not be removed is then in
+// EnemyFile::kept_journal (the table is saved: the journal is marked finished, and the next
+// open removes it).
 EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table,
                                EnemySaveMode mode = EnemySaveMode::checked);
+
+// ---- what to tell the user ------------------------------------------------------------------
+
+// Makes a path printable for a message (each program has its own way).
+using EnemyPrintable = std::string (*)(const std::string& path);
+// What an open found that its user should hear of, a line each, "PATH: what" without the
+// program's name: a save undone or waiting to be, a finished or torn journal removed, each
+// file at a journal's place left alone, a file system without locks. Pre: the open got as far
+// as its recovery.
+std::vector<std::string> enemy_file_open_notes(const EnemyFile& file, EnemyPrintable printable);
+// After a save that succeeded: the line about its journal that could not be removed, else "".
+std::string enemy_file_save_note(const EnemyFile& file, EnemyPrintable printable);

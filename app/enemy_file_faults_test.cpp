@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <string>
 
 #include "app/enemy_file_test_util.h"
 
@@ -17,8 +18,11 @@ enum class Call {
     journal_create,
     journal_write,
     journal_sync,
-    journal_close,
     folder_sync,
+    journal_mark,    // the finish mark's write, after the table's sync
+    journal_remove,  // the removal of the save's own journal
+    journal_finish,  // both
+
     table_write,
     table_sync,
     every_table_write,  // the write of the new table and the putting back of the old one
@@ -48,6 +52,7 @@ int create_new(const char* path, unsigned permissions, int* handle) {
 // A write that fails part way: half of it reaches the file.
 int write_at(int handle, const void* data, size_t size, int64_t offset) {
     const bool journal = handle == g_faults.journal_handle;
+    if (journal && offset > 0 && (fails_now(Call::journal_mark) || g_faults.failing == Call::journal_finish)) return EIO;
     if (fails_now(journal ? Call::journal_write : Call::table_write) ||
         (!journal && fails_now(Call::every_table_write))) {
         if (g_faults.failures == 1) real().write_at(handle, data, size / 2, offset);
@@ -60,10 +65,13 @@ int sync(int handle) {
     return fails_now(handle == g_faults.journal_handle ? Call::journal_sync : Call::table_sync) ? EIO : error;
 }
 int close(int handle) {
-    const bool journal = handle == g_faults.journal_handle;
-    if (journal) g_faults.journal_handle = -1;
-    const int error = real().close(handle);
-    return journal && fails_now(Call::journal_close) ? EIO : error;
+    if (handle == g_faults.journal_handle) g_faults.journal_handle = -1;
+    return real().close(handle);
+}
+int remove(const char* path) {
+    const bool journal = std::string(path).ends_with("journal");
+    if (journal && (fails_now(Call::journal_remove) || g_faults.failing == Call::journal_finish)) return EPERM;
+    return real().remove(path);
 }
 int sync_folder(const char* folder) {
     const int error = real().sync_folder(folder);
@@ -76,6 +84,7 @@ const EnemyFileOs FAILING_OS = [] {
     os.write_at = write_at;
     os.sync = sync;
     os.close = close;
+    os.remove = remove;
     os.sync_folder = sync_folder;
     return os;
 }();
@@ -112,7 +121,6 @@ TEST_F(EnemyFileFaults, EachFailedCallIsReportedAndLeavesTheOldFileAndNoJournal)
     const FaultCase cases[] = {
         {Call::journal_write, data_error(EnemyFileOperation::journal, EIO), "journal write"},
         {Call::journal_sync, data_error(EnemyFileOperation::journal, EIO), "journal fsync"},
-        {Call::journal_close, data_error(EnemyFileOperation::journal, EIO), "journal close"},
         {Call::folder_sync, data_error(EnemyFileOperation::folder_sync, EIO), "folder fsync"},
         {Call::table_write, data_error(EnemyFileOperation::write, EIO), "table write"},
         {Call::table_sync, data_error(EnemyFileOperation::sync, EIO), "table fsync"},
@@ -173,6 +181,60 @@ TEST_F(EnemyFileFaults, WhenEvenThePuttingBackFailsTheJournalRestoresTheTableAtT
     EXPECT_EQ(again.recovery.outcome, EnemyRecoveryOutcome::restored);
     EXPECT_EQ(read_file(), image);
     EXPECT_FALSE(journal_beside());
+}
+
+// The table is saved and synced; what fails after that fails nothing. A journal that stays is
+// inert: the next open removes it and keeps the new table.
+TEST_F(EnemyFileFaults, AJournalThatCannotBeMarkedOrRemovedAfterTheSyncLeavesTheTableSaved) {
+    const struct {
+        Call call;
+        bool stays;
+        const char* what;
+    } cases[] = {
+        {Call::journal_mark, false, "the mark"},
+        {Call::journal_remove, true, "the removal"},
+        {Call::journal_finish, true, "the mark and the removal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(image);
+        ASSERT_FALSE(load(table.get(), &file).failed());
+        enemy_file_store_number(&(*table)[9], EnemyNumberField::gold, 999);
+        EXPECT_EQ(save_failing(c.call), EnemyFileError{});
+        const Bytes saved = read_file();
+        EXPECT_EQ(get_number(saved, 9, GOLD_AT), 999);
+        EXPECT_EQ(journal_beside(), c.stays);
+        EXPECT_EQ(file.kept_journal.path.empty(), !c.stays);
+        if (c.stays) {
+            EXPECT_EQ(file.kept_journal.path, std::string(ENEMY_FILE_NAME) + "-journal");
+            EXPECT_EQ(file.kept_journal.reason, EnemyJournalLeftReason::not_removed);
+            EXPECT_EQ(file.kept_journal.system_error, EPERM);
+        }
+        // A second save, as after the operator's retry, does not undo the first one.
+        enemy_file_store_number(&(*table)[10], EnemyNumberField::gold, 1000);
+        EXPECT_EQ(enemy_file_save(&file, table.get()), EnemyFileError{});
+        EXPECT_EQ(get_number(read_file(), 9, GOLD_AT), 999);
+        EXPECT_EQ(get_number(read_file(), 10, GOLD_AT), 1000);
+        EXPECT_FALSE(journal_beside());
+        enemy_file_close(&file);
+    }
+}
+
+// The same journal found by the next open, the program having ended after the save.
+TEST_F(EnemyFileFaults, TheNextOpenRemovesAFinishedSavesJournalAndKeepsTheNewTable) {
+    for (const Call call : {Call::journal_remove, Call::journal_finish}) {
+        write_file(image);
+        ASSERT_FALSE(load(table.get(), &file).failed());
+        enemy_file_store_number(&(*table)[9], EnemyNumberField::gold, 999);
+        EXPECT_EQ(save_failing(call), EnemyFileError{});
+        enemy_file_close(&file);
+        const Bytes saved = read_file();
+        EnemyFile again;
+        ASSERT_EQ(enemy_file_open(&again), EnemyFileError{});
+        EXPECT_EQ(again.recovery.outcome, EnemyRecoveryOutcome::finished_removed);
+        EXPECT_EQ(read_file(), saved);
+        EXPECT_FALSE(journal_beside());
+    }
 }
 
 // A signal that would end the program waits while the save writes, and takes effect after it.

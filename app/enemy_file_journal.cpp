@@ -1,24 +1,27 @@
 // The rollback journal of a save: where it lies, its format (enemy_file.h gives the layout),
-// writing it before the table is touched, and acting on one found at an open.
+// writing it before the table is touched, marking it finished once the new table is synced, and
+// removing it. What an open does with one it finds is in enemy_file_recovery.cpp.
 //
-// A journal is acted on only when it is whole: the right magic, version and sizes and a
-// CRC-32 over its header and its data. Since a journal is synced before the table is touched,
-// one that is not whole means the table was never written, and it is simply removed.
+// A journal is whole when the right magic, version and sizes and a CRC-32 over its header and
+// its data say so. Since a journal is synced before the table is touched, one that is not whole
+// means the table was never written. The finish mark lies outside the checksum, so that it can
+// be written alone, four bytes in the first sector, after the table's sync.
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "app/enemy_file_internal.h"
 
 namespace {
 
 constexpr char MAGIC[8] = {'V', 'E', 'S', 'K', 'J', 'R', 'N', 'L'};
-constexpr uint32_t VERSION = 1;
 constexpr size_t CHECKSUM_AT = 56;
-constexpr size_t JOURNAL_MAX_BYTES = JOURNAL_HEADER_BYTES + ENEMY_FILE_BYTES;
+constexpr size_t NEW_TABLE_CRC_AT = 64;
+constexpr size_t MARK_AT = 68;
+constexpr char FINISHED_MARK[4] = {'D', 'O', 'N', 'E'};
+// The fixed beginning of every journal of one table: magic, version, header size, identity.
+constexpr size_t PREFIX_BYTES = 32;
 
 void put_le(std::string& out, size_t at, uint64_t value, int width) {
     for (int i = 0; i < width; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
@@ -30,63 +33,64 @@ uint64_t get_le(const std::string& in, size_t at, int width) {
     return value;
 }
 
-// CRC-32 of the header with its checksum field as zero, then of the data.
-uint32_t checksum(std::string bytes) {
+size_t header_bytes_of(uint64_t version) { return version == 1 ? JOURNAL_V1_HEADER_BYTES : JOURNAL_HEADER_BYTES; }
+
+// CRC-32 of the header with its checksum field (and, from version 2, the mark) as zero, then
+// of the data.
+uint32_t checksum(std::string bytes, uint64_t version) {
     put_le(bytes, CHECKSUM_AT, 0, 4);
-    const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
-    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(bytes.size())));
+    if (version >= 2) put_le(bytes, MARK_AT, 0, 4);
+    return enemy_crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string prefix_of(uint32_t version, const EnemyFileIdentity& identity) {
+    std::string bytes(PREFIX_BYTES, '\0');
+    std::memcpy(bytes.data(), MAGIC, sizeof MAGIC);
+    put_le(bytes, 8, version, 4);
+    put_le(bytes, 12, header_bytes_of(version), 4);
+    put_le(bytes, 16, identity.device, 8);
+    put_le(bytes, 24, identity.inode, 8);
+    return bytes;
 }
 
 EnemyFileError journal_failure(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_DATA_ERROR, operation, system_error};
 }
 
+// The state folder holds only what its user put there: it must be the user's own and closed to
+// everyone else, or a journal in it could be another user's doing.
+bool state_folder_is_private(const std::string& folder) {
+    const EnemyFileOs& os = enemy_file_os();
+    EnemyFileFacts facts;
+    return os.link_facts(folder.c_str(), &facts) == 0 && facts.kind == EnemyFileKind::folder &&
+           facts.owner == os.user() && (facts.permissions & 022) == 0;
+}
+
 // Creates the journal beside the table, or in the state folder when that cannot be done (a
-// read-only folder, or a whole journal of another file in the way). Its path in *path.
+// read-only folder, or something in the way that is not ours to remove). Its path in *path.
 int create_journal(const std::string& table_path, const EnemyFileFacts& table, std::string* path,
                    int* handle) {
     const EnemyFileOs& os = enemy_file_os();
     *path = enemy_journal_beside(table_path);
-    // The journal holds the table's own bytes: it gets no wider permissions than the table.
-    const int beside = os.create_new(path->c_str(), table.permissions & 0666, handle);
+    // The journal holds the table's own bytes: no one may read it who may not read the table,
+    // and no one but its owner may write it (a journal others may write is never put back).
+    const int beside = os.create_new(path->c_str(), table.permissions & 0644, handle);
     if (beside == 0) return 0;
     const std::string state = enemy_journal_in_state_folder(enemy_identity_of(table));
     if (state.empty()) return beside;
-    const int folders = os.make_folders(enemy_folder_of(state).c_str());
+    const std::string folder = enemy_folder_of(state);
+    const int folders = os.make_folders(folder.c_str());
     if (folders != 0) return folders;
+    if (!state_folder_is_private(folder)) return EPERM;
     *path = state;
     return os.create_new(path->c_str(), 0600, handle);
 }
 
-// Puts a whole journal's old bytes back over the table and syncs it. A table that the failed
-// save made longer than it was is cut back to its old size.
-int put_back(int handle, const EnemyJournalHeader& header, const char* data) {
-    const EnemyFileOs& os = enemy_file_os();
-    int error = os.write_at(handle, data, header.length, static_cast<int64_t>(header.offset));
-    EnemyFileFacts now;
-    if (error == 0) error = os.facts(handle, &now);
-    const auto written_end = static_cast<int64_t>(header.offset) + ENEMY_FILE_BYTES;
-    if (error == 0 && header.table_size < written_end && now.size > header.table_size)
-        error = os.truncate(handle, header.table_size);
-    if (error == 0) error = os.sync(handle);
-    return error;
-}
-
-// Reads a journal whole (never more than a whole one can be, plus one byte to tell).
-int read_journal(const std::string& path, std::string* bytes) {
-    const EnemyFileOs& os = enemy_file_os();
-    int handle = -1;
-    const int opened = os.open_read(path.c_str(), &handle);
-    if (opened != 0) return opened;
-    bytes->assign(JOURNAL_MAX_BYTES + 1, '\0');
-    size_t got = 0;
-    const int error = os.read_at(handle, bytes->data(), bytes->size(), 0, &got);
-    os.close(handle);
-    bytes->resize(got);
-    return error;
-}
-
 }  // namespace
+
+uint32_t enemy_crc32(const uint8_t* data, size_t size) {
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
+}
 
 std::string enemy_folder_of(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -106,107 +110,89 @@ std::string enemy_journal_in_state_folder(const EnemyFileIdentity& identity) {
 }
 
 std::string enemy_journal_encode(const EnemyJournalHeader& header, const uint8_t* old_bytes) {
-    std::string bytes(JOURNAL_HEADER_BYTES, '\0');
-    std::memcpy(bytes.data(), MAGIC, sizeof MAGIC);
-    put_le(bytes, 8, VERSION, 4);
-    put_le(bytes, 12, JOURNAL_HEADER_BYTES, 4);
-    put_le(bytes, 16, header.identity.device, 8);
-    put_le(bytes, 24, header.identity.inode, 8);
+    std::string bytes = prefix_of(header.version, header.identity);
+    bytes.resize(header_bytes_of(header.version), '\0');
     put_le(bytes, 32, static_cast<uint64_t>(header.table_size), 8);
     put_le(bytes, 40, header.offset, 8);
     put_le(bytes, 48, header.length, 8);
+    if (header.version >= 2) put_le(bytes, NEW_TABLE_CRC_AT, header.new_table_crc, 4);
     bytes.append(reinterpret_cast<const char*>(old_bytes), header.length);
-    put_le(bytes, CHECKSUM_AT, checksum(bytes), 4);
+    put_le(bytes, CHECKSUM_AT, checksum(bytes, header.version), 4);
     return bytes;
 }
 
 bool enemy_journal_decode(const std::string& bytes, EnemyJournalHeader* header, size_t* data_at) {
-    if (bytes.size() < JOURNAL_HEADER_BYTES || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0)
-        return false;
-    if (get_le(bytes, 8, 4) != VERSION || get_le(bytes, 12, 4) != JOURNAL_HEADER_BYTES) return false;
+    if (bytes.size() < JOURNAL_V1_HEADER_BYTES || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) return false;
+    const uint64_t version = get_le(bytes, 8, 4);
+    if ((version != 1 && version != 2) || get_le(bytes, 12, 4) != header_bytes_of(version)) return false;
+    const size_t header_size = header_bytes_of(version);
+    if (bytes.size() < header_size) return false;
+    header->version = static_cast<uint32_t>(version);
     header->identity = {get_le(bytes, 16, 8), get_le(bytes, 24, 8)};
     header->table_size = static_cast<int64_t>(get_le(bytes, 32, 8));
     header->offset = get_le(bytes, 40, 8);
     header->length = get_le(bytes, 48, 8);
-    if (header->offset != 0 || header->length > ENEMY_FILE_BYTES ||
-        bytes.size() != JOURNAL_HEADER_BYTES + header->length)
+    header->new_table_crc = version >= 2 ? static_cast<uint32_t>(get_le(bytes, NEW_TABLE_CRC_AT, 4)) : 0;
+    // Written only after the table's sync, any trace of the mark means the save got that far.
+    header->finished = version >= 2 && get_le(bytes, MARK_AT, 4) != 0;
+    if (header->offset != 0 || header->length > ENEMY_FILE_BYTES || bytes.size() != header_size + header->length)
         return false;
-    *data_at = JOURNAL_HEADER_BYTES;
-    return get_le(bytes, CHECKSUM_AT, 4) == checksum(bytes);
+    *data_at = header_size;
+    return get_le(bytes, CHECKSUM_AT, 4) == checksum(bytes, version);
+}
+
+bool enemy_journal_is_torn_of(const std::string& bytes, const EnemyFileIdentity& identity) {
+    if (bytes.size() > JOURNAL_MAX_BYTES) return false;
+    const size_t known = std::min(bytes.size(), PREFIX_BYTES);
+    for (const uint32_t version : {uint32_t{1}, JOURNAL_VERSION})
+        if (bytes.compare(0, known, prefix_of(version, identity), 0, known) == 0) return true;
+    return false;
 }
 
 EnemyFileError enemy_journal_write(const std::string& table_path, const EnemyFileFacts& table,
-                                   const uint8_t* old_bytes, size_t count, std::string* journal_path) {
+                                   const uint8_t* old_bytes, size_t count, const EnemyTable& new_table,
+                                   EnemyJournal* journal) {
     const EnemyFileOs& os = enemy_file_os();
-    int handle = -1;
-    const int created = create_journal(table_path, table, journal_path, &handle);
+    const int created = create_journal(table_path, table, &journal->path, &journal->handle);
     if (created != 0) return journal_failure(EnemyFileOperation::journal, created);
-    const EnemyJournalHeader header{enemy_identity_of(table), table.size, 0, count};
+    EnemyJournalHeader header{JOURNAL_VERSION, enemy_identity_of(table), table.size, 0, count};
+    header.new_table_crc = enemy_crc32(new_table.front().bytes.data(), ENEMY_FILE_BYTES);
     const std::string bytes = enemy_journal_encode(header, old_bytes);
-    int error = os.write_at(handle, bytes.data(), bytes.size(), 0);
-    if (error == 0) error = os.sync(handle);
-    const int closed = os.close(handle);
-    if (error == 0) error = closed;
-    if (error != 0) {
-        os.remove(journal_path->c_str());  // a torn journal would be removed at the next open anyway
-        return journal_failure(EnemyFileOperation::journal, error);
-    }
+    int error = os.write_at(journal->handle, bytes.data(), bytes.size(), 0);
+    if (error == 0) error = os.sync(journal->handle);
     // Its entry in the folder must be on the disk too before the table is touched.
-    error = os.sync_folder(enemy_folder_of(*journal_path).c_str());
+    const EnemyFileOperation operation = error == 0 ? EnemyFileOperation::folder_sync : EnemyFileOperation::journal;
+    if (error == 0) error = os.sync_folder(enemy_folder_of(journal->path).c_str());
     if (error != 0) {
-        os.remove(journal_path->c_str());
-        return journal_failure(EnemyFileOperation::folder_sync, error);
+        enemy_journal_discard(journal);  // a torn journal would be removed at the next open anyway
+        return journal_failure(operation, error);
     }
     return {};
+}
+
+EnemyJournalEnd enemy_journal_finish(EnemyJournal* journal) {
+    const EnemyFileOs& os = enemy_file_os();
+    EnemyJournalEnd end;
+    end.mark_error = os.write_at(journal->handle, FINISHED_MARK, sizeof FINISHED_MARK, MARK_AT);
+    if (end.mark_error == 0) end.mark_error = os.sync(journal->handle);
+    os.close(journal->handle);  // Windows removes no open file
+    journal->handle = -1;
+    end.remove_error = enemy_journal_remove(journal->path);
+    return end;
+}
+
+void enemy_journal_discard(EnemyJournal* journal) {
+    if (journal->handle >= 0) enemy_file_os().close(journal->handle);
+    journal->handle = -1;
+    enemy_journal_remove(journal->path);
 }
 
 int enemy_journal_remove(const std::string& journal_path) {
     const EnemyFileOs& os = enemy_file_os();
     const int error = os.remove(journal_path.c_str());
     if (error != 0) return error;
-    // Should the removal not reach the disk before a power cut, the journal comes back and puts
-    // the whole old table back: the table is whole either way.
+    // Should the removal not reach the disk before a power cut, the journal comes back, marked
+    // finished or with the new table's checksum matching: the table is whole either way.
     os.sync_folder(enemy_folder_of(journal_path).c_str());
     return 0;
-}
-
-EnemyRecovery enemy_journal_recover(const std::string& table_path, int handle,
-                                    const EnemyFileFacts& table, bool writable) {
-    EnemyRecovery recovery;
-    const std::string places[] = {enemy_journal_beside(table_path),
-                                  enemy_journal_in_state_folder(enemy_identity_of(table))};
-    for (const std::string& path : places) {
-        if (path.empty()) continue;
-        std::string bytes;
-        const int read = read_journal(path, &bytes);
-        if (read == ENOENT) continue;
-        // A state folder this user cannot look into (HOME still names the first user's after
-        // su) holds no journal of this user's saves: only one beside the table could be ours.
-        const bool in_state_folder = &path != &places[0];
-        if (in_state_folder && (read == EACCES || read == ENOTDIR)) continue;
-        recovery.journal = path;
-        if (read != 0) {
-            recovery.error = {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::restore, read};
-            return recovery;
-        }
-        EnemyJournalHeader header;
-        size_t data_at = 0;
-        if (!enemy_journal_decode(bytes, &header, &data_at)) {
-            if (enemy_journal_remove(path) == 0 && recovery.outcome == EnemyRecoveryOutcome::nothing)
-                recovery.outcome = EnemyRecoveryOutcome::torn_removed;
-            continue;
-        }
-        if (header.identity != enemy_identity_of(table)) {
-            recovery.foreign_journal_left = true;
-            continue;
-        }
-        int error = writable ? put_back(handle, header, bytes.data() + data_at) : EACCES;
-        if (error == 0) error = enemy_journal_remove(path);
-        if (error != 0) {
-            recovery.error = {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::restore, error};
-            return recovery;
-        }
-        recovery.outcome = EnemyRecoveryOutcome::restored;
-    }
-    return recovery;
 }

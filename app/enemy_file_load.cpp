@@ -1,5 +1,6 @@
 // The load: the table opened by its path without ever blocking, put back from its journal if
-// a save died part way, read whole, and kept open with its "in use" lock until the end.
+// a save died part way (or, read-only, read as putting back will make it), read whole, and
+// kept open with its "in use" lock until the end.
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -18,13 +19,14 @@ bool read_only_reason(int error) {
     return error == EACCES || error == EROFS || error == EPERM || error == ETXTBSY || error == EISDIR;
 }
 
-// Opens the table for writing if the system allows, else for reading.
-EnemyFileError open_table(EnemyFile* file, EnemyFileFacts* facts) {
+// Opens the table for writing if the system allows and the open is for editing, else for
+// reading.
+EnemyFileError open_table(EnemyFile* file, EnemyOpenMode mode, EnemyFileFacts* facts) {
     const EnemyFileOs& os = enemy_file_os();
-    int error = os.open_table(file->path.c_str(), true, &file->handle, facts);
+    int error = mode == EnemyOpenMode::edit ? os.open_table(file->path.c_str(), true, &file->handle, facts) : EACCES;
     file->writable = error == 0;
     if (read_only_reason(error)) {
-        file->not_writable_reason = error;
+        file->not_writable_reason = mode == EnemyOpenMode::edit ? error : 0;
         error = os.open_table(file->path.c_str(), false, &file->handle, facts);
     }
     if (error != 0) return open_error(EnemyFileOperation::open, error);
@@ -33,16 +35,30 @@ EnemyFileError open_table(EnemyFile* file, EnemyFileFacts* facts) {
     return {};
 }
 
+// A read-only open that found an unfinished save's journal loads the table as putting it back
+// will make it: the journal's old bytes over what the file holds now.
+void load_as_put_back(EnemyFile* file, const EnemyJournalUndo& waiting) {
+    // The journal holds min(old size, 31,309) bytes: all of the old table that a load reads.
+    std::memcpy(file->loaded.data(), waiting.old_bytes.data(), waiting.old_bytes.size());
+    file->loaded_count = waiting.old_bytes.size();
+    file->size = waiting.header.table_size;
+}
+
 // Under the save lock: no save of another process is under way while the journal is acted on
 // and the table read.
 EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
     const EnemyFileOs& os = enemy_file_os();
-    const int locked = enemy_lock_save(file->handle, file->writable ? EnemyLockKind::exclusive : EnemyLockKind::shared);
+    const EnemyLockKind kind = file->writable ? EnemyLockKind::exclusive : EnemyLockKind::shared;
+    const int locked = enemy_lock_save(file->handle, kind, &file->locks_unsupported);
     if (locked != 0) return open_error(EnemyFileOperation::lock, locked);
     enemy_file_hold_signals();
-    file->recovery = enemy_journal_recover(file->path, file->handle, *facts, file->writable);
+    const EnemyRecoveryMode mode = file->writable ? EnemyRecoveryMode::put_back : EnemyRecoveryMode::look_only;
+    EnemyJournalUndo waiting;
+    file->recovery = enemy_journal_recover(file->path, file->handle, *facts, mode, &waiting);
     if (file->recovery.outcome == EnemyRecoveryOutcome::restored) os.facts(file->handle, facts);
+    file->size = facts->size;
     file->read_error = os.read_at(file->handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
+    if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting) load_as_put_back(file, waiting);
     enemy_file_release_signals();
     enemy_unlock_save(file->handle);
     return file->recovery.error;
@@ -64,44 +80,26 @@ EnemyFile& EnemyFile::operator=(EnemyFile&& other) noexcept {
     writable = other.writable;
     not_writable_reason = other.not_writable_reason;
     in_use_by = other.in_use_by;
+    locks_unsupported = other.locks_unsupported;
     recovery = std::move(other.recovery);
+    kept_journal = std::move(other.kept_journal);
     loaded = other.loaded;
     loaded_count = other.loaded_count;
     read_error = other.read_error;
     return *this;
 }
 
-EnemyRecovery enemy_file_recover(const std::string& path) {
-    EnemyFile file;
-    file.path = path;
-    EnemyFileFacts facts;
-    const EnemyFileError opened = open_table(&file, &facts);
-    if (opened.failed()) return {};  // nothing there to put back
-    const int locked = enemy_lock_save(file.handle, file.writable ? EnemyLockKind::exclusive : EnemyLockKind::shared);
-    EnemyRecovery recovery;
-    if (locked != 0) {
-        recovery.error = open_error(EnemyFileOperation::lock, locked);
-        return recovery;
-    }
-    enemy_file_hold_signals();
-    recovery = enemy_journal_recover(path, file.handle, facts, file.writable);
-    enemy_file_release_signals();
-    enemy_unlock_save(file.handle);
-    return recovery;
-}
-
-EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file) {
+EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file, EnemyOpenMode mode) {
     *file = EnemyFile{};
     file->path = path;
     EnemyFileFacts facts;
-    EnemyFileError error = open_table(file, &facts);
+    EnemyFileError error = open_table(file, mode, &facts);
     if (!error.failed()) error = recover_and_read(file, &facts);
     if (error.failed()) {
         enemy_file_close(file);
         return error;
     }
     file->identity = enemy_identity_of(facts);
-    file->size = facts.size;
     file->in_use_by = enemy_lock_in_use(file->handle, file->writable);
     return {};
 }
@@ -127,12 +125,14 @@ EnemyFileError enemy_file_check(const EnemyFile* file) {
     EnemyFileFacts facts;
     const int error = os.path_facts(file->path.c_str(), &facts);
     if (error != 0) return open_error(EnemyFileOperation::open, error);
-    if (!facts.regular) return open_error(EnemyFileOperation::file_type, 0);
+    if (!facts.regular()) return open_error(EnemyFileOperation::file_type, 0);
     EnemyFileError changed{ENEMY_FILE_CHANGED};
     if (enemy_identity_of(facts) != file->identity) {
         changed.change = EnemyFileChange::replaced;
         return changed;
     }
+    // The file holds an unfinished save that the save puts back before it compares.
+    if (file->recovery.outcome == EnemyRecoveryOutcome::waiting) return {};
     auto now = std::make_unique<std::array<uint8_t, ENEMY_FILE_BYTES>>();
     size_t count = 0;
     const int read = os.read_at(file->handle, now->data(), now->size(), 0, &count);

@@ -11,12 +11,18 @@ constexpr int LOCK_RETRY_MS = 10;
 
 }  // namespace
 
-int enemy_lock_save(int handle, EnemyLockKind kind) {
+int enemy_lock_save(int handle, EnemyLockKind kind, bool* unsupported) {
     const EnemyFileOs& os = enemy_file_os();
     long holder = 0;
     int waited = 0;
     for (;;) {
         const int error = os.lock(handle, EnemyLockByte::save, kind, &holder);
+        // Without locks the table is read and written as on a system that never had them: what
+        // is lost is only the word of another editor, which the caller says.
+        if (enemy_file_locks_unsupported(error)) {
+            *unsupported = true;
+            return 0;
+        }
         // A save takes milliseconds; one that lasts longer (its process stopped) is not waited
         // for without end.
         if (error != EAGAIN || waited >= SAVE_LOCK_WAIT_MS) return error;

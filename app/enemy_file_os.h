@@ -10,13 +10,19 @@
 #include <cstdint>
 #include <string>
 
+enum class EnemyFileKind : uint8_t { regular, folder, symlink, other };
+
 // What the system says about an open file or a name.
 struct EnemyFileFacts {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
-    bool regular = false;
+    EnemyFileKind kind = EnemyFileKind::other;
     unsigned permissions = 0;  // the nine rwx bits
+    uint32_t owner = 0;        // the owner's user id
+    uint64_t links = 1;        // names the file has (hard links)
+
+    bool regular() const { return kind == EnemyFileKind::regular; }
 };
 
 // The two lock bytes of a table, far beyond its data: "in use" is held by an editor from the
@@ -28,11 +34,13 @@ struct EnemyFileOs {
     // Opens `path` without waiting (a FIFO or a device in its place must not hang the open)
     // and without becoming the controlling terminal, for reading and, with `update`, writing.
     // A regular file stays open, switched back to blocking I/O, with its facts; anything else
-    // is closed again and gives 0 with *handle -1 and facts.regular false.
+    // is closed again and gives 0 with *handle -1 and its facts.
     int (*open_table)(const char* path, bool update, int* handle, EnemyFileFacts* facts);
     int (*facts)(int handle, EnemyFileFacts* facts);
     // The facts of what `path` names, through symbolic links.
     int (*path_facts)(const char* path, EnemyFileFacts* facts);
+    // The facts of the name itself: a symbolic link is not followed.
+    int (*link_facts)(const char* path, EnemyFileFacts* facts);
     // Reads up to `size` bytes at `offset`; *got says how many there were (fewer at the end).
     int (*read_at)(int handle, void* data, size_t size, int64_t offset, size_t* got);
     // Writes all `size` bytes at `offset`, or fails (EFBIG at a file-size limit, ENOSPC, EIO).
@@ -42,7 +50,10 @@ struct EnemyFileOs {
     int (*close)(int handle);
     // Creates `path`, which must not exist yet, for writing.
     int (*create_new)(const char* path, unsigned permissions, int* handle);
-    int (*open_read)(const char* path, int* handle);
+    // Opens a journal for reading: never through a symbolic link in its place (ELOOP), never
+    // waiting (a FIFO there must not hang the open). A regular file stays open with its facts;
+    // anything else is closed again and gives 0 with *handle -1 and its facts.
+    int (*open_journal)(const char* path, int* handle, EnemyFileFacts* facts);
     int (*remove)(const char* path);
     // Makes the folder's entries (a file created or removed in it) durable.
     int (*sync_folder)(const char* folder);
@@ -54,6 +65,8 @@ struct EnemyFileOs {
     // The process number of another process holding the lock byte, 0 when none; works on a
     // handle opened for reading only.
     int (*lock_holder)(int handle, EnemyLockByte byte, long* holder);
+    // The user id the program acts as (the owner of what it creates).
+    uint32_t (*user)();
 };
 
 // The real calls of this system.
@@ -71,6 +84,10 @@ std::string enemy_file_state_folder();
 // write with EFBIG instead of killing the program part way. Nests.
 void enemy_file_hold_signals();
 void enemy_file_release_signals();
+
+// Whether a lock call's error says that the file system has no byte-range locks at all (some
+// network and FUSE file systems), rather than that a lock stands in the way.
+bool enemy_file_locks_unsupported(int error);
 
 // Waits `ms` milliseconds (between tries of a lock).
 void enemy_file_pause_ms(int ms);

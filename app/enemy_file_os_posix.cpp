@@ -20,12 +20,21 @@ constexpr off_t LOCK_BASE = off_t{1} << 30;
 
 int failure() { return errno != 0 ? errno : EIO; }
 
+EnemyFileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return EnemyFileKind::regular;
+    if (S_ISDIR(mode)) return EnemyFileKind::folder;
+    if (S_ISLNK(mode)) return EnemyFileKind::symlink;
+    return EnemyFileKind::other;
+}
+
 void fill_facts(const struct stat& st, EnemyFileFacts* facts) {
     facts->device = static_cast<uint64_t>(st.st_dev);
     facts->inode = static_cast<uint64_t>(st.st_ino);
     facts->size = static_cast<int64_t>(st.st_size);
-    facts->regular = S_ISREG(st.st_mode);
+    facts->kind = kind_of(st.st_mode);
     facts->permissions = static_cast<unsigned>(st.st_mode & 0777);
+    facts->owner = static_cast<uint32_t>(st.st_uid);
+    facts->links = static_cast<uint64_t>(st.st_nlink);
 }
 
 int file_facts(int handle, EnemyFileFacts* facts) {
@@ -42,13 +51,20 @@ int path_facts(const char* path, EnemyFileFacts* facts) {
     return 0;
 }
 
+int link_facts(const char* path, EnemyFileFacts* facts) {
+    struct stat st {};
+    if (lstat(path, &st) != 0) return failure();
+    fill_facts(st, facts);
+    return 0;
+}
+
 int open_table(const char* path, bool update, int* handle, EnemyFileFacts* facts) {
     *handle = -1;
     *facts = {};
     const int fd = open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failure();
     const int error = file_facts(fd, facts);
-    if (error != 0 || !facts->regular) {
+    if (error != 0 || !facts->regular()) {
         close(fd);
         return error;
     }
@@ -101,16 +117,16 @@ int create_new(const char* path, unsigned permissions, int* handle) {
     return *handle >= 0 ? 0 : failure();
 }
 
-int open_read(const char* path, int* handle) {
+int open_journal(const char* path, int* handle, EnemyFileFacts* facts) {
+    *facts = {};
     *handle = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (*handle < 0) return failure();
-    struct stat st {};
-    if (fstat(*handle, &st) != 0 || !S_ISREG(st.st_mode)) {  // a journal is a plain file or none
+    const int error = file_facts(*handle, facts);
+    if (error != 0 || !facts->regular()) {  // a journal is a plain file or none
         close(*handle);
         *handle = -1;
-        return EINVAL;
     }
-    return 0;
+    return error;
 }
 
 int remove_file(const char* path) { return unlink(path) == 0 ? 0 : failure(); }
@@ -169,6 +185,8 @@ int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder) 
     return EAGAIN;
 }
 
+uint32_t effective_user() { return static_cast<uint32_t>(geteuid()); }
+
 const EnemyFileOs* g_os = &ENEMY_FILE_SYSTEM_CALLS;
 
 int g_hold_depth = 0;
@@ -178,10 +196,12 @@ struct sigaction g_xfsz_before;
 }  // namespace
 
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
-    open_table, file_facts, path_facts,  read_at,      write_at,  sync_file,
-    truncate_file, close_file, create_new, open_read, remove_file, sync_folder,
-    make_folders, lock_byte, lock_holder,
+    open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
+    sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
+    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user,
 };
+
+bool enemy_file_locks_unsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP; }
 
 void enemy_file_set_os(const EnemyFileOs* os) { g_os = os != nullptr ? os : &ENEMY_FILE_SYSTEM_CALLS; }
 const EnemyFileOs& enemy_file_os() { return *g_os; }

@@ -36,6 +36,14 @@ bool delete_pending(HANDLE handle) {
            standard.DeletePending;
 }
 
+// A reparse point (a symbolic link or a junction) is seen as such only where it was opened
+// with FILE_FLAG_OPEN_REPARSE_POINT; elsewhere the open went through it.
+EnemyFileKind kind_of(HANDLE handle, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EnemyFileKind::symlink;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EnemyFileKind::folder;
+    return GetFileType(handle) == FILE_TYPE_DISK ? EnemyFileKind::regular : EnemyFileKind::other;
+}
+
 int facts_of(HANDLE handle, EnemyFileFacts* facts) {
     BY_HANDLE_FILE_INFORMATION info;
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return last_error();
@@ -43,9 +51,13 @@ int facts_of(HANDLE handle, EnemyFileFacts* facts) {
     facts->device = info.dwVolumeSerialNumber;
     facts->inode = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     facts->size = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
-    facts->regular = GetFileType(handle) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    // Windows has an attribute where POSIX has modes: read-only or not.
-    facts->permissions = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
+    facts->kind = kind_of(handle, info.dwFileAttributes);
+    // Windows has an attribute where POSIX has modes: read-only or not. Who else may write is
+    // the ACL's to say, not these bits: they never say "others may write".
+    facts->permissions = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0644;
+    // Nor has Windows a user id to compare: every file counts as the user's own.
+    facts->owner = 0;
+    facts->links = info.nNumberOfLinks;
     return 0;
 }
 
@@ -92,7 +104,7 @@ int open_table(const char* path, bool update, int* handle, EnemyFileFacts* facts
                                  FILE_FLAG_BACKUP_SEMANTICS);
     if (h == INVALID_HANDLE_VALUE) return last_error();
     const int error = facts_of(h, facts);
-    if (error != 0 || !facts->regular) {
+    if (error != 0 || !facts->regular()) {
         CloseHandle(h);
         return error;
     }
@@ -149,18 +161,30 @@ int create_new(const char* path, unsigned permissions, int* handle) {
     return *handle >= 0 ? 0 : EMFILE;
 }
 
-int open_read(const char* path, int* handle) {
+int link_facts(const char* path, EnemyFileFacts* facts) {
+    const HANDLE handle = open_handle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) return last_error();
+    const int error = facts_of(handle, facts);
+    CloseHandle(handle);
+    return error;
+}
+
+int open_journal(const char* path, int* handle, EnemyFileFacts* facts) {
     *handle = -1;
-    // Not through a link (O_NOFOLLOW): the reparse point itself opens, and is no plain file.
-    const HANDLE h = open_handle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    *facts = {};
+    // Not through a link (O_NOFOLLOW): the reparse point itself opens, and is refused as one.
+    const HANDLE h = open_handle(path, GENERIC_READ, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
     if (h == INVALID_HANDLE_VALUE) return last_error();
-    EnemyFileFacts facts;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool plain = facts_of(h, &facts) == 0 && facts.regular && GetFileInformationByHandle(h, &info) &&
-                       !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    if (!plain) {
+    const int error = facts_of(h, facts);
+    if (error == 0 && facts->kind == EnemyFileKind::symlink) {
         CloseHandle(h);
-        return EINVAL;  // a journal is a plain file or none
+        return ELOOP;
+    }
+    if (error != 0 || !facts->regular()) {
+        CloseHandle(h);
+        return error;
     }
     *handle = descriptor_for(h, false);
     return *handle >= 0 ? 0 : EMFILE;
@@ -195,7 +219,7 @@ std::string parent_of(const std::string& folder) {
 
 int make_folders(const char* folder) {
     EnemyFileFacts facts;
-    if (path_facts(folder, &facts) == 0) return facts.regular ? ENOTDIR : 0;
+    if (path_facts(folder, &facts) == 0) return facts.regular() ? ENOTDIR : 0;
     const std::string parent = parent_of(folder);
     if (parent != folder) {
         const int error = make_folders(parent.c_str());
@@ -248,7 +272,7 @@ int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder) 
     const HANDLE h = handle_of(handle);
     std::lock_guard guard(g_locks_mutex);
     HeldLock* entry = held_lock(handle, byte);
-    if (entry == nullptr) return ENOLCK;
+    if (entry == nullptr) return ENOMEM;  // more locks than a program holds: not "unsupported"
     EnemyLockKind& held = entry->kind;
     if (held == kind) return 0;
     const EnemyLockKind before = held;
@@ -261,6 +285,7 @@ int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder) 
     }
     const DWORD error = GetLastError();
     if (before != EnemyLockKind::unlock && lock_range(h, byte, before)) held = before;  // as it was
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return EOPNOTSUPP;
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return enemy_file_errno_for(error);
     *holder = -1;
     return EAGAIN;
@@ -291,6 +316,8 @@ int close_file(int handle) {
     return _close(handle) == 0 ? 0 : (errno != 0 ? errno : EIO);
 }
 
+uint32_t effective_user() { return 0; }  // as every file's owner (facts_of)
+
 const EnemyFileOs* g_os = &ENEMY_FILE_SYSTEM_CALLS;
 
 // The held-back console events: the first hold installs a control handler, which Windows calls
@@ -308,10 +335,12 @@ BOOL WINAPI wait_for_release(DWORD) {
 }  // namespace
 
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
-    open_table, file_facts, path_facts,  read_at,      write_at,  sync_file,
-    truncate_file, close_file, create_new, open_read, remove_file, sync_folder,
-    make_folders, lock_byte, lock_holder,
+    open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
+    sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
+    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user,
 };
+
+bool enemy_file_locks_unsupported(int error) { return error == EOPNOTSUPP; }
 
 void enemy_file_set_os(const EnemyFileOs* os) { g_os = os != nullptr ? os : &ENEMY_FILE_SYSTEM_CALLS; }
 const EnemyFileOs& enemy_file_os() { return *g_os; }

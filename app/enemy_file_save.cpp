@@ -10,9 +10,11 @@
 //   4. the file's current bytes are read, and must be those loaded (checked mode);
 //   5. the journal of those bytes is written and synced, and its folder synced;
 //   6. the table is written and synced: from here on the new table is in;
-//   7. the journal is removed.
+//   7. the journal is marked finished, then removed.
 // A failure in 6 puts the old bytes back from memory (and the journal stays, should even
-// that fail); a failure before 6 has not touched the table.
+// that fail); a failure before 6 has not touched the table. A failure in 7 fails nothing: the
+// table is saved, and a journal that stays is marked finished (or, should even the mark fail,
+// known finished by the new table's checksum), so that no open puts it back.
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -51,7 +53,7 @@ bool put_back(int handle, const OldTable& old, const EnemyFileFacts& before) {
 
 // Steps 6 and 7. Pre: the journal of `old` is on the disk.
 EnemyFileError write_table(EnemyFile* file, int handle, const EnemyTable* table, const OldTable& old,
-                           const EnemyFileFacts& before, const std::string& journal) {
+                           const EnemyFileFacts& before, EnemyJournal* journal) {
     const EnemyFileOs& os = enemy_file_os();
     EnemyFileOperation operation = EnemyFileOperation::write;
     int error = os.write_at(handle, table->data(), ENEMY_FILE_BYTES, 0);
@@ -62,14 +64,18 @@ EnemyFileError write_table(EnemyFile* file, int handle, const EnemyTable* table,
     if (error != 0) {
         // The journal stays when the old bytes cannot be put back: the next open does it.
         const bool restored = put_back(handle, old, before);
-        if (restored) enemy_journal_remove(journal);
+        if (restored) {
+            enemy_journal_discard(journal);
+        } else {
+            os.close(journal->handle);
+            journal->handle = -1;
+        }
         return data_error(operation, error, restored);
     }
     std::memcpy(file->loaded.data(), table->data(), ENEMY_FILE_BYTES);
     file->loaded_count = ENEMY_FILE_BYTES;
-    // A journal left behind would put the old table back at the next open.
-    const int removed = enemy_journal_remove(journal);
-    if (removed != 0) return data_error(EnemyFileOperation::journal, removed, false);
+    const EnemyJournalEnd end = enemy_journal_finish(journal);
+    if (end.remove_error != 0) file->kept_journal = {journal->path, EnemyJournalLeftReason::not_removed, end.remove_error};
     return {};
 }
 
@@ -79,7 +85,7 @@ EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table,
     EnemyFileFacts facts;
     int error = os.facts(handle, &facts);
     if (error != 0) return data_error(EnemyFileOperation::stat, error);
-    const EnemyRecovery recovery = enemy_journal_recover(file->path, handle, facts, true);
+    const EnemyRecovery recovery = enemy_journal_recover(file->path, handle, facts, EnemyRecoveryMode::put_back);
     if (recovery.error.failed()) return recovery.error;
     if (recovery.outcome == EnemyRecoveryOutcome::restored && (error = os.facts(handle, &facts)) != 0)
         return data_error(EnemyFileOperation::stat, error);
@@ -91,15 +97,15 @@ EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table,
         (old->count != file->loaded_count || std::memcmp(old->bytes.data(), file->loaded.data(), old->count) != 0))
         return changed(EnemyFileChange::bytes_changed);
 
-    std::string journal;
-    const EnemyFileError journalled = enemy_journal_write(file->path, facts, old->bytes.data(), old->count, &journal);
+    EnemyJournal journal;
+    const EnemyFileError journalled = enemy_journal_write(file->path, facts, old->bytes.data(), old->count, *table, &journal);
     if (journalled.failed()) return journalled;
-    return write_table(file, handle, table, *old, facts, journal);
+    return write_table(file, handle, table, *old, facts, &journal);
 }
 
 // Step 2 around the rest.
 EnemyFileError save_through(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
-    const int locked = enemy_lock_save(handle, EnemyLockKind::exclusive);
+    const int locked = enemy_lock_save(handle, EnemyLockKind::exclusive, &file->locks_unsupported);
     if (locked != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked};
     enemy_file_hold_signals();
     const EnemyFileError result = save_locked(file, handle, table, mode);
@@ -124,6 +130,7 @@ void adopt(EnemyFile* file, int handle, const EnemyFileFacts& facts) {
 
 EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table, EnemySaveMode mode) {
     const EnemyFileOs& os = enemy_file_os();
+    file->kept_journal = {};
     // Step 1: opened again by name, so that a table made read-only since the load, deleted or
     // replaced is found out, and never created.
     int handle = -1;

@@ -20,6 +20,8 @@ std::string step_reason(const EnemyFileError& error) {
     case EnemyFileOperation::journal: return "writing its journal: " + reason;
     case EnemyFileOperation::folder_sync: return "syncing its folder: " + reason;
     case EnemyFileOperation::restore: return "putting back an earlier save's journal: " + reason;
+    case EnemyFileOperation::journal_read: return "looking at what lies at its journal's place: " + reason;
+    case EnemyFileOperation::journal_remove: return "removing an earlier save's journal: " + reason;
     default: return reason;
     }
 }
@@ -73,13 +75,14 @@ std::string save_failure(const EditorOutcome& o) {
 
 OutcomeLines editor_outcome_lines(const EditorOutcome& outcome) {
     OutcomeLines lines;
+    for (const std::string& note : outcome.notes) lines.err += "vesk-edit: " + note + "\n";
     switch (outcome.table) {
     case TableOutcome::untouched: break;
-    case TableOutcome::load_failed: lines.err = load_failure(outcome); break;
+    case TableOutcome::load_failed: lines.err += load_failure(outcome); break;
     case TableOutcome::saved:
         lines.out = "vesk-edit: saved " + editor_printable(outcome.table_path) + "\n";
         break;
-    case TableOutcome::save_failed: lines.err = save_failure(outcome); break;
+    case TableOutcome::save_failed: lines.err += save_failure(outcome); break;
     }
     return lines;
 }

@@ -9,7 +9,11 @@ namespace editor_test {
 namespace {
 
 EditorOutcome outcome(TableOutcome table, EnemyFileError error, const char* path = "VENEMY.DAT") {
-    return EditorOutcome{table, error, path};
+    EditorOutcome o;
+    o.table = table;
+    o.error = error;
+    o.table_path = path;
+    return o;
 }
 
 TEST(OutcomeLines, SayNothingForAnUntouchedTable) {

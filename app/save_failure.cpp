@@ -21,6 +21,8 @@ const char* failed_step(EnemyFileOperation operation) {
     case EnemyFileOperation::write: return "The table could not be written";
     case EnemyFileOperation::sync: return "The table could not be synced to the disk";
     case EnemyFileOperation::restore: return "The journal of an earlier save could not be put back";
+    case EnemyFileOperation::journal_read: return "What lies at the journal's place could not be read";
+    case EnemyFileOperation::journal_remove: return "The journal of an earlier save could not be removed";
     default: return "The save failed";
     }
 }

@@ -144,7 +144,7 @@ TEST_F(SaveFlow, AReadOnlyTableIsSaidAtTheStartAndSavesOnceMadeWritable) {
 TEST_F(SaveFlow, ASaveUndoneAtTheStartIsSaid) {
     write_file(image);
     // A save that died after its journal: the table part new.
-    const EnemyJournalHeader header{[] {
+    const EnemyJournalHeader header{JOURNAL_VERSION, [] {
                                         struct stat st {};
                                         stat(ENEMY_FILE_NAME, &st);
                                         return EnemyFileIdentity{static_cast<uint64_t>(st.st_dev),

@@ -1,7 +1,9 @@
 // The notice box at start-up: what the operator should know before the first edit. A table
 // that cannot be saved (read-only) or that another editor holds is said now, not found out
-// at the end; so is a save that died part way and was undone at the load. The box's title
-// names the table as the command line did.
+// at the end; so is a save that died part way and was undone at the load (or, read-only,
+// waits to be), a file at a journal's place that was left alone, and a file system without
+// locks. The box has room for three; the lines printed at the end say everything, with paths.
+// The box's title names the table as the command line did.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,20 +29,25 @@ struct Notices {
     int count = 0;
 };
 
+// Pre: the most important notices come first; those past the box's room are left out.
 void add(Notices* n, const char* format, auto... values) {
-    std::snprintf(n->lines[n->count++], NOTICE_BYTES, format, values...);
+    if (n->count < MAX_NOTICES) std::snprintf(n->lines[n->count++], NOTICE_BYTES, format, values...);
 }
 
 Notices notices_for(const EnemyFile& file) {
     Notices n;
     if (file.recovery.outcome == EnemyRecoveryOutcome::restored)
         add(&n, "%s", "A save that did not finish was undone at the start.");
+    if (file.recovery.outcome == EnemyRecoveryOutcome::waiting)
+        add(&n, "%s", "An unfinished save is shown undone: its journal waits.");
     if (!file.writable)
         add(&n, "Changes cannot be saved: %s.", file.not_writable_reason != 0 ? std::strerror(file.not_writable_reason) : "read-only");
     if (file.in_use_by > 0)
         add(&n, "In use by another editor (process %ld).", file.in_use_by);
     else if (file.in_use_by < 0)
         add(&n, "%s", "In use by another editor.");
+    if (!file.recovery.left.empty()) add(&n, "%s", "A file at the journal's place was left alone.");
+    if (file.locks_unsupported) add(&n, "%s", "No file locks here: other editors are not warned.");
     return n;
 }
 

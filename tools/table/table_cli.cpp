@@ -76,6 +76,11 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
         "check", "Size, over-long and unterminated texts, control bytes, colour codes and negative "
                  "numbers; exit status 0 clean, 1 findings, 2 not a table.");
     add_table(check, a);
+
+    CLI::App* recover = commands["recover"] = app->add_subcommand(
+        "recover", "Undoes a save that was interrupted, from its journal, as the editor does at its "
+                   "start; the other commands only read, and say when one waits.");
+    add_table(recover, a);
     for (auto& [name, command] : commands) command->footer(FOOTER);
     return commands;
 }
@@ -85,6 +90,7 @@ int run(const std::string& name, const Arguments& a, std::ostream& out, std::ost
     if (name == "export") return table_command_export(a.table, format_of(a.format), a.output, out, err);
     if (name == "import") return table_command_import(a.other, a.table, format_of(a.format), a.dry_run, out, err);
     if (name == "diff") return table_command_diff(a.table, a.other, out, err);
+    if (name == "recover") return table_command_recover(a.table, out, err);
     return table_command_check(a.table, out, err);
 }
 
@@ -99,7 +105,7 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     // CLI11 would take an unknown word for a missing command; it is named instead.
     if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
         err << "vesk-table: unknown command \"" << table_safe_quote(argv[1])
-            << "\"; the commands are check, diff, export, import and list (see --help)\n";
+            << "\"; the commands are check, diff, export, import, list and recover (see --help)\n";
         return TABLE_EXIT_TROUBLE;
     }
     try {

@@ -11,6 +11,9 @@ namespace {
 using namespace table_test;
 
 constexpr const char* UNDONE = "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
+constexpr const char* WAITING =
+    "vesk-table: VENEMY.DAT: an interrupted save waits to be undone from VENEMY.DAT-journal: shown as it was "
+    "before that save; vesk-table recover (or vesk-edit, where it may write the table) undoes it\n";
 
 class TableCliSaveTest : public TableFolderTest {
 protected:
@@ -61,16 +64,40 @@ struct CommandCase {
     const char* out_starts;
 };
 
-// Whatever the command, the open puts back the table a killed save left half written, and
-// says so before it goes on.
-TEST_F(TableCliSaveTest, EveryCommandUndoesAnInterruptedSaveAtItsOpenAndSaysSo) {
+// The commands that only read never put a journal back: they show the table as it was
+// before the interrupted save, say that its journal waits and what undoes it, and leave both
+// files as they are.
+TEST_F(TableCliSaveTest, AReadingCommandShowsAnInterruptedSaveUndoneAndLeavesItsJournal) {
     const CommandCase cases[] = {
         {"list", 0, "Record  Level"},
         {"export", 0, "record,level,monster,name"},
         {"check", 0, "size: 31309 bytes, one table exactly\nno findings\n"},
         {"diff VENEMY.DAT changed.dat", 1, "record 1 (level 1, monster 1) gold: 4 -> 99\n"},
         {"import --dry-run m.csv", 0, "record 1 (level 1, monster 1) gold: 4 -> 99\n"},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        leave_interrupted_save(ENEMY_FILE_NAME, before_, after_);
+        const Bytes torn = read_file(ENEMY_FILE_NAME);
+        const Bytes journal = read_file(std::string(ENEMY_FILE_NAME) + "-journal");
+        const ProgramRun r = run_table(c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, WAITING);
+        EXPECT_TRUE(r.out.starts_with(c.out_starts)) << r.out.substr(0, 200);
+        EXPECT_TRUE(table_is(torn));
+        EXPECT_EQ(read_file(std::string(ENEMY_FILE_NAME) + "-journal"), journal);
+    }
+    const ProgramRun listed = run_table("list");
+    write_file(ENEMY_FILE_NAME, before_);
+    std::filesystem::remove(std::string(ENEMY_FILE_NAME) + "-journal");
+    EXPECT_EQ(listed.out, run_table("list").out) << "not shown as it was before the save";
+}
+
+// The commands that write put it back at their open, and say so before they go on.
+TEST_F(TableCliSaveTest, ImportAndRecoverUndoAnInterruptedSaveAtTheirOpenAndSaySo) {
+    const CommandCase cases[] = {
         {"import m.csv", 0, "changed 1 field in 1 record of VENEMY.DAT\n"},
+        {"recover", 0, ""},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -78,11 +105,14 @@ TEST_F(TableCliSaveTest, EveryCommandUndoesAnInterruptedSaveAtItsOpenAndSaysSo) 
         const ProgramRun r = run_table(c.arguments);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, UNDONE);
-        EXPECT_TRUE(r.out.starts_with(c.out_starts)) << r.out.substr(0, 200);
+        EXPECT_EQ(r.out, c.out_starts);
         EXPECT_FALSE(journal_left());
         EXPECT_TRUE(table_is(c.arguments == std::string("import m.csv") ? after_ : before_));
         write_file(ENEMY_FILE_NAME, before_);
     }
+    const ProgramRun nothing = run_table("recover");
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.out, "VENEMY.DAT: no interrupted save to undo\n");
 }
 
 // While an editor holds the table the import writes nothing (that editor would meet a changed

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <cstring>
 #include <memory>
 
 #include "tools/printable.h"
@@ -90,5 +91,22 @@ int table_command_import(const std::string& input, const std::string& table,
         return table_status_exit(saved);
     }
     out << "changed " << summary(*changes) << " of " << printable_ascii(table) << "\n";
+    if (const std::string note = table_file_save_note(*file); !note.empty()) table_report(err, note);
     return 0;
+}
+
+int table_command_recover(const std::string& table, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    const auto file = table_command_load(table, TableUse::recover, err, &status);
+    if (!file) return status;
+    switch (file->file.recovery.outcome) {
+    case EnemyRecoveryOutcome::waiting:
+        table_report(err, printable_ascii(table) + ": cannot put the journal back: the table cannot be written" +
+                              (file->file.not_writable_reason != 0 ? std::string(" (") + std::strerror(file->file.not_writable_reason) + ")" : ""));
+        return 1;
+    case EnemyRecoveryOutcome::nothing:
+        out << printable_ascii(table) << ": no interrupted save to undo\n";
+        return 0;
+    default: return 0;  // the open said what it did
+    }
 }

@@ -13,6 +13,7 @@ enum class TableUse {
     read,     // list, export, diff, check: it reads the table as last saved
     dry_run,  // import --dry-run: it writes nothing, but the import itself would be refused
     write,    // import: the save refuses the table (table_file_save), so nothing is said here
+    recover,  // recover: it puts a journal back, which an editor's save would meet as a change
 };
 
 // The loaded table, or null after its error line, with `*status` the exit status then.

@@ -26,6 +26,10 @@ int table_command_import(const std::string& input, const std::string& table,
                          std::ostream& err);
 int table_command_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err);
 int table_command_check(const std::string& table, std::ostream& out, std::ostream& err);
+// Opens the table for writing, which puts back the journal of a save that was interrupted (the
+// read-only commands only say that one waits): 0 when it was put back or there was none, 1
+// when the table cannot be written (error 0010 when it cannot be opened at all).
+int table_command_recover(const std::string& table, std::ostream& out, std::ostream& err);
 
 // The exit statuses above that are not the editor's.
 inline constexpr int TABLE_EXIT_TROUBLE = 2;

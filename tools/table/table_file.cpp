@@ -12,6 +12,8 @@ constexpr const char* OPEN_MESSAGE = "Unable to Open VESK Enemy Data File";
 constexpr const char* READ_MESSAGE = "File Read Error, Unable to Load Entire File, File Corrupt";
 constexpr const char* WRITE_MESSAGE = "File Write Error, Unable to Save Entire File, File Corrupt";
 
+std::string printable_path(const std::string& path) { return printable_ascii(path); }
+
 std::string error_line(int number, const char* message, const std::string& path, const std::string& why) {
     char code[16];
     std::snprintf(code, sizeof code, "ERROR #%04d: ", number);
@@ -24,15 +26,21 @@ std::string with_reason(const std::string& what, int system_error) {
     return what.empty() ? std::strerror(system_error) : what + ": " + std::strerror(system_error);
 }
 
+std::string named(const std::string& journal) {
+    return journal.empty() ? "" : " (" + printable_ascii(journal) + ")";
+}
+
 // Why an open (at the load or at the save) failed: error 10.
 std::string open_reason(const EnemyFileError& error, const std::string& journal) {
     switch (error.operation) {
     case EnemyFileOperation::file_type: return "not a regular file";
     case EnemyFileOperation::lock: return with_reason("another program kept the table locked for its save", error.system_error);
-    case EnemyFileOperation::restore: {
-        const std::string which = journal.empty() ? "" : " (" + printable_ascii(journal) + ")";
-        return with_reason("the journal of an interrupted save" + which + " could not be put back", error.system_error);
-    }
+    case EnemyFileOperation::restore:
+        return with_reason("the journal of an interrupted save" + named(journal) + " could not be put back", error.system_error);
+    case EnemyFileOperation::journal_read:
+        return with_reason("what lies at the journal's place" + named(journal) + " could not be read", error.system_error);
+    case EnemyFileOperation::journal_remove:
+        return with_reason("the journal" + named(journal) + " was acted on but could not be removed", error.system_error);
     default: return with_reason("", error.system_error);
     }
 }
@@ -40,9 +48,7 @@ std::string open_reason(const EnemyFileError& error, const std::string& journal)
 // The step of a save that failed: error 15.
 const char* failed_step(const EnemyFileError& error) {
     switch (error.operation) {
-    // The journal fails before the table is touched, or, leaving the table changed, at its removal.
-    case EnemyFileOperation::journal:
-        return error.file_unchanged ? "the journal could not be written" : "the journal could not be removed";
+    case EnemyFileOperation::journal: return "the journal could not be written";
     case EnemyFileOperation::folder_sync: return "the journal's folder could not be synced";
     case EnemyFileOperation::stat:
     case EnemyFileOperation::read: return "the table could not be read before the write";
@@ -56,9 +62,7 @@ const char* failed_step(const EnemyFileError& error) {
 const char* left_as(const EnemyFileError& error) {
     const bool touched = error.operation == EnemyFileOperation::write || error.operation == EnemyFileOperation::sync;
     if (error.file_unchanged) return touched ? "the table was put back as it was" : "the table was left as it was";
-    // The journal stays in both cases, and the next open puts the old bytes back from it.
-    if (error.operation == EnemyFileOperation::journal)
-        return "the new table is written, but the next open puts the old one back from the journal";
+    // The journal stays, and the next open puts the old bytes back from it.
     return "the table may hold part of the new one: its journal puts the old one back at the next open";
 }
 
@@ -92,10 +96,10 @@ int table_status_exit(const TableStatus& status) {
     }
 }
 
-TableStatus table_file_load(const std::string& path, TableFile* file, bool with_tail) {
+TableStatus table_file_load(const std::string& path, TableFile* file, EnemyOpenMode mode, bool with_tail) {
     file->tail.clear();
     file->size = 0;
-    const EnemyFileError opened = enemy_file_open(path, &file->file);
+    const EnemyFileError opened = enemy_file_open(path, &file->file, mode);
     if (opened.failed())
         return {opened.line, error_line(opened.line, OPEN_MESSAGE, path, open_reason(opened, file->file.recovery.journal))};
     file->size = static_cast<uint64_t>(file->file.size);
@@ -111,17 +115,10 @@ TableStatus table_file_load(const std::string& path, TableFile* file, bool with_
 }
 
 std::vector<std::string> table_file_notes(const TableFile& file) {
-    const std::string name = printable_ascii(file.file.path) + ": ";
-    const EnemyRecovery& recovery = file.file.recovery;
-    std::vector<std::string> notes;
-    if (recovery.outcome == EnemyRecoveryOutcome::restored)
-        notes.push_back(name + "an interrupted save was undone: the table is as it was before it");
-    if (recovery.outcome == EnemyRecoveryOutcome::torn_removed)
-        notes.push_back(name + "the torn journal of a save that stopped before it wrote the table was removed");
-    if (recovery.foreign_journal_left)
-        notes.push_back(name + "the journal beside it is of another file (the table was replaced since); left as it is");
-    return notes;
+    return enemy_file_open_notes(file.file, printable_path);
 }
+
+std::string table_file_save_note(const TableFile& file) { return enemy_file_save_note(file.file, printable_path); }
 
 std::string table_file_in_use(const TableFile& file) {
     if (file.file.in_use_by > 0) return "in use by another editor (process " + std::to_string(file.file.in_use_by) + ")";

@@ -33,16 +33,19 @@ struct TableStatus {
 // it was read or in use by an editor.
 int table_status_exit(const TableStatus& status);
 
-// Opens and reads the table at `path`. Error 10 when it cannot be opened, is not a regular
-// file (opened without blocking, so a FIFO never hangs) or holds a journal that cannot be put
-// back; error 15 when it holds fewer than 31,309 bytes (file->size is still its size). With
-// `with_tail` the bytes after the table are read as well.
-TableStatus table_file_load(const std::string& path, TableFile* file, bool with_tail = false);
+// Opens and reads the table at `path`, for reading only (a journal of an interrupted save is
+// then not put back, and the table read as putting it back will make it) or to write it later.
+// Error 10 when it cannot be opened, is not a regular file (opened without blocking, so a FIFO
+// never hangs) or holds a journal that cannot be looked at, put back or removed; error 15 when
+// it holds fewer than 31,309 bytes (file->size is still its size). With `with_tail` the bytes
+// after the table are read as well.
+TableStatus table_file_load(const std::string& path, TableFile* file, EnemyOpenMode mode, bool with_tail = false);
 
-// What the open found that the user should hear of, a line each: a save that was interrupted
-// and undone from its journal, a torn journal removed, a journal of another file left alone.
+// What the open found that the user should hear of, a line each (enemy_file_open_notes).
 // Pre: the load got as far as the open.
 std::vector<std::string> table_file_notes(const TableFile& file);
+// After a save that succeeded: a journal it could not remove, else "".
+std::string table_file_save_note(const TableFile& file);
 // "in use by another editor (process N)" when another process holds the table's "in use"
 // lock (an editor, or another vesk-table while it runs), else empty.
 std::string table_file_in_use(const TableFile& file);

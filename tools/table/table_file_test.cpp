@@ -38,7 +38,7 @@ TEST_F(TableFileTest, RefusesWhatTheEditorRefusesWithItsErrorAndStatus) {
         std::filesystem::remove_all("t");
         c.make();
         auto file = std::make_unique<TableFile>();
-        const TableStatus status = table_file_load("t", file.get());
+        const TableStatus status = table_file_load("t", file.get(), EnemyOpenMode::edit);
         EXPECT_EQ(status.error, c.error) << c.name;
         EXPECT_EQ(status.message, c.message) << c.name;
         EXPECT_EQ(table_status_exit(status), c.status) << c.name;
@@ -49,13 +49,13 @@ TEST_F(TableFileTest, LoadsTheFirst31309BytesAndTheTailWhenAsked) {
     const Bytes image = odd_image();
     write_file("t", image);
     auto file = std::make_unique<TableFile>();
-    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
     EXPECT_EQ(table_bytes(file->table), Bytes(image.begin(), image.begin() + ENEMY_FILE_BYTES));
     EXPECT_EQ(file->size, image.size());
     EXPECT_TRUE(file->tail.empty());
     EXPECT_TRUE(table_file_notes(*file).empty());
     EXPECT_EQ(table_file_in_use(*file), "");
-    ASSERT_EQ(table_file_load("t", file.get(), true).error, ENEMY_FILE_OK);
+    ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::read, true).error, ENEMY_FILE_OK);
     EXPECT_EQ(file->tail, Bytes(40, 0xA5));
 }
 
@@ -65,7 +65,7 @@ TEST_F(TableFileTest, PutsBackAWholeJournalAtTheOpenAndSaysSo) {
     put_le32(after, 0, GOLD_AT, 4242);
     leave_interrupted_save("t", before, after);
     auto file = std::make_unique<TableFile>();
-    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
     EXPECT_EQ(table_file_notes(*file), std::vector<std::string>{UNDONE});
     EXPECT_EQ(table_bytes(file->table), Bytes(before.begin(), before.begin() + ENEMY_FILE_BYTES));
     EXPECT_EQ(read_file("t"), before);
@@ -77,16 +77,16 @@ TEST_F(TableFileTest, RemovesATornJournalAndLeavesTheTable) {
     leave_interrupted_save("t", before, before, 100);  // a journal cut short: the save never began its write
     const Bytes table = read_file("t");
     auto file = std::make_unique<TableFile>();
-    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
     EXPECT_EQ(table_file_notes(*file),
-              std::vector<std::string>{"t: the torn journal of a save that stopped before it wrote the table was removed"});
+              std::vector<std::string>{"t-journal: the torn journal of a save that stopped before it wrote the table was removed"});
     EXPECT_EQ(read_file("t"), table);
     EXPECT_FALSE(std::filesystem::exists("t-journal"));
 }
 
-// A whole journal on a table this user cannot write: it cannot be put back, and the table is
-// not read half old, half new.
-TEST_F(TableFileTest, RefusesATableWhoseJournalItCannotPutBack) {
+// A whole journal on a table this user cannot write: it is not put back, and the table is
+// read as it was before the save, not half old, half new.
+TEST_F(TableFileTest, ATableWhoseJournalItCannotPutBackIsReadAsBeforeTheSave) {
     const Bytes before = odd_image();
     Bytes after = before;
     put_le32(after, 0, GOLD_AT, 4242);
@@ -95,15 +95,17 @@ TEST_F(TableFileTest, RefusesATableWhoseJournalItCannotPutBack) {
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
     ASSERT_EQ(chmod("t-journal", 0444), 0);
-    const int code = in_child([] {
+    const int code = in_child([&before] {
         if (access("t", W_OK) == 0) return 77;  // permission bits do not bind this user
         auto file = std::make_unique<TableFile>();
-        const TableStatus status = table_file_load("t", file.get());
-        const std::string why = "the journal of an interrupted save (t-journal) could not be put back: Permission denied";
-        return status.message == OPEN_ERROR + why ? table_status_exit(status) : 99;
+        const TableStatus status = table_file_load("t", file.get(), EnemyOpenMode::edit);
+        if (status.error != ENEMY_FILE_OK) return 1;
+        const std::vector<std::string> notes = table_file_notes(*file);
+        if (notes.size() != 1 || !notes[0].starts_with("t: an interrupted save waits to be undone from t-journal")) return 2;
+        return table_bytes(file->table) == Bytes(before.begin(), before.begin() + ENEMY_FILE_BYTES) ? 0 : 3;
     }, true);
     if (code == 77) GTEST_SKIP() << "permission bits do not bind here";
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file("t"), torn);
     EXPECT_TRUE(std::filesystem::exists("t-journal"));
 }
@@ -114,7 +116,7 @@ TEST_F(TableFileTest, AnImportIntoATableAnEditorHoldsIsRefusedWithItsProcessNumb
     const EditorHolding editor("t");
     ASSERT_TRUE(editor.held());
     auto file = std::make_unique<TableFile>();
-    ASSERT_EQ(table_file_load("t", file.get()).error, ENEMY_FILE_OK);
+    ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
     const std::string in_use = "in use by another editor (process " + std::to_string(editor.pid()) + ")";
     EXPECT_EQ(table_file_in_use(*file), in_use);
     auto changed = std::make_unique<EnemyTable>(file->table);

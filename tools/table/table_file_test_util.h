@@ -25,7 +25,7 @@ inline void leave_interrupted_save(const std::string& path, const Bytes& old_byt
     write_file(path, torn);
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    const EnemyJournalHeader header{{st.st_dev, st.st_ino}, static_cast<int64_t>(old_bytes.size()), 0, ENEMY_FILE_BYTES};
+    const EnemyJournalHeader header{JOURNAL_VERSION, {st.st_dev, st.st_ino}, static_cast<int64_t>(old_bytes.size()), 0, ENEMY_FILE_BYTES};
     std::string journal = enemy_journal_encode(header, old_bytes.data());
     journal.resize(journal.size() - journal_cut);
     std::ofstream(path + "-journal", std::ios::binary) << journal;

@@ -37,7 +37,7 @@ protected:
         enemy_file_set_os(nullptr);
         TableFolderTest::TearDown();
     }
-    void load() { ASSERT_EQ(table_file_load("t", &loaded_).error, ENEMY_FILE_OK); }
+    void load() { ASSERT_EQ(table_file_load("t", &loaded_, EnemyOpenMode::edit).error, ENEMY_FILE_OK); }
     static bool journal_left() { return std::filesystem::exists("t-journal"); }
 
     Bytes before_, after_;
@@ -101,7 +101,7 @@ TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
     ASSERT_EQ(chmod("t", 0444), 0);
     const int code = in_child([&] {
         if (access("t", W_OK) == 0) return 77;  // permission bits do not bind this user
-        if (table_file_load("t", &loaded_).error != ENEMY_FILE_OK) return 98;
+        if (table_file_load("t", &loaded_, EnemyOpenMode::edit).error != ENEMY_FILE_OK) return 98;
         const TableStatus status = table_file_save(&loaded_, *changed_);
         return status.message == OPEN_ERROR + std::string("Permission denied") ? table_status_exit(status) : 99;
     }, true);
@@ -195,9 +195,6 @@ TEST_F(TableSaveTest, AFailingSystemCallIsSaidWithWhatTheTableHoldsAfterIt) {
         {Failing::every_table_write,
          "the table could not be written: Input/output error; the table may hold part of the new one: its journal "
          "puts the old one back at the next open", true},
-        {Failing::journal_removal,
-         "the journal could not be removed: Permission denied; the new table is written, but the next open puts "
-         "the old one back from the journal", true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.said);
@@ -219,6 +216,30 @@ TEST_F(TableSaveTest, AFailingSystemCallIsSaidWithWhatTheTableHoldsAfterIt) {
         EXPECT_EQ(read_file("t"), before_);
         EXPECT_FALSE(journal_left());
     }
+}
+
+// The table written and synced, only its journal's removal failing: the import is done, and
+// says what stays; the next open removes the journal without undoing the import.
+TEST_F(TableSaveTest, AJournalThatCannotBeRemovedAfterTheSaveIsSaidAndNeverUndoesIt) {
+    write_file("t", before_);
+    load();
+    g_faults = {Failing::journal_removal};
+    enemy_file_set_os(&FAILING_OS);
+    const TableStatus status = table_file_save(&loaded_, *changed_);
+    enemy_file_set_os(nullptr);
+    EXPECT_EQ(status.error, ENEMY_FILE_OK) << status.message;
+    EXPECT_EQ(table_file_save_note(loaded_),
+              "t-journal: the table is saved, but the finished save's journal could not be removed (Permission "
+              "denied); it is not put back, and the next start removes it");
+    const Bytes saved = read_file("t");
+    EXPECT_NE(saved, before_);
+    EXPECT_TRUE(journal_left());
+    load();
+    EXPECT_EQ(table_file_notes(loaded_),
+              std::vector<std::string>{"t-journal: the journal of a save that had finished was removed; the table is "
+                                       "as that save left it"});
+    EXPECT_EQ(read_file("t"), saved);
+    EXPECT_FALSE(journal_left());
 }
 
 }  // namespace
