@@ -66,9 +66,9 @@ protected:
     // The editor started again: it puts back what a whole journal holds and says so, and
     // ends at once.
     void start_again() {
-        const bool whole_journal = folder_.whole_journal();
+        const bool undone = folder_.journal_left() == JournalLeft::to_undo;
         SaveRun again(folder_, options_);
-        ASSERT_TRUE(ok(whole_journal ? again.wait_notice_then_main_screen() : again.wait_main_screen(1, 1)));
+        ASSERT_TRUE(ok(undone ? again.wait_notice_then_main_screen() : again.wait_main_screen(1, 1)));
         again.send("\x1b");
         ExitStatus status;
         ASSERT_TRUE(ok(again.session().wait_exit(&status)));
@@ -90,11 +90,14 @@ TEST_P(SaveKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
     ASSERT_FALSE(steps.empty());
     const std::string old_table = old_table_bytes(), new_table = new_table_bytes();
     int as_old = 0, as_new = 0, put_back = 0;
+    bool table_synced = false;
     for (const TracedCall& step : steps) {
         SCOPED_TRACE("killed before " + step.line);
+        // From the journal's finish mark on, the new table is on the disk and must stay.
+        table_synced = table_synced || is_the_finish_mark(step);
         const Outcome outcome = save_once(kill_before(step), "/dev/null");
         EXPECT_TRUE(outcome.killed) << "the kill did not happen";
-        put_back += folder_.whole_journal();
+        put_back += folder_.journal_left() == JournalLeft::to_undo;
         start_again();
         const std::string now = read_file(folder_.table());
         const bool whole = now.substr(0, ENEMY_FILE_BYTES) == old_table || now.substr(0, ENEMY_FILE_BYTES) == new_table;
@@ -103,10 +106,16 @@ TEST_P(SaveKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
         EXPECT_TRUE(folder_.no_journal());
         as_old += now == old_table;
         as_new += now == new_table;
+        if (table_synced) {
+            EXPECT_EQ(now, new_table) << "killed after the table's sync, the save was undone";
+        }
         if (GetParam() == Setting::full_file_system) {
             EXPECT_EQ(now, old_table) << "the failing save wrote";
         }
         reset();
+    }
+    if (GetParam() != Setting::full_file_system) {
+        EXPECT_TRUE(table_synced) << "no finish mark among the save's calls";
     }
     std::cout << steps.size() << " kills, one before each system call of the save: " << as_old
               << " left the old table, " << as_new << " the new one; " << put_back

@@ -85,7 +85,7 @@ TEST_P(TableNamedByPath, PutsBackAJournalBesideThatFileAtTheStart) {
     ASSERT_EQ(stat(table.c_str(), &st), 0);
     const std::string old = old_table_bytes();
     const EnemyJournalHeader header{
-        EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+        JOURNAL_VERSION, EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
         ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES};
     write_file(table + "-journal",
                enemy_journal_encode(header, reinterpret_cast<const uint8_t*>(old.data())));

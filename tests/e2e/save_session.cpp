@@ -41,20 +41,30 @@ bool TableFolder::make_full_file_system() {
     return true;
 }
 
-bool TableFolder::whole_journal() const {
+JournalLeft TableFolder::journal_left() const {
     std::vector<std::string> journals = {beside_journal()};
     std::error_code ignored;
     const std::string state_journals = state_.path() + "/vesk-edit";
     if (std::filesystem::is_directory(state_journals, ignored))
         for (const auto& entry : std::filesystem::directory_iterator(state_journals, ignored))
             journals.push_back(entry.path().string());
+    const std::string table_now = read_file(table());
+    JournalLeft left = JournalLeft::none;
     for (const std::string& path : journals) {
+        if (!std::filesystem::exists(path, ignored)) continue;
         EnemyJournalHeader header;
         size_t data_at = 0;
-        if (std::filesystem::exists(path, ignored) && enemy_journal_decode(read_file(path), &header, &data_at))
-            return true;
+        if (!enemy_journal_decode(read_file(path), &header, &data_at)) {
+            left = JournalLeft::torn;
+            continue;
+        }
+        // Finished by its mark, or by the table already holding what the save wrote.
+        const bool written = table_now.size() >= static_cast<size_t>(ENEMY_FILE_BYTES) &&
+                             enemy_crc32(reinterpret_cast<const uint8_t*>(table_now.data()), ENEMY_FILE_BYTES) ==
+                                 header.new_table_crc;
+        return header.finished || written ? JournalLeft::finished : JournalLeft::to_undo;
     }
-    return false;
+    return left;
 }
 
 bool TableFolder::no_journal() const {
@@ -222,6 +232,10 @@ std::vector<TracedCall> save_calls_in_trace(const std::string& log) {
         return {};
     }
     return {calls.begin() + static_cast<long>(first), calls.begin() + static_cast<long>(last) + 2};
+}
+
+bool is_the_finish_mark(const TracedCall& call) {
+    return call.name.rfind("pwrite", 0) == 0 && call.line.find("\"DONE\", 4, 68") != std::string::npos;
 }
 
 std::vector<std::string> kill_before(const TracedCall& call) {

@@ -24,6 +24,14 @@ struct SaveRunOptions {
     std::string shell_before;         // a shell command run first, as "ulimit -f 10"
 };
 
+// What a stopped save left for the next open of its table.
+enum class JournalLeft {
+    none,
+    torn,      // the beginning of a journal: removed, the table as it was
+    to_undo,   // a whole journal of an unfinished save: put back
+    finished,  // a whole journal of a save that finished: removed, the new table kept
+};
+
 // The folder of a table and of a state folder for its journals.
 class TableFolder {
 public:
@@ -38,8 +46,8 @@ public:
     const std::string& state() const { return state_.path(); }
     // No journal beside the table or in the state folder.
     bool no_journal() const;
-    // A whole journal lies beside the table or in the state folder.
-    bool whole_journal() const;
+    // What lies beside the table or in the state folder.
+    JournalLeft journal_left() const;
 
 private:
     TempDir dir_{"save-e2e"};
@@ -99,6 +107,8 @@ struct TracedCall {
 // program's execve aside) to the first F_UNLCK after the journal's removal, and one more (the
 // moment just after the save). Empty, with a test failure added, when the log holds no save.
 std::vector<TracedCall> save_calls_in_trace(const std::string& log);
+// Whether `call` writes a journal's finish mark: from it on, the new table is synced.
+bool is_the_finish_mark(const TracedCall& call);
 // strace's options that stop the program with SIGKILL just before `call`.
 std::vector<std::string> kill_before(const TracedCall& call);
 

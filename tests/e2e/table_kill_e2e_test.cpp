@@ -1,7 +1,8 @@
 // vesk-table's import killed at every step: the real program run under strace, which stops it
 // with SIGKILL just before each system call from its open of the table to the end of its save
-// (and so just after the one before); then vesk-table run again, which must find the whole old
-// table or the whole new one, no journal left, and say so when it put the old one back. The
+// (and so just after the one before); then vesk-table recover, which must find the whole old
+// table or the whole new one (the new one from the table's sync on), no journal left, and say
+// what it did with the journal it found. The
 // same on a full file system (the import fails, the table stays old) and with the journal in
 // the state folder (a read-only folder, as another user); and once with the editor as the next
 // to open the table.
@@ -20,10 +21,8 @@
 namespace {
 
 constexpr const char* UNDONE = "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
-constexpr const char* TORN = "vesk-table: VENEMY.DAT: the torn journal of a save that stopped before it wrote the table was removed\n";
-
-// What a kill left for the next open.
-enum class Left { no_journal, torn_journal, whole_journal };
+constexpr const char* TORN = ": the torn journal of a save that stopped before it wrote the table was removed\n";
+constexpr const char* FINISHED = ": the journal of a save that had finished was removed; the table is as that save left it\n";
 
 enum class Setting { plain, full_file_system, state_folder };
 
@@ -62,18 +61,17 @@ protected:
         return import(kill_before(step), "/dev/null");
     }
 
-    Left left() const {
-        if (folder_.whole_journal()) return Left::whole_journal;
-        return folder_.no_journal() ? Left::no_journal : Left::torn_journal;
-    }
-
-    // vesk-table run again: it puts back what a whole journal holds, removes a torn one, and
-    // says which. (The sample table's hostile name and negative numbers are findings: status 1.)
-    void check_again(Left left) {
-        const PipedResult again = run_table_on(folder_, {"check"}, options_);
-        EXPECT_TRUE(again.status.exited && again.status.code == 1) << describe(again.status) << again.err;
-        EXPECT_EQ(again.err, left == Left::whole_journal ? UNDONE : left == Left::torn_journal ? TORN : "");
-        EXPECT_TRUE(again.out.starts_with("size: 31309 bytes, one table exactly\n")) << again.out;
+    // vesk-table recover: it puts back what an unfinished save's journal holds, removes a
+    // finished or torn one, and says which.
+    void recover_again(JournalLeft left) {
+        const PipedResult again = run_table_on(folder_, {"recover"}, options_);
+        EXPECT_TRUE(again.status.exited && again.status.code == 0) << describe(again.status) << again.err;
+        switch (left) {
+        case JournalLeft::none: EXPECT_EQ(again.err, ""); break;
+        case JournalLeft::to_undo: EXPECT_EQ(again.err, UNDONE); break;
+        case JournalLeft::torn: EXPECT_TRUE(again.err.ends_with(TORN)) << again.err; break;
+        case JournalLeft::finished: EXPECT_TRUE(again.err.ends_with(FINISHED)) << again.err; break;
+        }
     }
 
     // Every run starts from the same files: the old table, no journals of the editor's yet.
@@ -92,20 +90,25 @@ TEST_P(TableKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
     ASSERT_FALSE(steps.empty());
     const std::string old_table = old_table_bytes(), new_table = new_table_bytes();
     int as_old = 0, as_new = 0, put_back = 0, torn = 0;
+    bool table_synced = false;
     for (const TracedCall& step : steps) {
         SCOPED_TRACE("killed before " + step.line);
+        table_synced = table_synced || is_the_finish_mark(step);
         const PipedResult killed = import_killed_before(step);
         EXPECT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL)
             << "the kill did not happen: " << describe(killed.status) << killed.err;
-        const Left journal = left();
-        put_back += journal == Left::whole_journal;
-        torn += journal == Left::torn_journal;
-        check_again(journal);
+        const JournalLeft journal = folder_.journal_left();
+        put_back += journal == JournalLeft::to_undo;
+        torn += journal == JournalLeft::torn;
+        recover_again(journal);
         const std::string now = read_file(folder_.table());
         EXPECT_TRUE(now == old_table || now == new_table) << "a torn table";
         EXPECT_TRUE(folder_.no_journal());
         as_old += now == old_table;
         as_new += now == new_table;
+        if (table_synced) {
+            EXPECT_EQ(now, new_table) << "killed after the table's sync, the import was undone";
+        }
         if (GetParam() == Setting::full_file_system) {
             EXPECT_EQ(now, old_table) << "the failing import wrote";
         }
@@ -117,6 +120,7 @@ TEST_P(TableKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
     if (GetParam() != Setting::full_file_system) {
         EXPECT_GT(put_back, 0);
         EXPECT_GT(as_new, 0);
+        EXPECT_TRUE(table_synced) << "no finish mark among the import's calls";
     }
 }
 
@@ -143,7 +147,7 @@ TEST(TableKillThenEditor, TheEditorPutsBackWhatAKilledImportLeft) {
         {false, {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
                  "inject=pwrite64:signal=KILL:when=2"}});
     ASSERT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL) << describe(killed.status) << killed.err;
-    ASSERT_TRUE(folder.whole_journal());
+    ASSERT_EQ(folder.journal_left(), JournalLeft::to_undo);
 
     SaveRun editor(folder);
     ASSERT_TRUE(ok(editor.wait_row(8, "A save that did not finish was undone at the start.")));
