@@ -1,11 +1,13 @@
 // The JSON reader of the import: an array of objects, each with every column's key once,
-// numbers as whole JSON numbers and texts as JSON strings.
+// numbers as whole JSON numbers and texts as JSON strings; a document nested or sized far
+// past an export (table_json_limits.h) refused before the parser builds it.
 #include <nlohmann/json.hpp>
 
 #include <set>
 #include <string>
 
 #include "tools/table/table_import.h"
+#include "tools/table/table_json_limits.h"
 #include "tools/table/table_text.h"
 
 namespace {
@@ -20,38 +22,73 @@ int column_of(std::string_view key) {
     return -1;
 }
 
-// Keys given twice in one object, which the parser would silently take the last of: noted by
-// the element they are in (0 for an object outside the array's elements).
-struct DuplicateKeys {
-    std::vector<std::set<std::string>> open;  // the keys of each object being read
-    int depth = 0;
+// Thrown by the watch to stop the parser at once: its callback can only drop a value, and the
+// parser would read on to the end of the text dropping each, slowly (after each object it
+// closes it looks through the array holding it for a dropped one).
+struct TooLarge {};
+
+// What is open while the parser reads: each object's keys so far, for the ones given twice,
+// and each array's or object's count of members.
+struct Open {
+    bool is_object = false;
+    int members = 0;
+    std::set<std::string> keys;
+};
+
+// Watches the parser's events for keys given twice in one object, which it would silently
+// take the last of, and for a document far larger than an export, which it stops before it
+// is built (TooLarge). Each problem is noted with the element it is in (with none for a place
+// outside the array's elements).
+struct JsonWatch {
+    std::vector<Open> open;
     int element = 0;
+    int values = 0;
     std::vector<ImportProblem> found;
+
+    std::string where() const { return element > 0 ? "element " + std::to_string(element) : ""; }
+
+    [[noreturn]] void refuse(std::string what) {
+        found.push_back({where(), std::move(what)});
+        throw TooLarge{};
+    }
+
+    // One more member of the innermost open array or object.
+    void count_member() {
+        if (open.empty()) return;
+        Open& parent = open.back();
+        if (open.size() == 1 && !parent.is_object) element = parent.members + 1;
+        if (++parent.members <= (parent.is_object ? JSON_KEY_LIMIT : JSON_ELEMENT_LIMIT)) return;
+        refuse(parent.is_object ? "an object of more than " + std::to_string(JSON_KEY_LIMIT) +
+                                      " keys; a record has " + std::to_string(TABLE_COLUMN_COUNT)
+                                : "an array of more than " + std::to_string(JSON_ELEMENT_LIMIT) +
+                                      " values; the table has " + std::to_string(ENEMY_RECORD_COUNT) + " records");
+    }
+
+    // A scalar, array or object begins.
+    void count_value() {
+        if (++values > JSON_VALUE_LIMIT)
+            refuse("more than " + std::to_string(JSON_VALUE_LIMIT) + " values in all; an export has " +
+                   std::to_string(1 + ENEMY_RECORD_COUNT * (1 + TABLE_COLUMN_COUNT)));
+        if (open.empty() || !open.back().is_object) count_member();  // an object counts its keys
+    }
+
+    void on_key(const std::string& key) {
+        count_member();
+        if (!open.back().keys.insert(key).second)
+            found.push_back({where(), "key \"" + table_safe_quote(key) + "\" is given twice"});
+    }
 
     bool on_event(json::parse_event_t event, const json& parsed) {
         switch (event) {
         case json::parse_event_t::object_start:
-            if (depth == 1) ++element;
-            ++depth;
-            open.emplace_back();
-            break;
         case json::parse_event_t::array_start:
-            if (depth == 1) ++element;
-            ++depth;
-            open.emplace_back();
+            count_value();
+            open.push_back({event == json::parse_event_t::object_start, 0, {}});
             break;
         case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            --depth;
-            open.pop_back();
-            break;
-        case json::parse_event_t::key:
-            if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second)
-                found.push_back({"element " + std::to_string(element),
-                                 "key \"" + table_safe_quote(parsed.get<std::string>()) +
-                                     "\" is given twice"});
-            break;
-        case json::parse_event_t::value: break;
+        case json::parse_event_t::array_end: open.pop_back(); break;
+        case json::parse_event_t::key: on_key(parsed.get<std::string>()); break;
+        case json::parse_event_t::value: count_value(); break;
         }
         return true;
     }
@@ -63,6 +100,14 @@ std::string parse_error_text(const json::exception& e) {
     const size_t bracket = what.find("] ");
     if (what.starts_with("[json.exception") && bracket != std::string::npos) what.erase(0, bracket + 2);
     return "not JSON: " + table_safe_quote(what);
+}
+
+// In the words of the parser's messages, which come from the same text.
+std::string too_deep_text(const JsonPlace& place, char bracket) {
+    return "not JSON: too deeply nested at line " + std::to_string(place.line) + ", column " +
+           std::to_string(place.column) + ": '" + bracket + "' opens level " +
+           std::to_string(JSON_DEPTH_LIMIT + 1) + " of at most " + std::to_string(JSON_DEPTH_LIMIT) +
+           " (an export is an array of objects, 2 levels)";
 }
 
 // The record number the object names, if it names one plainly.
@@ -120,18 +165,25 @@ ImportRow read_object(const json& object, int element, std::vector<ImportProblem
 ImportRows table_read_json(std::string_view text) {
     ImportRows result;
     text = table_strip_bom(text);
-    DuplicateKeys duplicates;
+    if (const std::optional<JsonPlace> deep = table_json_too_deep(text, JSON_DEPTH_LIMIT)) {
+        result.problems.push_back({"", too_deep_text(*deep, text[deep->offset])});
+        return result;
+    }
+    JsonWatch watch;
     json document;
     try {
         document = json::parse(text.begin(), text.end(),
                                [&](int, json::parse_event_t event, json& parsed) {
-                                   return duplicates.on_event(event, parsed);
+                                   return watch.on_event(event, parsed);
                                });
     } catch (const json::exception& e) {
         result.problems.push_back({"", parse_error_text(e)});
         return result;
+    } catch (const TooLarge&) {
+        result.problems.push_back(watch.found.back());
+        return result;
     }
-    result.problems = duplicates.found;
+    result.problems = watch.found;
     if (!document.is_array()) {
         result.problems.push_back({"", "the file holds a JSON " + std::string(document.type_name()) +
                                            "; an array of one object per record is wanted"});

@@ -99,6 +99,9 @@ struct BadJson {
 TEST(TableImport, ListsEveryProblemOfAJsonAndChangesNothing) {
     const auto table = table_of(sample_image());
     const std::string first = "\"record\": 1,";
+    const std::string exported = table_export_json(*table);
+    const size_t open = exported.find("  {"), close = exported.find("  }", open) + 3;
+    const std::string record_1 = exported.substr(open, close - open);
     const BadJson cases[] = {
         {"text as number", "\"name\": \"Cellar Mouse\"", "\"name\": 5",
          {"record 1, key name: name must be a string, not number"}},
@@ -106,6 +109,8 @@ TEST(TableImport, ListsEveryProblemOfAJsonAndChangesNothing) {
          {"record 1, key strength: strength must be a whole number, not \"4\""}},
         {"fraction", "\"strength\": 4,", "\"strength\": 4.5,",
          {"record 1, key strength: strength must be a whole number, not 4.5"}},
+        {"object as number", "\"strength\": 4,", "\"strength\": {\"min\": [1, 2]},",
+         {"record 1, key strength: strength must be a whole number, not {\"min\":[1,2]}"}},
         {"out of range", "\"strength\": 4,", "\"strength\": 4294967296,",
          {"record 1, key strength: 4294967296 is out of the signed 32-bit range; a whole number "
           "from -2147483648 to 2147483647 is wanted"}},
@@ -114,10 +119,12 @@ TEST(TableImport, ListsEveryProblemOfAJsonAndChangesNothing) {
         {"missing key", "\"strength\": 4,", "", {"record 1, key strength: the key is missing"}},
         {"no record", first, "\"record\": \"one\",",
          {"element 1, key record: record must be a whole number, not \"one\"", ": record 1 is missing"}},
+        {"one element too many", "[\n", "[\n" + record_1 + ",\n",
+         {"element 2: record 1 is given twice, also at element 1"}},
         {"not an array", "[", "{\"x\": [", {": the file holds a JSON object; an array of one object per record is wanted"}},
     };
     for (const BadJson& c : cases) {
-        std::string text = table_export_json(*table);
+        std::string text = exported;
         const size_t at = text.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.name;
         text.replace(at, c.from.size(), c.to);
