@@ -95,6 +95,7 @@ SaveRun::SaveRun(const TableFolder& folder, const SaveRunOptions& options) {
     pty.working_directory = folder.path();
     pty.colorterm = "truecolor";
     pty.environment = {{"XDG_STATE_HOME", folder.state()}};
+    pty.environment.insert(pty.environment.end(), options.environment.begin(), options.environment.end());
     session_ = std::make_unique<VtermSession>(pty);
     view_ = std::make_unique<PcScreenView>(session_->screen());
 }

@@ -22,6 +22,7 @@ struct SaveRunOptions {
     std::vector<std::string> arguments = {"-N"};
     bool as_nobody = false;           // through setpriv
     std::string shell_before;         // a shell command run first, as "ulimit -f 10"
+    std::vector<std::pair<std::string, std::string>> environment;  // more of it
 };
 
 // What a stopped save left for the next open of its table.

@@ -145,7 +145,8 @@ TEST(TableKillThenEditor, TheEditorPutsBackWhatAKilledImportLeft) {
     const PipedResult killed = run_table_on(
         folder, {"import", changes},
         {false, {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
-                 "inject=pwrite64:signal=KILL:when=2"}});
+                 "inject=pwrite64:signal=KILL:when=2"},
+         {}});
     ASSERT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL) << describe(killed.status) << killed.err;
     ASSERT_EQ(folder.journal_left(), JournalLeft::to_undo);
 

@@ -10,6 +10,7 @@
 PipedResult run_table_on(const TableFolder& folder, const std::vector<std::string>& arguments,
                          const TableRunOptions& options) {
     std::vector<std::string> words = {"XDG_STATE_HOME=" + folder.state()};
+    words.insert(words.end(), options.environment.begin(), options.environment.end());
     if (options.as_nobody) {
         const std::string id = std::to_string(NOBODY);
         words.insert(words.end(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});

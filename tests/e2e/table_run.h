@@ -11,6 +11,7 @@
 struct TableRunOptions {
     bool as_nobody = false;            // through setpriv, as the user NOBODY
     std::vector<std::string> strace;   // strace's options: vesk-table then runs under strace
+    std::vector<std::string> environment;  // more of it, as "NAME=value"
 };
 
 // vesk-table with `arguments`, in the folder of the table.
