@@ -56,7 +56,9 @@ TEST_F(WindowsDataFile, OpensTheTableInAFolderNoCodePageCanName) {
     int handle = -1;
     EnemyFileFacts facts;
     ASSERT_EQ(os.open_table(table_name_.c_str(), true, &handle, &facts), 0);
-    EXPECT_TRUE(facts.regular);
+    EXPECT_TRUE(facts.regular());
+    EXPECT_EQ(facts.links, 1u);
+    EXPECT_EQ(facts.permissions & 022, 0u) << "never \"others may write\": the ACL says that";
     EXPECT_EQ(facts.size, static_cast<int64_t>(image_.size()));
     Bytes read(image_.size());
     size_t got = 0;
@@ -83,7 +85,8 @@ TEST_F(WindowsDataFile, TellsFilesApartAndAFolderFromAFile) {
     int folder_handle = -1;
     EXPECT_EQ(os.open_table(utf8(folder_).c_str(), false, &folder_handle, &d), 0);
     EXPECT_EQ(folder_handle, -1);
-    EXPECT_FALSE(d.regular);
+    EXPECT_FALSE(d.regular());
+    EXPECT_EQ(d.kind, EnemyFileKind::folder);
     os.close(first);
     os.close(second);
 }
@@ -94,10 +97,16 @@ TEST_F(WindowsDataFile, CreatesOnlyANewFileAndRemovesIt) {
     ASSERT_EQ(os.create_new(journal.c_str(), 0644, &handle), 0);
     os.close(handle);
     EXPECT_EQ(os.create_new(journal.c_str(), 0644, &handle), EEXIST);
-    EXPECT_EQ(os.open_read(journal.c_str(), &handle), 0);
+    EnemyFileFacts facts;
+    EXPECT_EQ(os.open_journal(journal.c_str(), &handle, &facts), 0);
+    EXPECT_TRUE(facts.regular());
     os.close(handle);
+    // A folder at the journal's place opens only to be told apart, and is closed again.
+    EXPECT_EQ(os.open_journal(utf8(folder_).c_str(), &handle, &facts), 0);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(facts.kind, EnemyFileKind::folder);
     EXPECT_EQ(os.remove(journal.c_str()), 0);
-    EXPECT_EQ(os.open_read(journal.c_str(), &handle), ENOENT);
+    EXPECT_EQ(os.open_journal(journal.c_str(), &handle, &facts), ENOENT);
     EXPECT_EQ(os.make_folders(utf8(folder_ / "a" / "b").c_str()), 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "a" / "b"));
     EXPECT_EQ(os.sync_folder(utf8(folder_).c_str()), 0);

@@ -64,6 +64,7 @@ set(VESK_POSIX_ONLY
     app/enemy_file_save_test.cpp
     app/enemy_file_faults_test.cpp
     app/enemy_file_journal_test.cpp
+    app/enemy_file_journal_trust_test.cpp
     app/enemy_file_kill_test.cpp
     app/enemy_file_lock_test.cpp
     app/save_flow_test.cpp
