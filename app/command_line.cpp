@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 const char* const EDITOR_USAGE =
     "Usage: vesk-edit [OPTION]... [TABLE]\n"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "boxes/popup_box.h"
 #include "effects/palette.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/editor.h"
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "boxes/popup_box.h"
 #include "screen/keyboard.h"
 

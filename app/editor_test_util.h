@@ -12,12 +12,12 @@
 
 #include "app/editor.h"
 #include "app/editor_internal.h"
-#include "app/enemy_file_image_test_util.h"
-#include "app/enemy_file_os.h"
+#include "data/enemy_file_image_test_util.h"
+#include "platform/file_calls.h"
 #include "app/screen_rows_test_util.h"
 #include "testing/headless_console.h"
-#include "screen/pc/machine.h"
-#include "screen/pc/pc.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
 #include "screen/text_screen.h"
 #include "testing/temp_dir.h"
 

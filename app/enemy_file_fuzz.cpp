@@ -17,10 +17,10 @@
 
 #include "app/editor.h"
 #include "app/editor_internal.h"
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "app/saying_split.h"
 #include "testing/headless_console.h"
-#include "screen/pc/machine.h"
+#include "pc/machine.h"
 #include "screen/text_screen.h"
 #include "testing/temp_dir.h"
 

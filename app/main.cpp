@@ -9,9 +9,9 @@
 
 #include "app/command_line.h"
 #include "app/editor.h"
-#include "app/enemy_file_arguments.h"
+#include "platform/arguments.h"
 #include "app/outcome_lines.h"
-#include "screen/pc/machine.h"
+#include "pc/machine.h"
 #include "screen/text_screen.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_type.h"

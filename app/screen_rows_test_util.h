@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "testing/cells.h"
 
 namespace editor_test {

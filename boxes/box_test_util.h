@@ -12,8 +12,8 @@
 
 #include "boxes/popup_box.h"
 #include "testing/headless_console.h"
-#include "screen/pc/machine.h"
-#include "screen/pc/pc.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
 #include "testing/cells.h"
 
 namespace box_test {

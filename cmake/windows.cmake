@@ -4,8 +4,9 @@
 #   Windows build of it is packaged.
 # - The tests run under the cross-compiling emulator (Wine through wine-run.sh, with its prefix
 #   in this build folder), one CTest test per test program.
-# - Sources and tests named *_posix.cpp stay out (the POSIX build leaves out *_windows.cpp);
-#   VESK_POSIX_ONLY names the other tests that need a pseudo-terminal or libvterm.
+# - Sources and tests named *_posix.cpp and *_posix_test.cpp stay out (the POSIX build leaves
+#   out *_windows.cpp): among those tests, the ones that need children under another user or
+#   killed part way, file modes, FIFOs, file-size limits, a pseudo-terminal or libvterm.
 
 set(VESK_WINDOWS ON)
 # The programs need no DLL beside them: zlib (the save journal's CRC-32) goes in statically too.
@@ -57,35 +58,10 @@ if(VESK_TESTS)
   endforeach()
 endif()
 
-set(VESK_POSIX_ONLY
-    terminal/ansi_writer_test.cpp    # libvterm
-    # children under another user or killed part way, file modes, FIFOs, file-size limits
-    app/enemy_file_test.cpp
-    app/enemy_file_save_test.cpp
-    app/enemy_file_faults_test.cpp
-    app/enemy_file_journal_test.cpp
-    app/enemy_file_journal_trust_test.cpp
-    app/enemy_file_kill_test.cpp
-    app/enemy_file_lock_test.cpp
-    app/save_flow_test.cpp
-    # vesk-table run as a child process, files by mode, FIFOs (tests/e2e runs vesk-table.exe)
-    tools/table/table_cli_save_test.cpp
-    tools/table/table_cli_test.cpp
-    tools/table/table_diff_check_test.cpp
-    tools/table/table_file_test.cpp
-    tools/table/table_import_test.cpp
-    tools/table/table_man_test.cpp
-    tools/table/table_round_trip_test.cpp
-    tools/table/table_save_test.cpp
-)
-
 # vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.
 function(vesk_windows_sources list)
   set(kept ${${list}})
   list(FILTER kept EXCLUDE REGEX "_posix(_test)?\\.cpp$")
-  foreach(file ${VESK_POSIX_ONLY})
-    list(REMOVE_ITEM kept ${CMAKE_SOURCE_DIR}/${file})
-  endforeach()
   set(${list} ${kept} PARENT_SCOPE)
 endfunction()
 

@@ -3,7 +3,7 @@
 #include "effects/palette.h"
 
 #include "screen/waits.h"
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "screen/pc/bios_timer.h"
-#include "screen/pc/vga.h"
+#include "pc/bios_timer.h"
+#include "pc/vga.h"
 #include "screen/screen_test_support.h"
 
 namespace {

@@ -23,9 +23,9 @@
 
 #include "fields/entry_fields.h"
 #include "screen/keyboard.h"
-#include "screen/pc/console.h"
-#include "screen/pc/machine.h"
-#include "screen/pc/pc.h"
+#include "pc/console.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
 #include "screen/text_screen.h"
 
 namespace {

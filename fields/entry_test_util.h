@@ -11,8 +11,8 @@
 
 #include "screen/keyboard.h"
 #include "testing/headless_console.h"
-#include "screen/pc/machine.h"
-#include "screen/pc/pc.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
 #include "screen/text_screen.h"
 #include "testing/cells.h"
 

@@ -1,7 +1,7 @@
 // The cursor shape and the blink mode through the BIOS video services 01h and 1003h.
 #include "screen/cursor_shape.h"
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 void screen_set_cursor_shape(TextScreen*, uint8_t start_line, uint8_t end_line) {
     pc_video_set_cursor_shape(start_line, end_line);

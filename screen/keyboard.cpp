@@ -1,8 +1,8 @@
 // Keys through the BIOS keyboard services.
 #include "screen/keyboard.h"
 
-#include "screen/pc/pc.h"
-#include "screen/pc/us_keyboard.h"
+#include "pc/pc.h"
+#include "pc/us_keyboard.h"
 
 namespace {
 

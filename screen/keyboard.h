@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/pc/us_keyboard.h"
+#include "pc/us_keyboard.h"
 #include "screen/text_screen.h"
 
 // The ASCII byte when it is not zero, else EXTENDED_KEY (100h) + the scan code.

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

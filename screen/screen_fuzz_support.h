@@ -2,7 +2,7 @@
 // TextScreen built on it, shared by every input.
 #pragma once
 
-#include "screen/pc/machine.h"
+#include "pc/machine.h"
 #include "screen/text_screen.h"
 #include "testing/headless_console.h"
 

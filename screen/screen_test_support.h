@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "screen/pc/machine.h"
-#include "screen/pc/pc.h"
+#include "pc/machine.h"
+#include "pc/pc.h"
 #include "screen/text_screen.h"
 #include "testing/cells.h"
 #include "testing/headless_console.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <new>
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 TextScreen g_screen;
 

@@ -4,7 +4,7 @@
 // value sleep until it changes, so neither loop spins the host's CPU.
 #include "screen/waits.h"
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

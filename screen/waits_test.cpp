@@ -1,8 +1,8 @@
 // The retrace wait and the tick delay, on the headless console's virtual clock.
 #include <gtest/gtest.h>
 
-#include "screen/pc/bios_timer.h"
-#include "screen/pc/vga.h"
+#include "pc/bios_timer.h"
+#include "pc/vga.h"
 #include "screen/screen_test_support.h"
 #include "screen/waits.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/colour_match.h"
 
 // Room enough for the longest rendering: every cell with a full 24-bit SGR change.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/colour_match.h"
 
 // Colour values beyond any real one: the terminal's default colour (after SGR 0), and a colour

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/ansi_pen.h"
 
 struct TerminalCell {

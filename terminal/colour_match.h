@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 
 enum class ColourMode : uint8_t {
     Ansi16,      // SGR 30-37/90-97 and 40-47/100-107

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 // A key event as the console reports it.
 struct ConsoleKeyEvent {

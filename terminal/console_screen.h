@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/ansi_writer.h"
 
 // The window the frame is shown in.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "screen/pc/us_keyboard.h"
+#include "pc/us_keyboard.h"
 #include "terminal/key_decoder_keys.h"
 
 namespace {

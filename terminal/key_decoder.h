@@ -12,7 +12,7 @@
 #include <deque>
 #include <string_view>
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 #include "terminal/paste_filter.h"
 
 // Answers to the terminal queries sent at start-up, which never count as keys.

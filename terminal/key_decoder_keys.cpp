@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "screen/pc/us_keyboard.h"
+#include "pc/us_keyboard.h"
 #include "terminal/cp437.h"
 
 namespace {

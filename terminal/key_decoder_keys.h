@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "screen/pc/pc.h"
+#include "pc/pc.h"
 
 // Shift, Alt and Ctrl as terminals encode them: parameter 1 + (Shift 1 | Alt 2 | Ctrl 4), with
 // kitty's Super, Hyper and Meta (8, 16, 32) as `other` and its Caps and Num Lock (64, 128) ignored.

@@ -10,8 +10,8 @@
 #include <deque>
 #include <string_view>
 
-#include "screen/pc/console.h"
-#include "screen/pc/pc.h"
+#include "pc/console.h"
+#include "pc/pc.h"
 
 // Switch bracketed paste on when the console takes the screen over, and off at every way out.
 inline constexpr std::string_view BRACKETED_PASTE_ON = "\x1b[?2004h";

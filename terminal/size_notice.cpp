@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 
 namespace {
 

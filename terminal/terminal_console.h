@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 
 class TerminalConsole : public Console {
 public:

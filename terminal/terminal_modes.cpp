@@ -1,6 +1,6 @@
 #include "terminal/terminal_modes.h"
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/paste_filter.h"
 
 std::string_view kitty_keyboard_query() { return "\x1b[?u\x1b[c"; }

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/colour_match.h"
 #include "terminal/tty_descriptors_posix.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/colour_match.h"
 
 namespace tty_detail {

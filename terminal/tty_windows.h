@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 #include "terminal/colour_match.h"
 
 // Takes the console over. False, with a one-line reason in `error` and nothing changed, when

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/pc/console.h"
-#include "screen/pc/pc.h"
+#include "pc/console.h"
+#include "pc/pc.h"
 
 // The byte offset of a cell's character in a page; its attribute follows.
 constexpr int cell_offset(int column, int row) { return 2 * (row * FRAME_COLUMNS + column); }

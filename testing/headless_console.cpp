@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "screen/pc/machine.h"
-#include "screen/pc/us_keyboard.h"
+#include "pc/machine.h"
+#include "pc/us_keyboard.h"
 
 PcKeystroke keystroke_for_keycode(uint16_t keycode) {
     if (keycode >= EXTENDED_KEY) return PcKeystroke{0, static_cast<uint8_t>(keycode - EXTENDED_KEY)};

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 
 // Thrown when the program waits for a key beyond the end of the script.
 struct ScriptExhausted : std::runtime_error {

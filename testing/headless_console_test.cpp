@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/pc/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

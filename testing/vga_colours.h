@@ -2,7 +2,7 @@
 // (DAC value v shows as (v * 255 + 31) / 63), and the ANSI colour that stands for each.
 #pragma once
 
-#include "screen/pc/console.h"
+#include "pc/console.h"
 
 inline constexpr Rgb VGA_COLOURS[16] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/output_file.h"
+#include "platform/output_file.h"
 #include "tools/printable.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Writing a monster table as a new file (or over an old one, when told to).
 #pragma once
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 // Writes the 131 records to `path`. An existing file is left alone unless `replace` is set.
 // False, with one line on stderr, when the file could not be created or did not get the whole

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/enemy_file_image_test_util.h"
+#include "data/enemy_file_image_test_util.h"
 #include "testing/temp_dir.h"
 #include "tools/printable.h"
 #include "tools/sample_file.h"

@@ -10,7 +10,7 @@
 #include "screen/cursor_shape.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
-#include "screen/pc/machine.h"
+#include "pc/machine.h"
 #include "screen/text_screen.h"
 #include "terminal/terminal_console.h"
 #include "tests/e2e/console_demo_layout.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "testing/piped_run.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 

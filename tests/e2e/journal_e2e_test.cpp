@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "app/enemy_file.h"
-#include "app/enemy_file_internal.h"
+#include "data/enemy_file.h"
+#include "data/enemy_file_internal.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 #include "tests/e2e/save_session.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 #include "tests/e2e/real_terminal.h"

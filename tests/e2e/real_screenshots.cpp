@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "testing/temp_dir.h"
 #include "tests/e2e/real_terminal.h"
 #include "tests/e2e/x_display.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_fixture.h"
 #include "tests/e2e/save_session.h"

@@ -16,8 +16,8 @@
 #include <map>
 #include <regex>
 
-#include "app/enemy_file.h"
-#include "app/enemy_file_internal.h"
+#include "data/enemy_file.h"
+#include "data/enemy_file_internal.h"
 #include "tests/e2e/editor_fixture.h"
 
 TableFolder::TableFolder() {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "tools/table/table_cli.h"
-#include "tools/table/table_platform.h"
+#include "platform/tool_start.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments = table_platform_start(argc, argv);
+    const std::vector<std::string> arguments = platform_tool_start(argc, argv);
     std::vector<const char*> pointers;
     for (const std::string& a : arguments) pointers.push_back(a.c_str());
     pointers.push_back(nullptr);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 // "size: 31309 bytes, one table exactly", "... N bytes after the table", "... N bytes short
 // of a table".

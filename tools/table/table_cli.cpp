@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "tools/table/table_commands.h"
 #include "tools/table/table_text.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/enemy_file_os.h"
+#include "platform/file_calls.h"
 #include "tools/printable.h"
 #include "tools/table/table_check.h"
 #include "tools/table/table_command_load.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "tools/table/table_fields.h"
 
 // "record 12 (level 2, monster 1)" for index 11.

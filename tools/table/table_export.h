@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 enum class TableFormat { csv, json };
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 struct TableField {
     std::string_view key;      // CSV column and JSON key

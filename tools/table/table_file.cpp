@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/enemy_file_os.h"
+#include "platform/file_calls.h"
 #include "tools/printable.h"
 
 namespace {

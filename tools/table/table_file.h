@@ -1,5 +1,5 @@
 // vesk-table's one way to a table file: the data file layer's open, read and save
-// (app/enemy_file.h), which put back a save that a kill interrupted, learn whether an editor
+// (data/enemy_file.h), which put back a save that a kill interrupted, learn whether an editor
 // holds the table, and write an import through the editor's journalled save. What this file
 // adds is the tool's side of them: their errors as the tool's messages and exit statuses, the
 // notes on what the open found, the bytes after the table (for diff), and the import's
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 // A table as read. `file` stays open (with its "in use" lock, when it got it) from the load to
 // the end of the command; the import's save writes through it.

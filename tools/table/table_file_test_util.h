@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/enemy_file_internal.h"
+#include "data/enemy_file_internal.h"
 #include "tools/table/table_test_util.h"
 
 namespace table_test {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "tools/table/table_export.h"
 #include "tools/table/table_fields.h"
 

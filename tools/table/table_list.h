@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 
 // Every record, or those of `level` (1-12) only; 0 for all.
 std::string table_list(const EnemyTable& table, int level);

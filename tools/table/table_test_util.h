@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/enemy_file.h"
+#include "data/enemy_file.h"
 #include "tools/sample_table.h"
 
 namespace table_test {

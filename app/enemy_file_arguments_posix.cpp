@@ -1,6 +1,0 @@
-#include "app/enemy_file_arguments.h"
-
-Utf8Arguments::Utf8Arguments(int argc, char** argv) : texts_(argv, argv + argc) {
-    for (std::string& text : texts_) pointers_.push_back(text.data());
-    pointers_.push_back(nullptr);
-}

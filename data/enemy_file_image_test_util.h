@@ -1,0 +1,78 @@
+// Monster table file images for tests, written and read by hand, independently of the data
+// file layer: each field's byte offset in its record, texts (length byte and characters) and
+// little-endian numbers put and got at (record, offset) of an image, and images read from and
+// written to files whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/enemy_file.h"
+
+namespace enemy_file_image {
+
+using Bytes = std::vector<uint8_t>;
+
+// Each field's offset in its record.
+inline constexpr int NAME_AT = 0, STRENGTH_AT = 61, GOLD_AT = 65, WEAPON_AT = 69;
+inline constexpr int EXPERIENCE_AT = 130, HIT_POINTS_AT = 134, SAYING_AT = 138;
+
+// The index in an image of byte `offset` of record `record`.
+inline size_t byte_at(int record, int offset) {
+    return static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset);
+}
+
+// A text at `offset` of record `record`: its length byte, then its characters (no NUL).
+inline void put_text(Bytes& image, int record, int offset, std::string_view text) {
+    const size_t at = byte_at(record, offset);
+    image[at] = static_cast<uint8_t>(text.size());
+    for (size_t i = 0; i < text.size(); ++i) image[at + 1 + i] = static_cast<uint8_t>(text[i]);
+}
+
+inline void put_number(Bytes& image, int record, int offset, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        image[byte_at(record, offset + i)] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+// The characters the length byte covers.
+inline std::string get_text(const Bytes& image, int record, int offset) {
+    const size_t at = byte_at(record, offset);
+    return std::string(reinterpret_cast<const char*>(&image[at + 1]), image[at]);
+}
+
+inline int32_t get_number(const Bytes& image, int record, int offset) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(image[byte_at(record, offset + i)]) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+inline Bytes table_bytes(const EnemyTable& table) {
+    const auto* p = reinterpret_cast<const uint8_t*>(table.data());
+    return Bytes(p, p + ENEMY_FILE_BYTES);
+}
+
+inline Bytes record_bytes(const EnemyRecord& record) {
+    return Bytes(record.bytes.begin(), record.bytes.end());
+}
+
+inline void write_file(const Bytes& image, const std::filesystem::path& path = ENEMY_FILE_NAME) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
+}
+
+// Empty when there is no such file.
+inline Bytes read_file(const std::filesystem::path& path = ENEMY_FILE_NAME) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace enemy_file_image

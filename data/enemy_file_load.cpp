@@ -1,0 +1,143 @@
+// The load: the table opened by its path without ever blocking, put back from its journal if
+// a save died part way (or, read-only, read as putting back will make it), read whole, and
+// kept open with its "in use" lock until the end.
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "data/enemy_file_internal.h"
+
+namespace {
+
+EnemyFileError open_error(EnemyFileOperation operation, int system_error) {
+    return {ENEMY_FILE_OPEN_ERROR, operation, system_error};
+}
+
+// Errors of an open for writing after which the table may still be read.
+bool read_only_reason(int error) {
+    return error == EACCES || error == EROFS || error == EPERM || error == ETXTBSY || error == EISDIR;
+}
+
+// Opens the table for writing if the system allows and the open is for editing, else for
+// reading.
+EnemyFileError open_table(EnemyFile* file, EnemyOpenMode mode, EnemyFileFacts* facts) {
+    const EnemyFileOs& os = enemy_file_os();
+    int error = mode == EnemyOpenMode::edit ? os.open_table(file->path.c_str(), true, &file->handle, facts) : EACCES;
+    file->writable = error == 0;
+    if (read_only_reason(error)) {
+        file->not_writable_reason = mode == EnemyOpenMode::edit ? error : 0;
+        error = os.open_table(file->path.c_str(), false, &file->handle, facts);
+    }
+    if (error != 0) return open_error(EnemyFileOperation::open, error);
+    if (file->handle < 0) return open_error(EnemyFileOperation::file_type, 0);
+    if (!file->writable && file->not_writable_reason == EISDIR) file->not_writable_reason = 0;
+    return {};
+}
+
+// A read-only open that found an unfinished save's journal loads the table as putting it back
+// will make it: the journal's old bytes over what the file holds now.
+void load_as_put_back(EnemyFile* file, const EnemyJournalUndo& waiting) {
+    // The journal holds min(old size, 31,309) bytes: all of the old table that a load reads.
+    std::memcpy(file->loaded.data(), waiting.old_bytes.data(), waiting.old_bytes.size());
+    file->loaded_count = waiting.old_bytes.size();
+    file->size = waiting.header.table_size;
+}
+
+// Under the save lock: no save of another process is under way while the journal is acted on
+// and the table read.
+EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
+    const EnemyFileOs& os = enemy_file_os();
+    const EnemyLockKind kind = file->writable ? EnemyLockKind::exclusive : EnemyLockKind::shared;
+    const int locked = enemy_lock_save(file->handle, kind, &file->locks_unsupported);
+    if (locked != 0) return open_error(EnemyFileOperation::lock, locked);
+    enemy_file_hold_signals();
+    const EnemyRecoveryMode mode = file->writable ? EnemyRecoveryMode::put_back : EnemyRecoveryMode::look_only;
+    EnemyJournalUndo waiting;
+    file->recovery = enemy_journal_recover(file->path, file->handle, *facts, mode, &waiting);
+    if (file->recovery.outcome == EnemyRecoveryOutcome::restored) os.facts(file->handle, facts);
+    file->size = facts->size;
+    file->read_error = os.read_at(file->handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
+    if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting) load_as_put_back(file, waiting);
+    enemy_file_release_signals();
+    enemy_unlock_save(file->handle);
+    return file->recovery.error;
+}
+
+}  // namespace
+
+EnemyFile::~EnemyFile() { enemy_file_close(this); }
+
+EnemyFile::EnemyFile(EnemyFile&& other) noexcept { *this = std::move(other); }
+
+EnemyFile& EnemyFile::operator=(EnemyFile&& other) noexcept {
+    if (this == &other) return *this;
+    enemy_file_close(this);
+    path = std::move(other.path);
+    handle = std::exchange(other.handle, -1);
+    identity = other.identity;
+    size = other.size;
+    writable = other.writable;
+    not_writable_reason = other.not_writable_reason;
+    in_use_by = other.in_use_by;
+    locks_unsupported = other.locks_unsupported;
+    recovery = std::move(other.recovery);
+    kept_journal = std::move(other.kept_journal);
+    loaded = other.loaded;
+    loaded_count = other.loaded_count;
+    read_error = other.read_error;
+    return *this;
+}
+
+EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file, EnemyOpenMode mode) {
+    *file = EnemyFile{};
+    file->path = path;
+    EnemyFileFacts facts;
+    EnemyFileError error = open_table(file, mode, &facts);
+    if (!error.failed()) error = recover_and_read(file, &facts);
+    if (error.failed()) {
+        enemy_file_close(file);
+        return error;
+    }
+    file->identity = enemy_identity_of(facts);
+    file->in_use_by = enemy_lock_in_use(file->handle, file->writable);
+    return {};
+}
+
+EnemyFileError enemy_file_open(EnemyFile* file) { return enemy_file_open(ENEMY_FILE_NAME, file); }
+
+EnemyFileError enemy_file_read_table(const EnemyFile* file, EnemyTable* table) {
+    std::memcpy(table->data(), file->loaded.data(), file->loaded_count);
+    if (file->loaded_count == ENEMY_FILE_BYTES) return {};
+    // Fewer bytes without a read error: the file ends before the table does.
+    return {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, file->read_error};
+}
+
+void enemy_file_close(EnemyFile* file) {
+    if (file->handle < 0) return;
+    // Closing gives the locks back.
+    enemy_file_os().close(file->handle);
+    file->handle = -1;
+}
+
+EnemyFileError enemy_file_check(const EnemyFile* file) {
+    const EnemyFileOs& os = enemy_file_os();
+    EnemyFileFacts facts;
+    const int error = os.path_facts(file->path.c_str(), &facts);
+    if (error != 0) return open_error(EnemyFileOperation::open, error);
+    if (!facts.regular()) return open_error(EnemyFileOperation::file_type, 0);
+    EnemyFileError changed{ENEMY_FILE_CHANGED};
+    if (enemy_identity_of(facts) != file->identity) {
+        changed.change = EnemyFileChange::replaced;
+        return changed;
+    }
+    // The file holds an unfinished save that the save puts back before it compares.
+    if (file->recovery.outcome == EnemyRecoveryOutcome::waiting) return {};
+    auto now = std::make_unique<std::array<uint8_t, ENEMY_FILE_BYTES>>();
+    size_t count = 0;
+    const int read = os.read_at(file->handle, now->data(), now->size(), 0, &count);
+    if (read != 0) return {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, read};
+    if (count == file->loaded_count && std::memcmp(now->data(), file->loaded.data(), count) == 0) return {};
+    changed.change = EnemyFileChange::bytes_changed;
+    return changed;
+}

@@ -1,0 +1,46 @@
+// The table's two advisory locks: "in use" from the load to the end of an editor, so a second
+// editor can say who has the table, and "save" while the table is written, so that no one
+// reads or puts back a table that a live process is writing.
+#include "data/enemy_file_internal.h"
+
+#include <cerrno>
+
+namespace {
+
+constexpr int LOCK_RETRY_MS = 10;
+
+}  // namespace
+
+int enemy_lock_save(int handle, EnemyLockKind kind, bool* unsupported) {
+    const EnemyFileOs& os = enemy_file_os();
+    long holder = 0;
+    int waited = 0;
+    for (;;) {
+        const int error = os.lock(handle, EnemyLockByte::save, kind, &holder);
+        // Without locks the table is read and written as on a system that never had them: what
+        // is lost is only the word of another editor, which the caller says.
+        if (enemy_file_locks_unsupported(error)) {
+            *unsupported = true;
+            return 0;
+        }
+        // A save takes milliseconds; one that lasts longer (its process stopped) is not waited
+        // for without end.
+        if (error != EAGAIN || waited >= SAVE_LOCK_WAIT_MS) return error;
+        enemy_file_pause_ms(LOCK_RETRY_MS);
+        waited += LOCK_RETRY_MS;
+    }
+}
+
+void enemy_unlock_save(int handle) {
+    long holder = 0;
+    enemy_file_os().lock(handle, EnemyLockByte::save, EnemyLockKind::unlock, &holder);
+}
+
+long enemy_lock_in_use(int handle, bool writable) {
+    const EnemyFileOs& os = enemy_file_os();
+    long holder = 0;
+    if (!writable) return os.lock_holder(handle, EnemyLockByte::in_use, &holder) == 0 ? holder : 0;
+    const int error = os.lock(handle, EnemyLockByte::in_use, EnemyLockKind::exclusive, &holder);
+    if (error == EAGAIN) return holder != 0 ? holder : -1;
+    return 0;  // taken, or locks not supported here (nothing to say then)
+}

@@ -1,0 +1,3 @@
+#include "platform/output_file.h"
+
+FILE* open_output_file(const char* path, bool replace) { return std::fopen(path, replace ? "wb" : "wbx"); }
