@@ -2,11 +2,10 @@
 // version and a refused line without a terminal; the editor takes the effects and the table.
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 
 #include "data/enemy_file.h"
+#include "platform/path_facts.h"
 
 const char* const EDITOR_USAGE =
     "Usage: vesk-edit [OPTION]... [TABLE]\n"
@@ -41,10 +40,7 @@ bool is_no_effects(std::string_view a, bool first) {
     return starts_no_effects(a) && (first || a[0] == '-');
 }
 
-bool is_folder(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool is_folder(const std::string& path) { return platform_path_facts(path).kind == PathKind::folder; }
 
 CommandChoice refused(std::string line) {
     CommandChoice c;

@@ -288,6 +288,9 @@ EnemyFileError enemy_file_open(EnemyFile* file);  // ENEMY_FILE_NAME in the curr
 // The table as read by the open. Line 15 when fewer than 131 records arrived (table then
 // holds what there was); the bytes after the table are never read. Pre: the open succeeded.
 EnemyFileError enemy_file_read_table(const EnemyFile* file, EnemyTable* table);
+// The bytes after the table, read through the open handle: none for a file no longer than the
+// table, fewer than at the open for a file that shrank since. 0 or the system's error.
+int enemy_file_read_after_table(const EnemyFile* file, std::vector<uint8_t>* tail);
 // Gives the lock back and closes the handle. Idempotent.
 void enemy_file_close(EnemyFile* file);
 

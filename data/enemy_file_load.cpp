@@ -113,6 +113,16 @@ EnemyFileError enemy_file_read_table(const EnemyFile* file, EnemyTable* table) {
     return {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, file->read_error};
 }
 
+int enemy_file_read_after_table(const EnemyFile* file, std::vector<uint8_t>* tail) {
+    tail->clear();
+    if (file->size <= ENEMY_FILE_BYTES) return 0;
+    tail->resize(static_cast<size_t>(file->size - ENEMY_FILE_BYTES));
+    size_t got = 0;
+    const int error = enemy_file_os().read_at(file->handle, tail->data(), tail->size(), ENEMY_FILE_BYTES, &got);
+    tail->resize(error == 0 ? got : 0);
+    return error;
+}
+
 void enemy_file_close(EnemyFile* file) {
     if (file->handle < 0) return;
     // Closing gives the locks back.

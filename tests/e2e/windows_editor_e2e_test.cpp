@@ -103,6 +103,19 @@ TEST(WindowsEditorUnderWine, OpensAndSavesATableNamedOnTheCommandLine) {
     EXPECT_EQ(run.file_bytes(), expected);
 }
 
+// The folder that holds VENEMY.DAT, named with letters outside the ANSI code page: what it names
+// is asked in UTF-16, so it is found to be a folder, and its table opens.
+TEST(WindowsEditorUnderWine, OpensTheTableInAFolderNamedOnTheCommandLine) {
+    const std::string folder = "H\xC3\xB6hle \xCE\xA9";
+    EditorRun run(TableAt{folder + "/VENEMY.DAT"}, {"-N", folder}, FileKind::whole, {}, windows_editor());
+    ASSERT_TRUE(wait_main_screen(run));
+    run.escape();
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_FALSE(run.session().screen().contains("not a regular file"));
+}
+
 // Wine turns SIGINT into the console's Ctrl-C event, which the editor takes as a terminal takes
 // SIGINT: the console given back, the table as it was, the end a Ctrl-C end (0xC000013A, of
 // which Wine keeps the low byte as the exit status).

@@ -37,7 +37,7 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
         {"export short.dat", 6, "vesk-table: ERROR #0015: File Read Error"},
         {"export --format xml", 2, "--format: xml not in {csv,json}"},
         {"export -o VENEMY.DAT", 2, "vesk-table: will not write the export over the table itself"},
-        {"import missing.csv", 2, "vesk-table: cannot read missing.csv"},
+        {"import missing.csv", 2, "vesk-table: cannot read missing.csv: No such file or directory"},
         {"import", 2, "FILE is required"},
         {"diff VENEMY.DAT VENEMY.DAT", 0, ""},
         {"diff VENEMY.DAT changed.dat", 1, ""},

@@ -1,12 +1,11 @@
 // The import: read an export, check all of it against the table, and write the changed fields
 // back through the editor's journalled save, or list every problem and change nothing.
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
+#include "platform/whole_file.h"
 #include "tools/printable.h"
 #include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
@@ -21,21 +20,19 @@ namespace {
 // never read to its end).
 constexpr size_t INPUT_LIMIT = 16u << 20;
 
-bool read_input(const std::string& input, std::string* text) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (input != "-") {
-        file.open(std::filesystem::path(std::u8string(input.begin(), input.end())), std::ios::binary);  // UTF-8
-        if (!file) return false;
-        in = &file;
-    }
+// 0, EFBIG past the limit, or the system's reason.
+int read_standard_input(std::string* text) {
     text->clear();
     char buffer[8192];
-    while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
-        text->append(buffer, static_cast<size_t>(in->gcount()));
-        if (text->size() > INPUT_LIMIT) return false;
+    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+        text->append(buffer, static_cast<size_t>(std::cin.gcount()));
+        if (text->size() > INPUT_LIMIT) return EFBIG;
     }
-    return !in->bad();
+    return std::cin.bad() ? EIO : 0;
+}
+
+int read_input(const std::string& input, std::string* text) {
+    return input == "-" ? read_standard_input(text) : platform_read_whole_file(input, INPUT_LIMIT, text);
 }
 
 std::string summary(const ImportChanges& changes) {
@@ -60,8 +57,10 @@ int table_command_import(const std::string& input, const std::string& table,
                          std::optional<TableFormat> format, bool dry_run, std::ostream& out,
                          std::ostream& err) {
     std::string text;
-    if (!read_input(input, &text)) {
-        table_report(err, "cannot read " + printable_ascii(input) + " (or it is over 16 MiB, far more than an export)");
+    if (const int error = read_input(input, &text); error != 0) {
+        const std::string name = printable_ascii(input == "-" ? "standard input" : input);
+        table_report(err, error == EFBIG ? name + " is over 16 MiB, far more than an export"
+                                         : "cannot read " + name + ": " + std::strerror(error));
         return TABLE_EXIT_TROUBLE;
     }
     int status = 0;

@@ -1,9 +1,9 @@
 // The commands that only read tables: list, export, diff and check.
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <memory>
 
-#include "platform/file_calls.h"
+#include "platform/path_facts.h"
+#include "platform/whole_file.h"
 #include "tools/printable.h"
 #include "tools/table/table_check.h"
 #include "tools/table/table_command_load.h"
@@ -22,18 +22,8 @@ bool is_standard_output(const std::string& output) { return output.empty() || ou
 
 // Whether `output` names the very file the table was read from.
 bool is_the_table(const std::string& output, const TableFile& table) {
-    EnemyFileFacts named;
-    return enemy_file_os().path_facts(output.c_str(), &named) == 0 &&
-           named.device == table.file.identity.device && named.inode == table.file.identity.inode;
-}
-
-bool write_file(const std::string& path, const std::string& text) {
-    // The name is UTF-8, which on Windows only a wide path keeps.
-    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                       std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    return !file.fail();
+    const PathFacts named = platform_path_facts(output);
+    return named.error == 0 && named.device == table.file.identity.device && named.inode == table.file.identity.inode;
 }
 
 }  // namespace
@@ -62,8 +52,8 @@ int table_command_export(const std::string& table, std::optional<TableFormat> fo
         table_report(err, "will not write the export over the table itself (" + printable_ascii(output) + ")");
         return TABLE_EXIT_TROUBLE;
     }
-    if (!write_file(output, text)) {
-        table_report(err, "cannot write " + printable_ascii(output));
+    if (const int error = platform_write_whole_file(output, text); error != 0) {
+        table_report(err, "cannot write " + printable_ascii(output) + ": " + std::strerror(error));
         return TABLE_EXIT_TROUBLE;
     }
     return 0;
@@ -84,9 +74,8 @@ int table_command_check(const std::string& table, std::ostream& out, std::ostrea
     const auto file = load(table, err, &status);
     if (!file) {
         // A short file is still described: how short it is is what the reader wants to know.
-        EnemyFileFacts named;
-        if (status == 6 && enemy_file_os().path_facts(table.c_str(), &named) == 0)
-            out << table_check_size(static_cast<uint64_t>(named.size)) << "\n";
+        const PathFacts named = platform_path_facts(table);
+        if (status == 6 && named.error == 0) out << table_check_size(static_cast<uint64_t>(named.size)) << "\n";
         return TABLE_EXIT_TROUBLE;
     }
     std::vector<std::string> findings = table_check_records(file->table);

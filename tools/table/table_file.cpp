@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_calls.h"
 #include "tools/printable.h"
 
 namespace {
@@ -72,19 +71,6 @@ std::string changed_message(const std::string& path, EnemyFileChange change) {
     return "the table " + printable_ascii(path) + " is not as it was read: " + why + "; nothing was written";
 }
 
-// The bytes after the table, through the open handle and the data file layer's own read (the
-// one of this system; the handle is the layer's).
-int read_tail(TableFile* file) {
-    if (file->size <= static_cast<uint64_t>(ENEMY_FILE_BYTES)) return 0;
-    file->tail.resize(static_cast<size_t>(file->size - ENEMY_FILE_BYTES));
-    size_t got = 0;
-    const int error = enemy_file_os().read_at(file->file.handle, file->tail.data(), file->tail.size(),
-                                              ENEMY_FILE_BYTES, &got);
-    if (error != 0) return error;
-    file->tail.resize(got);  // fewer for a file that shrank meanwhile
-    return 0;
-}
-
 }  // namespace
 
 int table_status_exit(const TableStatus& status) {
@@ -105,7 +91,7 @@ TableStatus table_file_load(const std::string& path, TableFile* file, EnemyOpenM
     file->size = static_cast<uint64_t>(file->file.size);
     const EnemyFileError read = enemy_file_read_table(&file->file, &file->table);
     int error = read.system_error;
-    if (!read.failed() && with_tail) error = read_tail(file);
+    if (!read.failed() && with_tail) error = enemy_file_read_after_table(&file->file, &file->tail);
     if (error != 0) return {ENEMY_FILE_DATA_ERROR, error_line(ENEMY_FILE_DATA_ERROR, READ_MESSAGE, path, std::strerror(error))};
     if (read.failed())
         return {read.line, error_line(read.line, READ_MESSAGE, path,

@@ -1,0 +1,56 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/whole_file.h"
+#include "platform/windows_text.h"
+
+namespace {
+
+constexpr unsigned CHUNK = 1u << 16;
+
+int open_wide(const std::string& path, int flags, int* fd) {
+    const std::wstring wide = platform_utf16(path.c_str());
+    if (wide.empty()) return ENOENT;
+    *fd = _wopen(wide.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return *fd >= 0 ? 0 : (errno != 0 ? errno : EIO);
+}
+
+}  // namespace
+
+int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
+    int fd = -1;
+    if (const int error = open_wide(path, _O_RDONLY, &fd); error != 0) return error;
+    text->clear();
+    char buffer[CHUNK];
+    int error = 0;
+    for (;;) {
+        const int n = _read(fd, buffer, CHUNK);
+        if (n < 0) error = errno != 0 ? errno : EIO;
+        if (n <= 0) break;
+        text->append(buffer, static_cast<size_t>(n));
+        if (text->size() > limit) {
+            error = EFBIG;
+            break;
+        }
+    }
+    _close(fd);
+    return error;
+}
+
+int platform_write_whole_file(const std::string& path, const std::string& text) {
+    int fd = -1;
+    if (const int error = open_wide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, &fd); error != 0) return error;
+    int error = 0;
+    for (size_t done = 0; done < text.size() && error == 0;) {
+        const unsigned part = static_cast<unsigned>(std::min<size_t>(text.size() - done, CHUNK));
+        const int n = _write(fd, text.data() + done, part);
+        if (n <= 0) error = errno != 0 ? errno : EIO;
+        else done += static_cast<size_t>(n);
+    }
+    if (_close(fd) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    return error;
+}
