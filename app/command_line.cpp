@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/enemy_file.h"
+#include "data/printable.h"
 #include "platform/path_facts.h"
 
 const char* const EDITOR_USAGE =
@@ -51,15 +52,6 @@ CommandChoice refused(std::string line) {
 
 }  // namespace
 
-std::string editor_printable(const std::string& text) {
-    std::string shown(text);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E) c = '?';
-    }
-    return shown;
-}
-
 std::string editor_table_in_folder(const std::string& folder) {
     const bool slash = !folder.empty() && folder.back() == '/';
     return folder + (slash ? "" : "/") + ENEMY_FILE_NAME;
@@ -84,12 +76,12 @@ CommandChoice editor_read_command_line(int argc, char** argv) {
                 continue;
             }
             if (a.size() > 1 && a[0] == '-')
-                return refused("unknown option '" + editor_printable(argument) + "'");
+                return refused("unknown option '" + printable_ascii(argument) + "'");
         }
         if (a.empty()) continue;  // an empty word, as an unset shell variable gives
         if (!table.empty())
-            return refused("one table at a time: '" + editor_printable(table) + "' and '" +
-                           editor_printable(argument) + "' given");
+            return refused("one table at a time: '" + printable_ascii(table) + "' and '" +
+                           printable_ascii(argument) + "' given");
         table = argument;
     }
     if (table.empty())

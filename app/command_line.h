@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/printable.h"
+
 enum class CommandAction : uint8_t { run, help, version, refuse };
 
 struct CommandChoice {
@@ -30,6 +32,3 @@ extern const char* const EDITOR_VERSION_LINE;
 // The table file inside `folder`: folder/VENEMY.DAT, with one slash between.
 std::string editor_table_in_folder(const std::string& folder);
 
-// Outside text (a path, an argument) made safe to print on a terminal: every byte outside
-// printable ASCII becomes '?', so no control byte, and no C1 control in any encoding, acts.
-std::string editor_printable(const std::string& text);

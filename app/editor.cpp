@@ -11,9 +11,7 @@
 
 namespace {
 
-int exit_status_for_error(const EnemyFileError& error) {
-    return error.line == ENEMY_FILE_DATA_ERROR ? EXIT_INCOMPLETE : EXIT_NORMAL;
-}
+int exit_status_for_error(const EnemyFileError& error) { return enemy_file_exit_status(error, EXIT_NORMAL); }
 
 void note_outcome(EditorState* s, TableOutcome outcome, const EnemyFileError& error = {}) {
     s->outcome.table = outcome;
@@ -51,7 +49,8 @@ int editor_start(EditorState* s, int argc, char** argv) {
     s->table_path = command.table_path;
     editor_build_boxes(s);
     const EnemyFileError opened = enemy_file_open(s->table_path, &s->file);
-    s->outcome.notes = enemy_file_open_notes(s->file, editor_printable);
+    s->outcome.notes = enemy_file_open_notes(s->file);
+    s->outcome.journal = s->file.recovery.journal;
     if (opened.failed()) {  // the error line stands where the program found the cursor
         note_outcome(s, TableOutcome::load_failed, opened);
         editor_show_load_error(opened);
@@ -109,7 +108,7 @@ int editor_finish(EditorState* s) {
         const EnemyFileError saved = enemy_file_save(&s->file, &s->table, s->save_mode);
         if (!saved.failed()) {
             note_outcome(s, TableOutcome::saved);
-            if (const std::string note = enemy_file_save_note(s->file, editor_printable); !note.empty())
+            if (const std::string note = enemy_file_save_note(s->file); !note.empty())
                 s->outcome.notes.push_back(note);
             break;
         }

@@ -12,8 +12,8 @@
 #include "boxes/popup_box.h"
 #include "effects/palette.h"
 
-inline constexpr int EXIT_NORMAL = 1;       // also when the file cannot be opened
-inline constexpr int EXIT_INCOMPLETE = 6;   // not all 131 records read or written
+inline constexpr int EXIT_NORMAL = ENEMY_FILE_EXIT_OPEN;  // also when the file cannot be opened
+inline constexpr int EXIT_INCOMPLETE = ENEMY_FILE_EXIT_INCOMPLETE;  // not all 131 records read or written
 inline constexpr int EDITOR_RUNNING = 0;    // editor_start: the main loop may begin
 
 // What became of the table in a run, for the lines the program prints once the terminal is
@@ -24,6 +24,7 @@ struct EditorOutcome {
     EnemyFileError error{};  // of the failed load, or of the last failed save
     std::string table_path;  // as the command line named it
     int64_t file_size = -1;  // of a table too short to load; -1 when not known
+    std::string journal;     // the journal a failure was about, when one was (EnemyRecovery::journal)
     // What the open found and the last save left that the operator should hear of (a journal
     // put back, waiting, removed or left alone; one a save could not remove), "PATH: what".
     std::vector<std::string> notes;

@@ -328,7 +328,7 @@ TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenThenTheQuestionAgain) {
               padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
     EXPECT_EQ(frame_text(*failure, 0, 3, 80),
               padded("  The file could not be opened for writing: No such file or directory."));
-    EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The file was left as it was."));
+    EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The table was left as it was."));
     EXPECT_EQ(frame_text(*failure, 0, 6, 80),
               padded("  Your changes are kept. Press any key for the question."));
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
@@ -366,7 +366,7 @@ TEST_F(ExitRun, WriteFailureIsErrorFifteenKeepsTheEditsAndYesAgainSaves) {
     EXPECT_EQ(frame_text(*failure, 0, 1, 80),
               padded("\xFE ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt..."));
     EXPECT_EQ(frame_text(*failure, 0, 3, 80), padded("  The table could not be written: Input/output error."));
-    EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The file was left as it was."));
+    EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The table was put back as it was."));
     EXPECT_EQ(g_table_writes, 3);  // the new table, the old one put back, the new one again
     auto saved = read_file();
     EXPECT_EQ(get_number(saved, 0, GOLD_AT), 42);

@@ -48,11 +48,11 @@ const ErrorLineCase ERROR_LINES[] = {
      OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
     {"save, write cut short", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::write, EFBIG},
      WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
-    {"save, flush", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::flush, EIO},
+    {"save, journal", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::journal, ENOSPC},
      WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
     {"save, fsync", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::sync, EIO},
      WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
-    {"save, close", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::close, EIO},
+    {"save, folder sync", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::folder_sync, EIO},
      WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
 };
 

@@ -50,9 +50,9 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
         {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, 0}, "gone.dat",
          "vesk-edit: gone.dat: too short for the table's 31309 bytes\n"},
         {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EROFS}, "VENEMY.DAT",
-         "vesk-edit: VENEMY.DAT: not saved: Read-only file system\n"},
+         "vesk-edit: VENEMY.DAT: not saved: the file could not be opened for writing: Read-only file system\n"},
         {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::write, ENOSPC}, "VENEMY.DAT",
-         "vesk-edit: VENEMY.DAT: not saved: No space left on device\n"},
+         "vesk-edit: VENEMY.DAT: not saved: the table could not be written: No space left on device\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "\x1b[2J.dat",
          "vesk-edit: ?[2J.dat: No such file or directory\n"
          "vesk-edit: make a sample table with: vesk-make-sample ?[2J.dat\n"},
@@ -89,16 +89,16 @@ TEST(OutcomeLines, SayWhyTheLastSaveFailedAndWhatTheFileHolds) {
         {TableOutcome::save_failed, replaced, "t/VENEMY.DAT",
          "vesk-edit: t/VENEMY.DAT: not saved: the file was replaced by another one\n"},
         {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::lock, EAGAIN}, "VENEMY.DAT",
-         "vesk-edit: VENEMY.DAT: not saved: locked by another program's save: "
+         "vesk-edit: VENEMY.DAT: not saved: another program kept the table locked for its save: "
          "Resource temporarily unavailable\n"},
         {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::journal, ENOSPC}, "VENEMY.DAT",
-         "vesk-edit: VENEMY.DAT: not saved: writing its journal: No space left on device\n"},
+         "vesk-edit: VENEMY.DAT: not saved: the journal could not be written: No space left on device\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::restore, EACCES}, "VENEMY.DAT",
-         "vesk-edit: VENEMY.DAT: putting back an earlier save's journal: Permission denied\n"},
+         "vesk-edit: VENEMY.DAT: the journal of an interrupted save could not be put back: Permission denied\n"},
         {TableOutcome::save_failed, torn, "VENEMY.DAT",
-         "vesk-edit: VENEMY.DAT: not saved: Input/output error\n"
-         "vesk-edit: VENEMY.DAT: it may hold part of the table; its journal puts the old one "
-         "back at the next start\n"},
+         "vesk-edit: VENEMY.DAT: not saved: the table could not be written: Input/output error\n"
+         "vesk-edit: VENEMY.DAT: the table may hold part of the new one: its journal puts the old one "
+         "back at the next open\n"},
     };
     for (const ReasonCase& c : cases) {
         SCOPED_TRACE(c.err);

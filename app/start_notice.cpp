@@ -71,7 +71,7 @@ std::string markup_inert(std::string name) {
 // "[ PATH ]" in the box's colours, the path as the operator gave it, printable; a long one keeps
 // its end, where the file's own name is.
 std::string notice_title(const std::string& table_path) {
-    std::string name = editor_printable(table_path);
+    std::string name = printable_ascii(table_path);
     if (name.size() > TITLE_NAME_CELLS)
         name = ELLIPSIS + name.substr(name.size() - (TITLE_NAME_CELLS - std::strlen(ELLIPSIS)));
     return "@10@[ @1F@" + markup_inert(name) + " @19@]";

@@ -43,12 +43,9 @@ enum class EnemyFileOperation : uint8_t {
     open,       // the open of the table, by its name
     file_type,  // the name stands for something other than a regular file
     stat,       // fstat of the open file (GetFileInformationByHandle on Windows)
-    seek,
     read,
     write,
-    flush,
     sync,  // fsync (FlushFileBuffers on Windows)
-    close,
     lock,         // the save lock: another process kept saving the table
     journal,      // creating, writing, syncing or removing the journal
     folder_sync,  // making the journal's creation or removal durable
@@ -56,6 +53,10 @@ enum class EnemyFileOperation : uint8_t {
     journal_read,    // looking at what lies at a journal's place (too many open files, EIO)
     journal_remove,  // removing an earlier save's journal once it was acted on
 };
+
+// The exit statuses of a failed load or save, for every program: error 10, error 15.
+inline constexpr int ENEMY_FILE_EXIT_OPEN = 1;
+inline constexpr int ENEMY_FILE_EXIT_INCOMPLETE = 6;
 
 // How the file found at the save differs from the one loaded.
 enum class EnemyFileChange : uint8_t {
@@ -324,12 +325,34 @@ EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table,
 
 // ---- what to tell the user ------------------------------------------------------------------
 
-// Makes a path printable for a message (each program has its own way).
-using EnemyPrintable = std::string (*)(const std::string& path);
 // What an open found that its user should hear of, a line each, "PATH: what" without the
-// program's name: a save undone or waiting to be, a finished or torn journal removed, each
+// program's name, PATH made printable (printable_ascii): a save undone or waiting to be, a finished or torn journal removed, each
 // file at a journal's place left alone, a file system without locks. Pre: the open got as far
 // as its recovery.
-std::vector<std::string> enemy_file_open_notes(const EnemyFile& file, EnemyPrintable printable);
+std::vector<std::string> enemy_file_open_notes(const EnemyFile& file);
 // After a save that succeeded: the line about its journal that could not be removed, else "".
-std::string enemy_file_save_note(const EnemyFile& file, EnemyPrintable printable);
+std::string enemy_file_save_note(const EnemyFile& file);
+
+// Whether a failure came at the start (the load) or at a save: the same call says different
+// things (an open that fails at the save failed to open for writing).
+enum class EnemyFailureWhen { load, save };
+// A failure in words, which each program only puts together its own way.
+struct EnemyFailureWords {
+    std::string step;    // what failed ("the journal could not be written"); empty when the
+                         // reason says it all (the open at the start, a short file)
+    std::string reason;  // the system's reason, or what was found ("not a regular file"); empty
+                         // for a short file, whose size only the caller knows
+    std::string state;   // after a failed save: what the table holds now; else empty
+};
+// Pre: error.failed(). `journal` is the journal the failure was about, when there was one
+// (EnemyRecovery::journal): it is named, printable.
+EnemyFailureWords enemy_file_describe_failure(const EnemyFileError& error, EnemyFailureWhen when,
+                                              const std::string& journal = "");
+// "step: reason", or whichever of them there is.
+std::string enemy_failure_text(const EnemyFailureWords& words);
+// The words of the error line: "Unable to Open VESK Enemy Data File" (error 10), "File Read
+// Error, ..." or "File Write Error, ..." (error 15). Pre: error.failed().
+const char* enemy_file_error_line_words(const EnemyFileError& error, EnemyFailureWhen when);
+// The exit status a program ends with after the failure: ENEMY_FILE_EXIT_OPEN for error 10,
+// ENEMY_FILE_EXIT_INCOMPLETE for error 15, `otherwise` for a file changed since it was loaded.
+int enemy_file_exit_status(const EnemyFileError& error, int otherwise);

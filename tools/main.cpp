@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "tools/printable.h"
+#include "data/printable.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/output_file.h"
-#include "tools/printable.h"
+#include "data/printable.h"
 
 namespace {
 

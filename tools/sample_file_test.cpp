@@ -13,7 +13,7 @@
 
 #include "data/enemy_file_image_test_util.h"
 #include "testing/temp_dir.h"
-#include "tools/printable.h"
+#include "data/printable.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
 

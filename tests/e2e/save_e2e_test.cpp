@@ -87,8 +87,8 @@ TEST(FileSizeLimit, FailsTheSaveWithAnErrorAndKeepsTheFileAndTheEdits) {
     ASSERT_TRUE(ok(run.open_exit_question()));
     run.send("y");
     ASSERT_TRUE(ok(run.wait_row(1, "ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt")));
-    EXPECT_EQ(run.view().row_text(3), "  The save's journal could not be written: File too large.");
-    EXPECT_EQ(run.view().row_text(4), "  The file was left as it was.");
+    EXPECT_EQ(run.view().row_text(3), "  The journal could not be written: File too large.");
+    EXPECT_EQ(run.view().row_text(4), "  The table was left as it was.");
     run.send(" ");
     ASSERT_TRUE(ok(run.wait_row(7, "Do you want to save your changes?")));
     EXPECT_NE(run.view().row_text(6).find("[42]"), std::string::npos) << "the edit is kept";

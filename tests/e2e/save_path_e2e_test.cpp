@@ -119,9 +119,9 @@ struct FailedSaveCase {
 };
 
 const FailedSaveCase FAILED_SAVES[] = {
-    {"ReadOnly", true, "", "vesk-edit: VENEMY.DAT: not saved: Permission denied", 1},
+    {"ReadOnly", true, "", "vesk-edit: VENEMY.DAT: not saved: the file could not be opened for writing", 1},
     {"FileSizeLimit", false, "trap - XFSZ; ulimit -f 10",
-     "vesk-edit: VENEMY.DAT: not saved: writing its journal: File too large", 6},
+     "not saved: the journal could not be written: File too large", 6},
 };
 
 class FailedSaveThenNo : public testing::TestWithParam<FailedSaveCase> {};

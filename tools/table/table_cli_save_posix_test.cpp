@@ -53,7 +53,8 @@ TEST_F(TableCliSaveTest, AReadOnlyTableIsRefusedWithError10AndStatus1) {
     ASSERT_EQ(chmod(ENEMY_FILE_NAME, 0444), 0);
     const ProgramRun r = run_table("import m.csv", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): Permission denied\n");
+    EXPECT_EQ(r.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): the file could not be opened for "
+                     "writing: Permission denied\n");
     EXPECT_TRUE(table_is(before_));
     EXPECT_FALSE(journal_left());
 }

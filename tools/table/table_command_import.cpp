@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/whole_file.h"
-#include "tools/printable.h"
+#include "data/printable.h"
 #include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
 #include "tools/table/table_commands.h"

@@ -1,6 +1,6 @@
 #include "tools/table/table_command_load.h"
 
-#include "tools/printable.h"
+#include "data/printable.h"
 #include "tools/table/table_command_report.h"
 
 namespace {

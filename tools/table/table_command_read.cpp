@@ -4,7 +4,7 @@
 
 #include "platform/path_facts.h"
 #include "platform/whole_file.h"
-#include "tools/printable.h"
+#include "data/printable.h"
 #include "tools/table/table_check.h"
 #include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
@@ -75,7 +75,7 @@ int table_command_check(const std::string& table, std::ostream& out, std::ostrea
     if (!file) {
         // A short file is still described: how short it is is what the reader wants to know.
         const PathFacts named = platform_path_facts(table);
-        if (status == 6 && named.error == 0) out << table_check_size(static_cast<uint64_t>(named.size)) << "\n";
+        if (status == ENEMY_FILE_EXIT_INCOMPLETE && named.error == 0) out << table_check_size(static_cast<uint64_t>(named.size)) << "\n";
         return TABLE_EXIT_TROUBLE;
     }
     std::vector<std::string> findings = table_check_records(file->table);

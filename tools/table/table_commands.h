@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tools/table/table_export.h"
+#include "tools/table/table_file.h"  // TABLE_EXIT_TROUBLE
 
 int table_command_list(const std::string& table, int level, std::ostream& out, std::ostream& err);
 // An empty `output` or "-" is standard output; without a format, a name ending in .json
@@ -31,5 +32,3 @@ int table_command_check(const std::string& table, std::ostream& out, std::ostrea
 // when the table cannot be written (error 0010 when it cannot be opened at all).
 int table_command_recover(const std::string& table, std::ostream& out, std::ostream& err);
 
-// The exit statuses above that are not the editor's.
-inline constexpr int TABLE_EXIT_TROUBLE = 2;

@@ -25,6 +25,8 @@ struct TableFile {
 // (the file is no longer the one that was read); or the tool's own TABLE_FILE_IN_USE (an
 // editor holds the table). With the message to show, without the program's name.
 inline constexpr int TABLE_FILE_IN_USE = -2;
+// The exit status of every trouble that is not the editor's error 10 or 15.
+inline constexpr int TABLE_EXIT_TROUBLE = 2;
 struct TableStatus {
     int error = ENEMY_FILE_OK;
     std::string message;

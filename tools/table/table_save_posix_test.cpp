@@ -68,16 +68,16 @@ TEST_F(TableSaveTest, NeverWritesOverATableThatChangedOrWasReplaced) {
              Bytes now = read_file("t");
              now[100] ^= 1;
              write_file("t", now);
-         }, "the table was changed after it was read; nothing was written"},
+         }, "the file changed since it was loaded; nothing was written"},
         {"renamed over", [] {
              write_file("u", read_file("t"));
              std::filesystem::rename("u", "t");
-         }, "the file was replaced after it was read; nothing was written"},
+         }, "the file was replaced by another one; nothing was written"},
         {"a symlink to another file", [] {
              write_file("other", read_file("t"));
              std::filesystem::remove("t");
              std::filesystem::create_symlink("other", "t");
-         }, "the file was replaced after it was read; nothing was written"},
+         }, "the file was replaced by another one; nothing was written"},
     };
     for (const Interference& c : cases) {
         std::filesystem::remove("t");
@@ -103,7 +103,7 @@ TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
         if (access("t", W_OK) == 0) return 77;  // permission bits do not bind this user
         if (table_file_load("t", &loaded_, EnemyOpenMode::edit).error != ENEMY_FILE_OK) return 98;
         const TableStatus status = table_file_save(&loaded_, *changed_);
-        return status.message == OPEN_ERROR + std::string("Permission denied") ? table_status_exit(status) : 99;
+        return status.message == OPEN_ERROR + std::string("the file could not be opened for writing: Permission denied") ? table_status_exit(status) : 99;
     }, true);
     if (code == 77) GTEST_SKIP() << "permission bits do not bind here";
     EXPECT_EQ(code, 1);

@@ -1,4 +1,4 @@
-#include "tools/printable.h"
+#include "data/printable.h"
 
 std::string printable_ascii(std::string_view text) {
     std::string shown(text);
