@@ -1,11 +1,12 @@
 // vesk-table's imports of files built to exhaust memory, each under the 16 MiB input cap: a
 // JSON file of 8 MiB of '[' then 8 MiB of ']', CSV files of 8 million lines of "1" and of one
-// line of 8 million fields. The real program refuses each with its place, leaves the table as
-// it was, and never comes near the gigabytes a reader building every array, row or field would
-// take. Its peak memory is read from wait4's account of the child, which holds with or without
-// AddressSanitizer; an address-space limit as `ulimit -v 300000` sets is added where the build
-// has none (AddressSanitizer reserves terabytes of it at the start, and would fail to start
-// under it).
+// line of 8 million fields, and a CSV cell of 16 MiB of control bytes. The real program
+// refuses each with its place, leaves the table as it was, and never comes near the gigabytes
+// a reader building every array, row or field would take, nor the message of a cell escaped
+// byte by byte. Its peak memory is read from wait4's account of the child, which holds with
+// or without AddressSanitizer; an address-space limit as `ulimit -v 300000` sets is added
+// where the build has none (AddressSanitizer reserves terabytes of it at the start, and would
+// fail to start under it).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,6 +109,10 @@ struct BombCase {
 };
 
 std::vector<BombCase> bomb_cases() {
+    const std::string header = "record,level,monster,name,strength,gold,weapon,experience,hit_points,death_saying";
+    const size_t cell = (16u << 20) - header.size() - 4;  // the quoted cell, in 16 MiB in all
+    std::string escaped;
+    for (int i = 0; i < 100; ++i) escaped += "\\u{0001}";
     return {
         {"bomb.json", {{"[", 8u << 20}, {"]", 8u << 20}},
          "vesk-table: bomb.json: not JSON: too deeply nested at line 1, column 5: '[' opens level 5 of at most 4 "
@@ -119,6 +124,12 @@ std::vector<BombCase> bomb_cases() {
         {"fields.csv", {{"1,", (8u << 20) - 1}, {"1\n", 1}},
          "vesk-table: fields.csv, line 1: a row of more than 100 fields; an export has 10 columns\n"
          "vesk-table: 1 problem; nothing was changed\n"},
+        {"cell.csv", {{header + "\r\n\"", 1}, {"\x01", cell}, {"\"", 1}},
+         "vesk-table: cell.csv, line 2: the row has 1 fields, the header 10\n"
+         "vesk-table: cell.csv, line 2, column record: \"" + escaped + "\"... (" + std::to_string(cell) +
+             " characters) is not a number; a whole number from -2147483648 to 2147483647 is wanted\n"
+         "vesk-table: cell.csv: records 1 to 131 are missing\n"
+         "vesk-table: 3 problems; nothing was changed\n"},
     };
 }
 

@@ -34,8 +34,8 @@ std::vector<int> read_header(const CsvRow& header, std::vector<ImportProblem>* p
         const int c = column_of(name);
         const std::string where = line + ", column " + std::to_string(i + 1);
         if (c < 0) {
-            problems->push_back({where, "unknown column \"" + table_safe_quote(name) +
-                                            "\"; the columns are " + all_columns()});
+            problems->push_back({where, "unknown column " + table_quote(name) + "; the columns are " +
+                                            all_columns()});
         } else if (seen_at[static_cast<size_t>(c)] != 0) {
             problems->push_back({where, "column " + name + " is also column " +
                                             std::to_string(seen_at[static_cast<size_t>(c)])});

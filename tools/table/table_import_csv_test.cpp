@@ -1,6 +1,6 @@
 // The CSV reader's bounds: a file of far more rows than the table has, or a row of far more
 // fields than an export, stopped with one message at the line where it went past; a file
-// within them read as before.
+// within them read as before, and a cell of megabytes quoted by its start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +89,20 @@ TEST(TableImportCsv, ReadsEveryRowAndColumnUpToTheLimits) {
     const std::string commas = HEADER + "\r\n\"1,2\",1,1,\"a,b,\",1,1,\",\",1,1," + repeat(",", 90) + "\r\n";
     const std::vector<std::string> wide = problems_of(table_read_csv(commas).problems);
     EXPECT_EQ(wide, std::vector<std::string>{"line 2: the row has 100 fields, the header 10"});
+}
+
+// A cell of 16 MiB, every byte needing an escape, is named by its first characters.
+TEST(TableImportCsv, QuotesOnlyTheStartOfAHugeCell) {
+    const auto table = table_of(sample_image());
+    const size_t size = (16u << 20) - HEADER.size() - 4;
+    const std::string text = HEADER + "\r\n\"" + std::string(size, '\x01') + "\"";
+    const ImportChanges changes = table_import_rows(*table, table_read_csv(text));
+    EXPECT_EQ(problems_of(changes.problems),
+              (std::vector<std::string>{
+                  "line 2: the row has 1 fields, the header 10",
+                  "line 2, column record: \"" + repeat("\\u{0001}", 100) + "\"... (" + std::to_string(size) +
+                      " characters) is not a number; a whole number from -2147483648 to 2147483647 is wanted",
+                  ": records 1 to 131 are missing"}));
 }
 
 }  // namespace
