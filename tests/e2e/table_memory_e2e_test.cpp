@@ -1,15 +1,18 @@
-// vesk-table's import of a JSON file built to exhaust memory, 8 MiB of '[' then 8 MiB of ']'
-// (under the 16 MiB input cap): the real program refuses it with the place of the first
-// bracket too deep, leaves the table as it was, and never comes near the gigabyte a parser
-// building each array would take. Its peak memory is read from wait4's account of the child,
-// which holds with or without AddressSanitizer; an address-space limit as `ulimit -v 300000`
-// sets is added where the build has none (AddressSanitizer reserves terabytes of it at the
-// start, and would fail to start under it).
+// vesk-table's imports of files built to exhaust memory, each under the 16 MiB input cap: a
+// JSON file of 8 MiB of '[' then 8 MiB of ']', CSV files of 8 million lines of "1" and of one
+// line of 8 million fields, and a CSV cell of 16 MiB of control bytes. The real program
+// refuses each with its place, leaves the table as it was, and never comes near the gigabytes
+// a reader building every array, row or field would take, nor the message of a cell escaped
+// byte by byte. Its peak memory is read from wait4's account of the child, which holds with
+// or without AddressSanitizer; an address-space limit as `ulimit -v 300000` sets is added
+// where the build has none (AddressSanitizer reserves terabytes of it at the start, and would
+// fail to start under it).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,15 +40,27 @@ constexpr bool ADDRESS_SANITIZER = false;
 constexpr rlim_t ADDRESS_SPACE_LIMIT = 300000 * 1024;  // ulimit -v 300000
 constexpr long PEAK_LIMIT_KB = 200 * 1024;
 
+// A run of `times` copies of `unit` in a file.
+struct Piece {
+    std::string unit;
+    size_t times;
+};
+
 // Written a block at a time, so that the test itself never holds the 16 MiB: a child forked
 // from it starts with its memory, and wait4 would count that as the program's.
-void write_bracket_bomb(const std::string& path, size_t half) {
+void write_pieces(const std::string& path, const std::vector<Piece>& pieces) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
-    for (const char bracket : {'[', ']'}) {
-        const std::string block(64 * 1024, bracket);
-        for (size_t written = 0; written < half; written += block.size())
-            ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), out), block.size());
+    for (const Piece& piece : pieces) {
+        const size_t per_block = std::max<size_t>(1, 64 * 1024 / piece.unit.size());
+        std::string block;
+        for (size_t i = 0; i < per_block; ++i) block += piece.unit;
+        for (size_t left = piece.times; left > 0;) {
+            const size_t units = std::min(left, per_block);
+            const size_t bytes = units * piece.unit.size();
+            ASSERT_EQ(std::fwrite(block.data(), 1, bytes, out), bytes);
+            left -= units;
+        }
     }
     ASSERT_EQ(std::fclose(out), 0);
 }
@@ -87,22 +102,53 @@ MeasuredRun run_measured(const TableFolder& folder, std::vector<std::string> arg
     return run;
 }
 
-TEST(TableMemory, ABracketBombIsRefusedByItsPlaceInLittleMemory) {
-    TableFolder folder;
-    const std::string table = sample_file_bytes();
-    write_file(folder.table(), table);
-    write_bracket_bomb(folder.path() + "/bomb.json", 8u << 20);
+struct BombCase {
+    const char* file;
+    std::vector<Piece> pieces;
+    std::string err;  // what vesk-table says
+};
 
-    const MeasuredRun run = run_measured(folder, {"import", "bomb.json", "VENEMY.DAT"});
-    const std::string err = read_file(folder.path() + "/err.txt");
-    EXPECT_TRUE(run.status.exited && run.status.code == 2) << describe(run.status) << err;
-    EXPECT_EQ(err, "vesk-table: bomb.json: not JSON: too deeply nested at line 1, column 5: '[' opens level 5 "
-                   "of at most 4 (an export is an array of objects, 2 levels)\n"
-                   "vesk-table: 1 problem; nothing was changed\n");
-    EXPECT_EQ(read_file(folder.path() + "/out.txt"), "");
-    EXPECT_LT(run.peak_kb, PEAK_LIMIT_KB) << "peak resident set, KiB";
-    EXPECT_EQ(read_file(folder.table()), table);
-    EXPECT_TRUE(folder.no_journal());
+std::vector<BombCase> bomb_cases() {
+    const std::string header = "record,level,monster,name,strength,gold,weapon,experience,hit_points,death_saying";
+    const size_t cell = (16u << 20) - header.size() - 4;  // the quoted cell, in 16 MiB in all
+    std::string escaped;
+    for (int i = 0; i < 100; ++i) escaped += "\\u{0001}";
+    return {
+        {"bomb.json", {{"[", 8u << 20}, {"]", 8u << 20}},
+         "vesk-table: bomb.json: not JSON: too deeply nested at line 1, column 5: '[' opens level 5 of at most 4 "
+         "(an export is an array of objects, 2 levels)\n"
+         "vesk-table: 1 problem; nothing was changed\n"},
+        {"rows.csv", {{"1\n", 8u << 20}},
+         "vesk-table: rows.csv, line 1001: more than 1000 rows; the table has 131 records\n"
+         "vesk-table: 1 problem; nothing was changed\n"},
+        {"fields.csv", {{"1,", (8u << 20) - 1}, {"1\n", 1}},
+         "vesk-table: fields.csv, line 1: a row of more than 100 fields; an export has 10 columns\n"
+         "vesk-table: 1 problem; nothing was changed\n"},
+        {"cell.csv", {{header + "\r\n\"", 1}, {"\x01", cell}, {"\"", 1}},
+         "vesk-table: cell.csv, line 2: the row has 1 fields, the header 10\n"
+         "vesk-table: cell.csv, line 2, column record: \"" + escaped + "\"... (" + std::to_string(cell) +
+             " characters) is not a number; a whole number from -2147483648 to 2147483647 is wanted\n"
+         "vesk-table: cell.csv: records 1 to 131 are missing\n"
+         "vesk-table: 3 problems; nothing was changed\n"},
+    };
+}
+
+TEST(TableMemory, AnImportBuiltToExhaustMemoryIsRefusedByItsPlaceInLittleMemory) {
+    for (const BombCase& c : bomb_cases()) {
+        TableFolder folder;
+        const std::string table = sample_file_bytes();
+        write_file(folder.table(), table);
+        write_pieces(folder.path() + "/" + c.file, c.pieces);
+
+        const MeasuredRun run = run_measured(folder, {"import", c.file, "VENEMY.DAT"});
+        const std::string err = read_file(folder.path() + "/err.txt");
+        EXPECT_TRUE(run.status.exited && run.status.code == 2) << c.file << ": " << describe(run.status) << err;
+        EXPECT_EQ(err, c.err) << c.file;
+        EXPECT_EQ(read_file(folder.path() + "/out.txt"), "") << c.file;
+        EXPECT_LT(run.peak_kb, PEAK_LIMIT_KB) << c.file << ": peak resident set, KiB";
+        EXPECT_EQ(read_file(folder.table()), table) << c.file;
+        EXPECT_TRUE(folder.no_journal()) << c.file;
+    }
 }
 
 }  // namespace

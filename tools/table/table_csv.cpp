@@ -74,9 +74,32 @@ bool needs_quotes(const std::string& field) {
     return !field.empty() && (field.front() == ' ' || field.back() == ' ');
 }
 
+// Pre: the reader stands at the start of a row, not on a line end. Reads the row and the line
+// end after it, or stops at a malformed field or before a field past the limit.
+bool read_row(Reader* r, size_t field_limit, CsvRow* row, CsvError* error) {
+    for (;;) {
+        std::string field;
+        const bool ok = !r->at_end() && r->peek() == '"' ? read_quoted(r, &field, error)
+                                                         : read_plain(r, &field, error);
+        if (!ok) return false;
+        row->fields.push_back(std::move(field));
+        if (r->at_end()) return true;
+        if (r->peek() != ',') {
+            r->skip_line_end();
+            return true;
+        }
+        if (row->fields.size() >= field_limit) {
+            *error = {row->line, "a row of more than " + std::to_string(field_limit) + " fields",
+                      CsvStop::too_many_fields};
+            return false;
+        }
+        ++r->pos;
+    }
+}
+
 }  // namespace
 
-bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error) {
+bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error, CsvLimits limits) {
     rows->clear();
     Reader r{text};
     while (!r.at_end()) {
@@ -84,21 +107,12 @@ bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error)
             r.skip_line_end();
             continue;
         }
-        CsvRow row{r.line, {}};
-        for (;;) {
-            std::string field;
-            const bool ok = !r.at_end() && r.peek() == '"' ? read_quoted(&r, &field, error)
-                                                           : read_plain(&r, &field, error);
-            if (!ok) return false;
-            row.fields.push_back(std::move(field));
-            if (r.at_end()) break;
-            if (r.peek() == ',') {
-                ++r.pos;
-                continue;
-            }
-            r.skip_line_end();
-            break;
+        if (rows->size() >= limits.rows) {
+            *error = {r.line, "more than " + std::to_string(limits.rows) + " rows", CsvStop::too_many_rows};
+            return false;
         }
+        CsvRow row{r.line, {}};
+        if (!read_row(&r, limits.fields, &row, error)) return false;
         rows->push_back(std::move(row));
     }
     return true;

@@ -4,6 +4,8 @@
 // last record without a line end; the writer ends every record with CRLF.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +15,29 @@ struct CsvRow {
     std::vector<std::string> fields;
 };
 
+// Why the reader stopped: text that is not CSV, or a limit the caller set.
+enum class CsvStop { malformed, too_many_rows, too_many_fields };
+
 struct CsvError {
     int line;
     std::string what;
+    CsvStop stop = CsvStop::malformed;
+};
+
+// How much the reader takes: rows in all (empty lines are none) and fields in any one row
+// (quoted commas and line ends are none). It stops at the first row or field past them,
+// before reading it, so that a file of millions of tiny rows or fields costs nothing more
+// than the ones within.
+struct CsvLimits {
+    size_t rows = SIZE_MAX;
+    size_t fields = SIZE_MAX;
 };
 
 // Splits the text into rows; empty lines between rows are skipped. False, with the first
-// error, when the text is not well-formed CSV (a quote left open, a stray quote).
-bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error);
+// error, when the text is not well-formed CSV (a quote left open, a stray quote) or goes past
+// a limit; the error's line is where the row past it begins ("more than 1000 rows", "a row
+// of more than 100 fields").
+bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error, CsvLimits limits = {});
 
 // One record, quoted where it needs to be, ending in CRLF.
 std::string csv_write_row(const std::vector<std::string>& fields);

@@ -59,7 +59,50 @@ TEST(TableCsv, RefusesMalformedQuotingWithItsLine) {
         CsvError error;
         EXPECT_FALSE(csv_read(c.text, &rows, &error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_EQ(error.stop, CsvStop::malformed) << c.text;
         EXPECT_TRUE(error.what.starts_with(c.starts)) << error.what;
+    }
+}
+
+struct LimitCase {
+    const char* name;
+    std::string text;
+    int line;  // of the error, 0 when the text reads
+    CsvStop stop;
+    const char* what;
+};
+
+// Limits of 3 rows and 3 fields: rows and fields are counted as CSV has them, and the first
+// past a limit stops the reader before it is read (a malformed field after it goes unseen).
+TEST(TableCsv, StopsAtTheFirstRowOrFieldPastItsLimits) {
+    constexpr CsvStop rows = CsvStop::too_many_rows, fields = CsvStop::too_many_fields;
+    const char* const more_rows = "more than 3 rows";
+    const char* const more_fields = "a row of more than 3 fields";
+    const LimitCase cases[] = {
+        {"rows at the limit", "a\r\nb\r\nc\r\n", 0, rows, ""},
+        {"a row past it", "a\r\nb\r\nc\r\nd", 4, rows, more_rows},
+        {"empty lines are no rows", "\n\na\n\nb\r\n\r\nc\n\n\n", 0, rows, ""},
+        {"counted past empty lines", "a\n\nb\n\nc\n\nd\n", 7, rows, more_rows},
+        {"quoted line ends are no rows", "\"1\n2\r\n3\",x\nb\rc\n", 0, rows, ""},
+        {"lines counted in quotes", "\"1\n2\r\n3\",x\nb\rc\nd", 6, rows, more_rows},
+        {"the row past unread", "a\nb\nc\n\"open", 4, rows, more_rows},
+        {"fields at the limit", "a,b,c\r\n", 0, fields, ""},
+        {"a field past it", "a,b,c,d\r\n", 1, fields, more_fields},
+        {"an empty field past it", "a,b,c,\r\n", 1, fields, more_fields},
+        {"quoted commas are no fields", "\"a,b\",\",c,\",d\r\n", 0, fields, ""},
+        {"the line of the row", "a\r\nb\r\nc,d,e,f\r\n", 3, fields, more_fields},
+        {"a row over quoted lines", "\"x\ny\",b,c,d", 1, fields, more_fields},
+        {"the field past unread", "a,b,c,\"open", 1, fields, more_fields},
+    };
+    for (const LimitCase& c : cases) {
+        std::vector<CsvRow> read;
+        CsvError error;
+        const bool ok = csv_read(c.text, &read, &error, {3, 3});
+        EXPECT_EQ(ok, c.line == 0) << c.name << ": " << error.what;
+        if (ok) continue;
+        EXPECT_EQ(error.line, c.line) << c.name;
+        EXPECT_EQ(error.stop, c.stop) << c.name;
+        EXPECT_EQ(error.what, c.what) << c.name;
     }
 }
 

@@ -33,6 +33,15 @@ struct ImportRows {
 // The text without a leading UTF-8 byte-order mark.
 std::string_view table_strip_bom(std::string_view text);
 
+// How much of a CSV file the import reads: far more than an export (a header and 131 rows of
+// 10 fields) or a hand edit of one makes, so that a file with every record a few times over,
+// or a few columns too many, still gets a message for each; and little enough that no file
+// under the 16 MiB input cap makes the reader build millions of rows or fields (8 million
+// lines of "1" would take gigabytes as rows). Rows count the header; the first row or field
+// past a limit is refused by its line, and nothing after it is read.
+inline constexpr int CSV_ROW_LIMIT = 1000;
+inline constexpr int CSV_FIELD_LIMIT = 100;  // in any one row
+
 ImportRows table_read_csv(std::string_view text);
 ImportRows table_read_json(std::string_view text);
 // The format a file of that name holds: .json or .csv (in any case), else by its first

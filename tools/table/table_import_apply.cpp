@@ -21,8 +21,8 @@ std::optional<int32_t> number_cell(const ImportRow& row, int c, std::vector<Impo
     switch (table_parse_number(*row.cells[i], &value)) {
     case NumberParse::ok: return value;
     case NumberParse::not_a_number:
-        problems->push_back({row.cell_where[i], "\"" + table_safe_quote(*row.cells[i]) +
-                                                    "\" is not a number; " + RANGE_TEXT + " is wanted"});
+        problems->push_back({row.cell_where[i], table_quote(*row.cells[i]) + " is not a number; " +
+                                                    RANGE_TEXT + " is wanted"});
         break;
     case NumberParse::out_of_range:
         problems->push_back({row.cell_where[i], *row.cells[i] + " is out of the signed 32-bit range; " +

@@ -1,4 +1,5 @@
-// The CSV reader of the import: a header row naming each column once, then one row per record.
+// The CSV reader of the import: a header row naming each column once, then one row per record;
+// a file of far more rows or fields than an export refused at the first past the limit.
 #include <string>
 
 #include "tools/table/table_csv.h"
@@ -33,8 +34,8 @@ std::vector<int> read_header(const CsvRow& header, std::vector<ImportProblem>* p
         const int c = column_of(name);
         const std::string where = line + ", column " + std::to_string(i + 1);
         if (c < 0) {
-            problems->push_back({where, "unknown column \"" + table_safe_quote(name) +
-                                            "\"; the columns are " + all_columns()});
+            problems->push_back({where, "unknown column " + table_quote(name) + "; the columns are " +
+                                            all_columns()});
         } else if (seen_at[static_cast<size_t>(c)] != 0) {
             problems->push_back({where, "column " + name + " is also column " +
                                             std::to_string(seen_at[static_cast<size_t>(c)])});
@@ -64,14 +65,24 @@ ImportRow read_row(const CsvRow& row, const std::vector<int>& columns,
     return out;
 }
 
+// What a limit's message adds: what an export has.
+std::string past_limit_note(CsvStop stop) {
+    switch (stop) {
+    case CsvStop::too_many_rows: return "; the table has " + std::to_string(ENEMY_RECORD_COUNT) + " records";
+    case CsvStop::too_many_fields: return "; an export has " + std::to_string(TABLE_COLUMN_COUNT) + " columns";
+    case CsvStop::malformed: break;
+    }
+    return "";
+}
+
 }  // namespace
 
 ImportRows table_read_csv(std::string_view text) {
     ImportRows result;
     std::vector<CsvRow> rows;
     CsvError error;
-    if (!csv_read(table_strip_bom(text), &rows, &error)) {
-        result.problems.push_back({"line " + std::to_string(error.line), error.what});
+    if (!csv_read(table_strip_bom(text), &rows, &error, {CSV_ROW_LIMIT, CSV_FIELD_LIMIT})) {
+        result.problems.push_back({"line " + std::to_string(error.line), error.what + past_limit_note(error.stop)});
         return result;
     }
     if (rows.empty()) {

@@ -21,6 +21,17 @@ std::string code_point_name(char32_t cp) {
 
 bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
+// The bytes of the first `count` characters (an invalid byte counts as one).
+size_t utf8_prefix_size(std::string_view utf8, int count) {
+    size_t pos = 0;
+    for (int i = 0; i < count && pos < utf8.size(); ++i) {
+        char32_t cp = 0;
+        const int length = utf8_decode(utf8, pos, &cp);
+        pos += length > 0 ? static_cast<size_t>(length) : 1;
+    }
+    return pos;
+}
+
 }  // namespace
 
 std::string table_text_to_utf8(std::string_view cp437) {
@@ -88,4 +99,13 @@ std::string table_safe_quote(std::string_view text) {
         pos += static_cast<size_t>(length);
     }
     return out;
+}
+
+std::string table_quote(std::string_view text) {
+    const size_t shown = utf8_prefix_size(text, TABLE_QUOTE_LIMIT);
+    std::string quoted = "\"";
+    quoted += table_safe_quote(text.substr(0, shown));
+    quoted += '"';
+    if (shown < text.size()) quoted += "... (" + std::to_string(table_utf8_length(text)) + " characters)";
+    return quoted;
 }

@@ -21,3 +21,11 @@ int table_utf8_length(std::string_view utf8);
 // Outside text (a CSV value, a JSON key) made safe to quote in a message: valid UTF-8 stays,
 // control characters and bytes that are not UTF-8 are written as \xNN or \u{NNNN}.
 std::string table_safe_quote(std::string_view text);
+
+// Outside text in double quotes for a message, made safe as table_safe_quote does. A text of
+// more than TABLE_QUOTE_LIMIT characters is quoted by its first ones, then "..." and its length
+// ("\"abc\"... (5000 characters)"): any text a field holds (100 characters at most) is quoted
+// whole, while a cell of megabytes, 8 times as large once every byte is escaped, does not make
+// a message far larger than the file it came from.
+inline constexpr int TABLE_QUOTE_LIMIT = 100;
+std::string table_quote(std::string_view text);

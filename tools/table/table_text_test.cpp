@@ -60,6 +60,35 @@ TEST(TableText, SafeQuoteEscapesWhatWouldActOnATerminal) {
     EXPECT_EQ(table_safe_quote("\xE2\x80\xAE" "txt"), "\\u{202E}txt");
 }
 
+std::string repeat(const std::string& s, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+struct QuoteCase {
+    const char* name;
+    std::string text;
+    std::string quoted;
+};
+
+// Any text a field holds is quoted whole; a longer one by its first 100 characters (never
+// half of one) and its length, escaped as ever.
+TEST(TableText, QuotesAtMostAHundredCharactersOfAText) {
+    const std::string hundred(100, 'a'), smiles = repeat("☺", 100), escapes = repeat("\\u{0001}", 100);
+    const QuoteCase cases[] = {
+        {"short", "six", "\"six\""},
+        {"empty", "", "\"\""},
+        {"at the limit", hundred, "\"" + hundred + "\""},
+        {"one past", hundred + "b", "\"" + hundred + "\"... (101 characters)"},
+        {"cut between characters", repeat("☺", 101), "\"" + smiles + "\"... (101 characters)"},
+        {"escapes kept", repeat("\x01", 150), "\"" + escapes + "\"... (150 characters)"},
+        {"an invalid byte is one character", std::string(99, 'a') + "\xFF\xFFz",
+         "\"" + std::string(99, 'a') + "\\xFF\"... (102 characters)"},
+    };
+    for (const QuoteCase& c : cases) EXPECT_EQ(table_quote(c.text), c.quoted) << c.name;
+}
+
 struct NumberCase {
     const char* text;
     NumberParse result;
