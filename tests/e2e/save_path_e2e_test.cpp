@@ -121,7 +121,7 @@ struct FailedSaveCase {
 const FailedSaveCase FAILED_SAVES[] = {
     {"ReadOnly", true, "", "vesk-edit: VENEMY.DAT: not saved: the file could not be opened for writing", 1},
     {"FileSizeLimit", false, "trap - XFSZ; ulimit -f 10",
-     "not saved: the journal could not be written: File too large", 6},
+     "vesk-edit: VENEMY.DAT: not saved: the journal could not be written", 6},
 };
 
 class FailedSaveThenNo : public testing::TestWithParam<FailedSaveCase> {};
