@@ -16,7 +16,10 @@
 # tests.
 BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev strace \
+# libFuzzer's runtime through Debian's package for the default clang, whatever its version.
+FUZZ_PACKAGES := clang libclang-rt-dev
+BENCH_PACKAGES := libvterm-dev
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -28,7 +31,7 @@ PORTABLE := build/portable
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps check-deps windows-deps clean install fuzz fuzz-build bench windows \
+.PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps clean install fuzz fuzz-build bench windows \
         portable-check screenshots
 
 all: deps
@@ -66,7 +69,7 @@ windows: windows-deps
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 # libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
-fuzz-build: check-deps
+fuzz-build: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF \
 	      -DVESK_SANITIZE=ON -DVESK_FUZZ=ON -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(CURDIR)/$(FUZZ)/fuzzers
 	cmake --build $(FUZZ) -j $(JOBS)
@@ -81,7 +84,7 @@ fuzz: fuzz-build
 
 # Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
 # in a tree of its own, as the release build leaves the benchmark out.
-bench: check-deps
+bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit
@@ -118,6 +121,12 @@ check-deps:
 
 windows-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(WINDOWS_PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+
+bench-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
 
 clean:
 	rm -rf build
