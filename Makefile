@@ -31,7 +31,7 @@ PORTABLE := build/portable
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps clean install fuzz fuzz-build bench windows \
+.PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps clean install uninstall fuzz fuzz-build bench windows \
         portable-check screenshots
 
 all: deps
@@ -95,8 +95,16 @@ screenshots: check-deps
 	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
 	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages and shell
+# completions; make uninstall removes just what the last install put in place (its manifest).
+PREFIX ?= /usr/local
 install: all
-	cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f; do rm -fv "$$f"; done < $(BUILD)/install_manifest.txt
+	@rm -f $(BUILD)/install_manifest.txt
 
 # Installs what is missing as root; otherwise says the one line to run.
 define install_missing

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "vesk_version.h"
+
 #include "data/enemy_file.h"
 #include "data/printable.h"
 #include "platform/path_facts.h"
@@ -19,9 +21,11 @@ const char* const EDITOR_USAGE =
     "\n"
     "On the main screen F1 lists the keys. Exit status: 1 after a normal end or when the\n"
     "table cannot be opened, 6 when it cannot be read or written whole, 2 for a bad\n"
-    "command line or terminal. A sample table to try: vesk-make-sample VENEMY.DAT\n";
+    "command line or terminal. A script tells a save by the line \"vesk-edit: saved TABLE\"\n"
+    "on standard output; a save that failed and was left says why on standard error.\n"
+    "A sample table to try: vesk-make-sample VENEMY.DAT\n";
 
-const char* const EDITOR_VERSION_LINE = "vesk-edit 1.0\n";
+const char* const EDITOR_VERSION_LINE = "vesk-edit " VESK_VERSION "\n";
 
 namespace {
 
@@ -76,12 +80,12 @@ CommandChoice editor_read_command_line(int argc, char** argv) {
                 continue;
             }
             if (a.size() > 1 && a[0] == '-')
-                return refused("unknown option '" + printable_ascii(argument) + "'");
+                return refused("unknown option '" + printable_text(argument) + "'");
         }
         if (a.empty()) continue;  // an empty word, as an unset shell variable gives
         if (!table.empty())
-            return refused("one table at a time: '" + printable_ascii(table) + "' and '" +
-                           printable_ascii(argument) + "' given");
+            return refused("one table at a time: '" + printable_text(table) + "' and '" +
+                           printable_text(argument) + "' given");
         table = argument;
     }
     if (table.empty())

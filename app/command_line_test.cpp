@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "vesk_version.h"
 #include "app/command_line.h"
 #include "app/editor_test_util.h"
 
@@ -72,7 +73,7 @@ TEST(EditorCommandLine, HelpAndVersionWinWhereverTheyStand) {
     CommandLine version({"--version"});
     EXPECT_EQ(editor_read_command_line(version.argc(), version.argv()).action,
               CommandAction::version);
-    EXPECT_EQ(std::string(EDITOR_VERSION_LINE), "vesk-edit 1.0\n");
+    EXPECT_EQ(std::string(EDITOR_VERSION_LINE), "vesk-edit " VESK_VERSION "\n");
     EXPECT_NE(std::string(EDITOR_USAGE).find("--no-effects"), std::string::npos);
 }
 
@@ -87,7 +88,7 @@ TEST(EditorCommandLine, RefusesUnknownOptionsAndASecondTableInOneLine) {
         {{"-x"}, "vesk-edit: unknown option '-x'; try 'vesk-edit --help'\n"},
         {{"--N"}, "vesk-edit: unknown option '--N'; try 'vesk-edit --help'\n"},
         {{"x.dat", "-q"}, "vesk-edit: unknown option '-q'; try 'vesk-edit --help'\n"},
-        {{"--\x1b[2J"}, "vesk-edit: unknown option '--?[2J'; try 'vesk-edit --help'\n"},
+        {{"--\x1b[2J"}, "vesk-edit: unknown option '--\\x1b[2J'; try 'vesk-edit --help'\n"},
         {{"a.dat", "b.dat"},
          "vesk-edit: one table at a time: 'a.dat' and 'b.dat' given; try 'vesk-edit --help'\n"},
     };

@@ -2,11 +2,12 @@
 #include "app/outcome_lines.h"
 
 #include "app/command_line.h"
+#include "platform/path_facts.h"
 
 namespace {
 
 std::string prefixed(const std::string& path, const std::string& what) {
-    return "vesk-edit: " + printable_ascii(path) + ": " + what + "\n";
+    return "vesk-edit: " + printable_text(path) + ": " + what + "\n";
 }
 
 // A file shorter than the table: how long it was at the load and how long the table is.
@@ -17,14 +18,35 @@ std::string short_reason(int64_t file_size) {
            " bytes, the table needs " + needed;
 }
 
+// The folder a path names its file in; empty for the current folder.
+std::string folder_of(const std::string& path) {
+#ifdef _WIN32
+    const size_t slash = path.find_last_of("/\\");
+#else
+    const size_t slash = path.find_last_of('/');
+#endif
+    return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A command to paste that makes a sample table at `path`, its folder first when there is none.
+std::string sample_command(const std::string& path) {
+    const std::string make = "vesk-make-sample " + shell_word(path);
+    const std::string folder = folder_of(path);
+    if (folder.empty() || platform_path_facts(folder).kind != PathKind::missing) return make;
+#ifdef _WIN32
+    return "mkdir " + shell_word(folder) + " && " + make;  // cmd's mkdir makes the folders above too
+#else
+    return "mkdir -p " + shell_word(folder) + " && " + make;
+#endif
+}
+
 std::string load_failure(const EditorOutcome& o) {
     const EnemyFileError& e = o.error;
     const EnemyFailureWords words = enemy_file_describe_failure(e, EnemyFailureWhen::load, o.journal);
     if (e.line == ENEMY_FILE_OPEN_ERROR) {
         std::string lines = prefixed(o.table_path, enemy_failure_text(words));
         if (e.operation == EnemyFileOperation::open && e.system_error == ENOENT)
-            lines += "vesk-edit: make a sample table with: vesk-make-sample " +
-                     printable_ascii(o.table_path) + "\n";
+            lines += "vesk-edit: make a sample table with: " + sample_command(o.table_path) + "\n";
         return lines;
     }
     if (words.reason.empty()) return prefixed(o.table_path, short_reason(o.file_size));
@@ -47,7 +69,7 @@ OutcomeLines editor_outcome_lines(const EditorOutcome& outcome) {
     case TableOutcome::untouched: break;
     case TableOutcome::load_failed: lines.err += load_failure(outcome); break;
     case TableOutcome::saved:
-        lines.out = "vesk-edit: saved " + printable_ascii(outcome.table_path) + "\n";
+        lines.out = "vesk-edit: saved " + printable_text(outcome.table_path) + "\n";
         break;
     case TableOutcome::save_failed: lines.err += save_failure(outcome); break;
     }

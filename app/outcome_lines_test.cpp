@@ -40,9 +40,16 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
     const ReasonCase cases[] = {
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EACCES}, "/home/op/VENEMY.DAT",
          "vesk-edit: /home/op/VENEMY.DAT: Permission denied\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "x/VENEMY.DAT",
-         "vesk-edit: x/VENEMY.DAT: No such file or directory\n"
-         "vesk-edit: make a sample table with: vesk-make-sample x/VENEMY.DAT\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "/tmp/VENEMY.DAT",
+         "vesk-edit: /tmp/VENEMY.DAT: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample /tmp/VENEMY.DAT\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "no such folder/VENEMY.DAT",
+         "vesk-edit: no such folder/VENEMY.DAT: No such file or directory\n"
+         "vesk-edit: make a sample table with: mkdir -p 'no such folder' && vesk-make-sample "
+         "'no such folder/VENEMY.DAT'\n"},
+        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "N\xC3\xB6pe",
+         "vesk-edit: N\xC3\xB6pe: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample N\xC3\xB6pe\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::file_type, 0}, "dir",
          "vesk-edit: dir: not a regular file\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, EIO}, "VENEMY.DAT",
@@ -54,8 +61,8 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
         {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::write, ENOSPC}, "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: not saved: the table could not be written: No space left on device\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "\x1b[2J.dat",
-         "vesk-edit: ?[2J.dat: No such file or directory\n"
-         "vesk-edit: make a sample table with: vesk-make-sample ?[2J.dat\n"},
+         "vesk-edit: \\x1b[2J.dat: No such file or directory\n"
+         "vesk-edit: make a sample table with: vesk-make-sample '\\x1b[2J.dat'\n"},
     };
     for (const ReasonCase& c : cases) {
         const OutcomeLines lines = editor_outcome_lines(outcome(c.table, c.error, c.path));

@@ -32,15 +32,15 @@ std::string enemy_journal_left_words(const EnemyJournalLeft& left) {
 namespace {
 
 std::string left_note(const EnemyJournalLeft& left) {
-    const std::string line = printable_ascii(left.path) + ": " + enemy_journal_left_words(left);
+    const std::string line = printable_text(left.path) + ": " + enemy_journal_left_words(left);
     return left.reason == EnemyJournalLeftReason::not_removed ? line : line + "; left as it is";
 }
 
 }  // namespace
 
 std::vector<std::string> enemy_file_open_notes(const EnemyFile& file) {
-    const std::string table = printable_ascii(file.path);
-    const std::string journal = printable_ascii(file.recovery.journal);
+    const std::string table = printable_text(file.path);
+    const std::string journal = printable_text(file.recovery.journal);
     std::vector<std::string> notes;
     switch (file.recovery.outcome) {
     case EnemyRecoveryOutcome::nothing: break;
@@ -67,13 +67,13 @@ std::vector<std::string> enemy_file_open_notes(const EnemyFile& file) {
 
 std::string enemy_file_save_note(const EnemyFile& file) {
     if (file.kept_journal.path.empty()) return "";
-    return printable_ascii(file.kept_journal.path) + ": the table is saved, but " + enemy_journal_left_words(file.kept_journal);
+    return printable_text(file.kept_journal.path) + ": the table is saved, but " + enemy_journal_left_words(file.kept_journal);
 }
 
 namespace {
 
 std::string named(const std::string& journal) {
-    return journal.empty() ? "" : " (" + printable_ascii(journal) + ")";
+    return journal.empty() ? "" : " (" + printable_text(journal) + ")";
 }
 
 // What failed, where the reason alone does not say it.

@@ -5,39 +5,59 @@
 #include <string_view>
 
 #include "data/printable.h"
+#include "platform/arguments.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
+#include "vesk_version.h"
 
 namespace {
 
-int usage() {
-    std::fputs("usage: vesk-make-sample [--force] PATH\n"
-               "Writes a monster table of 131 invented monsters to PATH (normally VENEMY.DAT);\n"
-               "an existing file is only replaced with --force.\n",
-               stderr);
-    return 2;
+constexpr int EXIT_USAGE = 2;
+
+constexpr const char* USAGE =
+    "Usage: vesk-make-sample [--force] PATH\n"
+    "Writes a monster table of 131 invented monsters to PATH (normally VENEMY.DAT) to try\n"
+    "vesk-edit on; an existing file is only replaced with --force.\n"
+    "\n"
+    "      --force    replace PATH if it exists\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 written, 1 not written (the reason on standard error), 2 a bad command line.\n";
+
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "vesk-make-sample: %s; try 'vesk-make-sample --help'\n", printable_text(why).c_str());
+    return EXIT_USAGE;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bool force = false;
+int main(int raw_argc, char** raw_argv) {
+    Utf8Arguments arguments(raw_argc, raw_argv);
+    char** argv = arguments.argv();
+    bool force = false, options_end = false;
     const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < arguments.argc(); ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--force")
-            force = true;
-        else if (arg.starts_with("-") || path != nullptr)
-            return usage();
-        else
-            path = argv[i];
+        if (!options_end && (arg == "--help" || arg == "-h")) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (!options_end && arg == "--version") {
+            std::fputs("vesk-make-sample " VESK_VERSION "\n", stdout);
+            return 0;
+        }
+        if (!options_end && arg == "--force") force = true;
+        else if (!options_end && arg == "--") options_end = true;
+        else if (!options_end && arg.starts_with("-") && arg != "-") return refuse("unknown option '" + std::string(arg) + "'");
+        else if (path != nullptr) return refuse("one PATH at a time");
+        else path = argv[i];
     }
-    if (path == nullptr) return usage();
+    if (path == nullptr) return refuse("PATH is required");
 
     auto table = std::make_unique<EnemyTable>();
     sample_fill_table(table.get());
     if (!sample_write_file(*table, path, force)) return 1;
-    std::printf("vesk-make-sample: wrote %d monsters to %s\n", ENEMY_RECORD_COUNT,
-                printable_ascii(path).c_str());
+    std::printf("vesk-make-sample: wrote %d monsters to %s\n", ENEMY_RECORD_COUNT, printable_text(path).c_str());
     return 0;
 }

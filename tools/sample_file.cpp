@@ -10,7 +10,7 @@
 namespace {
 
 void report(const char* what, const char* path, int error) {
-    std::fprintf(stderr, "vesk-make-sample: %s %s: %s\n", what, printable_ascii(path).c_str(),
+    std::fprintf(stderr, "vesk-make-sample: %s %s: %s\n", what, printable_text(path).c_str(),
                  std::strerror(error));
 }
 

@@ -89,15 +89,15 @@ TEST(PrintableAscii, ReplacesEveryByteThatCouldActOnATerminal) {
     } cases[] = {
         {"VENEMY.DAT", "VENEMY.DAT"},
         {"dir with blanks/~x!", "dir with blanks/~x!"},
-        {"a\x1b[2Jb", "a?[2Jb"},
-        {"\n\r\t\b\x7f", "?????"},
-        {"\x9b" "2J", "?2J"},
-        {"\xc2\x9b" "2J", "??2J"},
-        {"\xc3\xa9t\xc3\xa9", "??t??"},
-        {std::string("a\0b", 3), "a?b"},
+        {"a\x1b[2Jb", "a\\x1b[2Jb"},
+        {"\n\r\t\b\x7f", "\\x0a\\x0d\\x09\\x08\\x7f"},
+        {"\x9b" "2J", "\\x9b2J"},
+        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        {std::string("a\0b", 3), "a\\x00b"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(printable_ascii(c.text), c.shown) << c.shown;
+    for (const auto& c : cases) EXPECT_EQ(printable_text(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

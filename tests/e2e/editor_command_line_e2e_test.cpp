@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vesk_version.h"
 #include "data/enemy_file.h"
 #include "testing/piped_run.h"
 #include "testing/wait_result_gtest.h"
@@ -30,7 +31,7 @@ TEST(EditorCommandLine, HelpPrintsTheUsageOnStandardOutputAndEndsWithZero) {
 TEST(EditorCommandLine, VersionPrintsTheNameAndVersion) {
     PipedResult r = run_piped(VESK_EDIT, {"--version"});
     EXPECT_TRUE(r.status.exited && r.status.code == 0) << describe(r.status);
-    EXPECT_EQ(r.out, "vesk-edit 1.0\n");
+    EXPECT_EQ(r.out, "vesk-edit " VESK_VERSION "\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -155,7 +156,7 @@ const FailureCase FAILURES[] = {
      FileKind::missing,
      "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)...",
      {"vesk-edit: nowhere/VENEMY.DAT: No such file or directory",
-      "vesk-edit: make a sample table with: vesk-make-sample nowhere/VENEMY.DAT"},
+      "vesk-edit: make a sample table with: mkdir -p nowhere && vesk-make-sample nowher"},
      1},
     {"NotADirectory",
      {"-N", "VENEMY.DAT/x"},

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "vesk_version.h"
+
 #include "data/enemy_file.h"
 #include "tools/table/table_commands.h"
 #include "tools/table/table_text.h"
@@ -99,6 +101,9 @@ int run(const std::string& name, const Arguments& a, std::ostream& out, std::ost
 int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{DESCRIPTION, "vesk-table"};
     app.footer(FOOTER);
+    app.set_version_flag("--version", "vesk-table " VESK_VERSION);
+    // A path that begins with / is a path on every system, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     Arguments arguments;
     const auto commands = declare(&app, &arguments);
@@ -111,8 +116,11 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e, out, err);
-        return status == 0 ? 0 : TABLE_EXIT_TROUBLE;
+        // The help and the version go to standard output as CLI11 writes them; a refusal is one
+        // line in the program's own voice.
+        if (e.get_exit_code() == 0) return app.exit(e, out, err);
+        err << "vesk-table: " << table_safe_quote(e.what()) << "; try 'vesk-table --help'\n";
+        return TABLE_EXIT_TROUBLE;
     }
     for (const auto& [name, command] : commands)
         if (command->parsed()) return run(name, arguments, out, err);

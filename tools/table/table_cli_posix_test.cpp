@@ -31,14 +31,14 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
     const StatusCase cases[] = {
         {"list", 0, ""},
         {"list --level 12", 0, ""},
-        {"list --level 13", 2, "--level: Value 13 not in range"},
+        {"list --level 13", 2, "vesk-table: --level: Value 13 not in range 1 to 12; try 'vesk-table --help'"},
         {"list missing.dat", 1, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (missing.dat)"},
         {"list .", 1, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (.): not a regular file"},
         {"export short.dat", 6, "vesk-table: ERROR #0015: File Read Error"},
-        {"export --format xml", 2, "--format: xml not in {csv,json}"},
+        {"export --format xml", 2, "vesk-table: --format: xml not in {csv,json}"},
         {"export -o VENEMY.DAT", 2, "vesk-table: will not write the export over the table itself"},
         {"import missing.csv", 2, "vesk-table: cannot read missing.csv: No such file or directory"},
-        {"import", 2, "FILE is required"},
+        {"import", 2, "vesk-table: FILE is required"},
         {"diff VENEMY.DAT VENEMY.DAT", 0, ""},
         {"diff VENEMY.DAT changed.dat", 1, ""},
         {"diff VENEMY.DAT missing.dat", 2, "vesk-table: ERROR #0010"},
@@ -47,7 +47,7 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
         {"check odd.dat", 1, ""},
         {"check short.dat", 2, "vesk-table: ERROR #0015"},
         {"check missing.dat", 2, "vesk-table: ERROR #0010"},
-        {"", 2, "A subcommand is required"},
+        {"", 2, "vesk-table: A subcommand is required"},
         {"frobnicate", 2, "vesk-table: unknown command \"frobnicate\"; the commands are check, diff"},
     };
     for (const StatusCase& c : cases) {

@@ -44,7 +44,7 @@ std::string summary(const ImportChanges& changes) {
 }
 
 void report_problems(const std::string& input, const std::vector<ImportProblem>& problems, std::ostream& err) {
-    const std::string name = printable_ascii(input == "-" ? "standard input" : input);
+    const std::string name = printable_text(input == "-" ? "standard input" : input);
     for (const ImportProblem& p : problems)
         table_report(err, name + (p.where.empty() ? "" : ", " + p.where) + ": " + p.what);
     table_report(err, std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
@@ -58,7 +58,7 @@ int table_command_import(const std::string& input, const std::string& table,
                          std::ostream& err) {
     std::string text;
     if (const int error = read_input(input, &text); error != 0) {
-        const std::string name = printable_ascii(input == "-" ? "standard input" : input);
+        const std::string name = printable_text(input == "-" ? "standard input" : input);
         table_report(err, error == EFBIG ? name + " is over 16 MiB, far more than an export"
                                          : "cannot read " + name + ": " + std::strerror(error));
         return TABLE_EXIT_TROUBLE;
@@ -89,7 +89,7 @@ int table_command_import(const std::string& input, const std::string& table,
         table_report(err, saved.message);
         return table_status_exit(saved);
     }
-    out << "changed " << summary(*changes) << " of " << printable_ascii(table) << "\n";
+    out << "changed " << summary(*changes) << " of " << printable_text(table) << "\n";
     if (const std::string note = table_file_save_note(*file); !note.empty()) table_report(err, note);
     return 0;
 }
@@ -100,11 +100,11 @@ int table_command_recover(const std::string& table, std::ostream& out, std::ostr
     if (!file) return status;
     switch (file->file.recovery.outcome) {
     case EnemyRecoveryOutcome::waiting:
-        table_report(err, printable_ascii(table) + ": cannot put the journal back: the table cannot be written" +
+        table_report(err, printable_text(table) + ": cannot put the journal back: the table cannot be written" +
                               (file->file.not_writable_reason != 0 ? std::string(" (") + std::strerror(file->file.not_writable_reason) + ")" : ""));
         return 1;
     case EnemyRecoveryOutcome::nothing:
-        out << printable_ascii(table) << ": no interrupted save to undo\n";
+        out << printable_text(table) << ": no interrupted save to undo\n";
         return 0;
     default: return 0;  // the open said what it did
     }

@@ -11,7 +11,7 @@ void report_in_use(const TableFile& file, TableUse use, std::ostream& err) {
     const char* what = "; this is the table as last saved, without its unsaved changes";
     if (use == TableUse::dry_run) what = "; the import itself is refused until it ends";
     if (use == TableUse::recover) what = "; its save will find the table changed if a journal was put back";
-    table_report(err, printable_ascii(file.file.path) + ": " + in_use + what);
+    table_report(err, printable_text(file.file.path) + ": " + in_use + what);
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ int table_command_export(const std::string& table, std::optional<TableFormat> fo
         return 0;
     }
     if (is_the_table(output, *file)) {
-        table_report(err, "will not write the export over the table itself (" + printable_ascii(output) + ")");
+        table_report(err, "will not write the export over the table itself (" + printable_text(output) + ")");
         return TABLE_EXIT_TROUBLE;
     }
     if (const int error = platform_write_whole_file(output, text); error != 0) {
-        table_report(err, "cannot write " + printable_ascii(output) + ": " + std::strerror(error));
+        table_report(err, "cannot write " + printable_text(output) + ": " + std::strerror(error));
         return TABLE_EXIT_TROUBLE;
     }
     return 0;

@@ -12,7 +12,7 @@ std::string error_line(const EnemyFileError& error, EnemyFailureWhen when, const
                        const std::string& why) {
     char code[16];
     std::snprintf(code, sizeof code, "ERROR #%04d: ", error.line);
-    return code + std::string(enemy_file_error_line_words(error, when)) + " (" + printable_ascii(path) + "): " + why;
+    return code + std::string(enemy_file_error_line_words(error, when)) + " (" + printable_text(path) + "): " + why;
 }
 
 // A failure as the tool says it: the error line, then what failed and why, and after a save
@@ -21,7 +21,7 @@ TableStatus failure(const EnemyFileError& error, EnemyFailureWhen when, const st
                     const std::string& journal) {
     const EnemyFailureWords words = enemy_file_describe_failure(error, when, journal);
     if (error.line == ENEMY_FILE_CHANGED)
-        return {error.line, "the table " + printable_ascii(path) + " is not as it was read: " + words.reason + "; " + words.state};
+        return {error.line, "the table " + printable_text(path) + " is not as it was read: " + words.reason + "; " + words.state};
     std::string why = enemy_failure_text(words);
     if (error.line == ENEMY_FILE_DATA_ERROR && !words.state.empty()) why += "; " + words.state;
     return {error.line, error_line(error, when, path, why)};
@@ -66,7 +66,7 @@ std::string table_file_in_use(const TableFile& file) {
 TableStatus table_file_save(TableFile* file, const EnemyTable& table) {
     const std::string& path = file->file.path;
     if (const std::string in_use = table_file_in_use(*file); !in_use.empty())
-        return {TABLE_FILE_IN_USE, printable_ascii(path) + ": " + in_use +
+        return {TABLE_FILE_IN_USE, printable_text(path) + ": " + in_use +
                                        "; nothing was written: import again once it has ended"};
     const EnemyFileError saved = enemy_file_save(&file->file, &table, EnemySaveMode::checked);
     if (!saved.failed()) return {};
