@@ -70,16 +70,6 @@ void place_field(uint8_t column) {
     screen_set_attr(&g_screen, FIELD_ATTRIBUTE);
 }
 
-// Whether the accepted text is what the field offered: the stored text cut to the field's
-// width. Then nothing is stored, so that a text the field cannot show whole (a saying over 72
-// characters, a name over 51 or holding a NUL) reaches the file as it was.
-bool text_untouched(const EnemyRecord& record, const TextCommand& command, const char* accepted) {
-    char offered[sizeof EditorState::edit_buffer];
-    enemy_text_copy(record, command.field, offered);
-    offered[command.width] = '\0';
-    return std::strcmp(offered, accepted) == 0;
-}
-
 void run_text_command(EditorState* s, const TextCommand& command) {
     EnemyRecord* record = current_record(s);
     PopupBox* box = &(s->*command.box);
@@ -90,9 +80,11 @@ void run_text_command(EditorState* s, const TextCommand& command) {
     print_brackets(command.open_bracket_column, command.close_bracket_column);
     print_field_key_help();
     place_field(static_cast<uint8_t>(command.open_bracket_column + 1));
-    if (entry_edit_text(&g_screen, s->edit_buffer, FIELD_FILL, command.width) == ENTRY_ACCEPTED) {
-        if (!text_untouched(*record, command, s->edit_buffer))
-            enemy_file_store_text(record, command.field, s->edit_buffer);
+    bool typed_over = false;
+    if (entry_edit_text(&g_screen, s->edit_buffer, FIELD_FILL, command.width, &typed_over) == ENTRY_ACCEPTED) {
+        // A text no key changed is stored as nothing, so that one the field cannot show whole (a
+        // saying over 72 characters, a name over 51 or holding a NUL) reaches the file as it was.
+        if (typed_over) enemy_file_store_text(record, command.field, s->edit_buffer);
         s->modified = true;  // as after any Enter: the exit question follows
     }
     screen_set_colors(&g_screen, 0, 7);

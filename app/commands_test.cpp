@@ -250,6 +250,45 @@ TEST_F(Commands, KeepTextsTheFieldsCannotShowWholeWhenEnterChangesNothing) {
     }
 }
 
+// What counts is whether a key changed the text, not whether the result looks like the offer:
+// a text typed again over one that held more than the field showed is stored as typed.
+TEST_F(Commands, KeysThatChangedTheTextStoreItEvenWhenItEndsAsOffered) {
+    Bytes t = sample_image();
+    put_text(t, 0, NAME_AT, std::string("ab\0defghij", 10));
+    std::string saying;
+    for (int i = 0; i < 85; ++i) saying += static_cast<char>('a' + i % 26);
+    put_text(t, 0, SAYING_AT, saying);
+    start(t);
+    push({'1', KEY_CTRL_Y});
+    type("ab");
+    push({KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(state.table[0].bytes[NAME_AT], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state.table[0].bytes[NAME_AT + 1]), 3), std::string("ab\0", 3));
+
+    // The last character shown taken away and typed again: the saying is what the field holds.
+    push({'7', KEY_END, KEY_BACKSPACE, static_cast<KeyCode>(saying[71]), KEY_ENTER});
+    editor_step(&state);
+    EXPECT_EQ(state.table[0].bytes[SAYING_AT], 72);
+    EXPECT_EQ(std::memcmp(&state.table[0].bytes[SAYING_AT + 1], saying.data(), 72), 0);
+}
+
+// Ctrl-C in a number field leaves as Esc does; in a text field it is the character 03h.
+TEST_F(Commands, CtrlCCancelsANumberAndIsACharacterInAText) {
+    start();
+    const auto before = record_bytes(0);
+    push({'2', KEY_CTRL_Y, '9', KEY_CTRL_C});
+    editor_step(&state);
+    EXPECT_EQ(record_bytes(0), before);
+    EXPECT_FALSE(state.modified);
+    EXPECT_FALSE(any_box_open());
+
+    push({'1', KEY_END, KEY_CTRL_C, KEY_ENTER});
+    editor_step(&state);
+    const uint8_t length = state.table[0].bytes[NAME_AT];
+    EXPECT_EQ(state.table[0].bytes[NAME_AT + length], 0x03);
+}
+
 // A number the field shows as a large unsigned value comes back as the same 32 bits.
 TEST_F(Commands, KeepANegativeNumberAcceptedUnchanged) {
     Bytes t = sample_image();

@@ -67,7 +67,8 @@ EntryResult entry_edit_number(int32_t value, const char* fill) {
     entry_field_begin(&field);
     for (;;) {
         const KeyCode key = kbd_read(&g_screen);
-        if (key == KEY_ENTER || key == KEY_ESC) {
+        // Ctrl-C cancels as Esc does: a number field has no use for the character.
+        if (key == KEY_ENTER || key == KEY_ESC || key == KEY_CTRL_C) {
             entry_field_end(&field);
             entry_number_value = text_value(text);
             return key == KEY_ENTER ? ENTRY_ACCEPTED : ENTRY_CANCELLED;

@@ -1,5 +1,7 @@
 // The text entry field: the shared editing keys plus word moves, case keys and any character.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "fields/entry_core.h"
 #include "fields/entry_fields.h"
@@ -89,20 +91,23 @@ int entry_is_word_char(uint8_t ch) {
 }
 
 EntryResult entry_edit_text(TextScreen* screen, char* buffer, const char* fill,
-                            uint16_t max_length) {
+                            uint16_t max_length, bool* typed_over) {
     EntryField field{screen, buffer, fill, max_length};
     entry_field_begin(&field);
+    if (typed_over != nullptr) *typed_over = false;
     for (;;) {
         const KeyCode key = kbd_read(screen);
         if (key == KEY_ENTER || key == KEY_ESC) {
             entry_field_end(&field);
             return key == KEY_ENTER ? ENTRY_ACCEPTED : ENTRY_CANCELLED;
         }
+        const std::string before(buffer, field.length);
         if (key == KEY_CTRL_Y || key == KEY_BACKSPACE)
             entry_field_common_key(&field, key);
         else if (key >= 0x100)
             extended_key(&field, key);
         else if (key != 0)
             character_key(&field, static_cast<uint8_t>(key));
+        if (typed_over != nullptr && std::string_view(buffer, field.length) != before) *typed_over = true;
     }
 }
