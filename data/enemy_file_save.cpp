@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include "data/enemy_file_internal.h"
 
@@ -118,8 +117,7 @@ EnemyFileError save_through(EnemyFile* file, int handle, const EnemyTable* table
 // its name names now). Closing the old handle gives this process's locks on the file back,
 // so the "in use" lock is taken again at once.
 void adopt(EnemyFile* file, int handle, const EnemyFileFacts& facts) {
-    enemy_file_close(file);
-    file->handle = handle;
+    file->handle.reset(handle);
     file->writable = true;
     file->not_writable_reason = 0;
     file->identity = enemy_identity_of(facts);
@@ -151,6 +149,6 @@ EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table, EnemySa
         else
             adopt(file, handle, facts);
     }
-    if (!result.failed() && os.facts(file->handle, &facts) == 0) file->size = facts.size;
+    if (!result.failed() && os.facts(file->handle.get(), &facts) == 0) file->size = facts.size;
     return result;
 }

@@ -78,7 +78,7 @@ int read_tail(TableFile* file) {
     if (file->size <= static_cast<uint64_t>(ENEMY_FILE_BYTES)) return 0;
     file->tail.resize(static_cast<size_t>(file->size - ENEMY_FILE_BYTES));
     size_t got = 0;
-    const int error = enemy_file_os().read_at(file->file.handle, file->tail.data(), file->tail.size(),
+    const int error = enemy_file_os().read_at(file->file.handle.get(), file->tail.data(), file->tail.size(),
                                               ENEMY_FILE_BYTES, &got);
     if (error != 0) return error;
     file->tail.resize(got);  // fewer for a file that shrank meanwhile
