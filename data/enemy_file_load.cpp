@@ -46,14 +46,13 @@ void load_as_put_back(EnemyFile* file, const EnemyJournalUndo& waiting) {
 }
 
 // Under the save lock: no save of another process is under way while the journal is acted on
-// and the table read.
+// and the table read (and signals wait until a putting back is over).
 EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
     const EnemyFileOs& os = enemy_file_os();
     const int handle = file->handle.get();
     const EnemyLockKind kind = file->writable ? EnemyLockKind::exclusive : EnemyLockKind::shared;
-    const int locked = enemy_lock_save(handle, kind, &file->locks_unsupported);
-    if (locked != 0) return open_error(EnemyFileOperation::lock, locked);
-    enemy_file_hold_signals();
+    const EnemySaveLockGuard locked(handle, kind, &file->locks_unsupported);
+    if (locked.error() != 0) return open_error(EnemyFileOperation::lock, locked.error());
     const EnemyRecoveryMode mode = file->writable ? EnemyRecoveryMode::put_back : EnemyRecoveryMode::look_only;
     EnemyJournalUndo waiting;
     file->recovery = enemy_journal_recover(file->path, handle, *facts, mode, &waiting);
@@ -61,8 +60,6 @@ EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
     file->size = facts->size;
     file->read_error = os.read_at(handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
     if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting) load_as_put_back(file, waiting);
-    enemy_file_release_signals();
-    enemy_unlock_save(handle);
     return file->recovery.error;
 }
 

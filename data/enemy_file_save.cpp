@@ -104,13 +104,9 @@ EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table,
 
 // Step 2 around the rest.
 EnemyFileError save_through(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
-    const int locked = enemy_lock_save(handle, EnemyLockKind::exclusive, &file->locks_unsupported);
-    if (locked != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked};
-    enemy_file_hold_signals();
-    const EnemyFileError result = save_locked(file, handle, table, mode);
-    enemy_file_release_signals();
-    enemy_unlock_save(handle);
-    return result;
+    const EnemySaveLockGuard locked(handle, EnemyLockKind::exclusive, &file->locks_unsupported);
+    if (locked.error() != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked.error()};
+    return save_locked(file, handle, table, mode);
 }
 
 // The EnemyFile takes the handle just opened on its file (or, after an overwrite, on the file
