@@ -29,6 +29,15 @@ struct EditorOutcome {
     std::vector<std::string> notes;
 };
 
+// The operator's answer on the way out of the editor, as the exit question and the question
+// about a file changed on disk give it.
+enum class ExitAnswer : uint8_t {
+    back,       // back to the main screen with every edit kept: the main loop goes on
+    save,       // save, but only over the file loaded and while it holds what was loaded
+    overwrite,  // save over whatever file the table's name names now
+    leave,      // end without saving
+};
+
 struct EditorState {
     uint8_t level = 0;
     uint8_t monster = 0;
