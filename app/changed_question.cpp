@@ -19,10 +19,12 @@ constexpr Choice CHOICES[] = {
 };
 // Starts on BACK, the choice that loses nothing.
 constexpr ChoiceRow ROW = {
-    24, CHOICE_ROW,
-    "@19@\xB3@12@ O@17@VERWRITE @10@\xB3 @19@\xB3@12@ B@17@ACK @10@\xB3 @19@\xB3@12@ L@17@EAVE "
-    "@10@\xB3",
-    CHOICES, 1,
+    .column = 24,
+    .row = CHOICE_ROW,
+    .line = "@19@\xB3@12@ O@17@VERWRITE @10@\xB3 @19@\xB3@12@ B@17@ACK @10@\xB3 @19@\xB3@12@ L@17@EAVE "
+            "@10@\xB3",
+    .choices = CHOICES,
+    .first = 1,
 };
 constexpr const char* BYTES_CHANGED_MESSAGE = "@1E@The file changed since it was loaded!";
 constexpr const char* REPLACED_MESSAGE = "@1E@The file was replaced by another one!";

@@ -18,10 +18,12 @@ constexpr Choice CHOICES[] = {
     {'R', 40, "@1A@R@1F@ETURN", ExitAnswer::back},
 };
 constexpr ChoiceRow ROW = {
-    10, 6,
-    "@19@\xB3@12@ K@17@EEP @10@\xB3 @19@\xB3@12@ F@17@ORCE @10@\xB3 @19@\xB3@12@ Q@17@UIT @10@\xB3 "
-    "@19@\xB3@12@ R@17@ETURN @10@\xB3",
-    CHOICES, 2,
+    .column = 10,
+    .row = 6,
+    .line = "@19@\xB3@12@ K@17@EEP @10@\xB3 @19@\xB3@12@ F@17@ORCE @10@\xB3 @19@\xB3@12@ Q@17@UIT @10@\xB3 "
+            "@19@\xB3@12@ R@17@ETURN @10@\xB3",
+    .choices = CHOICES,
+    .first = 2,
 };
 
 struct KeyCase {

@@ -17,8 +17,11 @@ constexpr Choice CHOICES[] = {
     {'C', 45, "@1A@C@1F@ANCEL", ExitAnswer::back},
 };
 constexpr ChoiceRow ROW = {
-    28, 10, "@19@\xB3@12@ Y@17@ES @10@\xB3 @19@\xB3@12@ N@17@O @10@\xB3 @19@\xB3@12@ C@17@ANCEL @10@\xB3",
-    CHOICES, 0,
+    .column = 28,
+    .row = 10,
+    .line = "@19@\xB3@12@ Y@17@ES @10@\xB3 @19@\xB3@12@ N@17@O @10@\xB3 @19@\xB3@12@ C@17@ANCEL @10@\xB3",
+    .choices = CHOICES,
+    .first = 0,
 };
 
 }  // namespace
