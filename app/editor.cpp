@@ -1,5 +1,7 @@
 // The run of the editor: build the boxes, load the table, loop over the main screen, then
-// clear the screen, save when the operator said so, and give everything back.
+// clear the screen, carry out the answer on the way out, and give everything back. The answer
+// loop is editor_finish: it saves as the answer says and, after a save that failed, shows the
+// failure and asks again, until the answer is carried out or is to go back to the monsters.
 #include "app/editor.h"
 
 #include <memory>
@@ -23,6 +25,37 @@ void note_outcome(EditorState* s, TableOutcome outcome, const EnemyFileError& er
 int exit_status_for_outcome(const EditorOutcome& outcome) {
     return outcome.table == TableOutcome::save_failed ? exit_status_for_error(outcome.error)
                                                       : EXIT_NORMAL;
+}
+
+bool answer_saves(ExitAnswer answer) { return answer == ExitAnswer::save || answer == ExitAnswer::overwrite; }
+
+EnemySaveMode save_mode_for(ExitAnswer answer) {
+    return answer == ExitAnswer::overwrite ? EnemySaveMode::overwrite : EnemySaveMode::checked;
+}
+
+// Saves the table as the answer says and notes the result in the outcome. A failure stays
+// there until a later save succeeds: it is what the run ends with when the operator leaves
+// without saving, now or after going back to the monsters.
+EnemyFileError save_table(EditorState* s) {
+    const EnemyFileError saved = enemy_file_save(&s->file, &s->table, save_mode_for(s->exit_answer));
+    if (saved.failed()) {
+        note_outcome(s, TableOutcome::save_failed, saved);
+        return saved;
+    }
+    note_outcome(s, TableOutcome::saved);
+    if (const std::string note = enemy_file_save_note(s->file); !note.empty())
+        s->outcome.notes.push_back(note);
+    return saved;
+}
+
+// After a save that failed, on the cleared screen: the failure in words and a key (a file
+// changed on disk needs none: the question says it), then the question again over the main
+// screen, whose answer the loop carries out next.
+ExitAnswer ask_after_failed_save(EditorState* s, const EnemyFileError& error) {
+    const bool changed = error.line == ENEMY_FILE_CHANGED;
+    if (!changed) editor_show_save_failure(error);
+    editor_draw_main_screen(s);
+    return changed ? editor_ask_about_change(s, error.change) : editor_ask_before_leaving(s);
 }
 
 }  // namespace
@@ -80,10 +113,7 @@ int editor_start(EditorState* s, int argc, char** argv) {
 
 void editor_handle_key(EditorState* s, KeyCode key) {
     if (key == KEY_ESC || key == KEY_CTRL_C) {  // Ctrl-C leaves as Esc does, asking first
-        if (s->modified)
-            editor_exit_question(s);
-        else
-            s->done = true;
+        s->exit_answer = s->modified ? editor_ask_before_leaving(s) : ExitAnswer::leave;
     } else if (key == KEY_F1) {
         editor_show_help(s);
     } else if (key == 'S' || key == 's') {
@@ -104,19 +134,11 @@ int editor_finish(EditorState* s) {
     for (;;) {
         screen_set_colors(&g_screen, 0, 7);
         editor_clear_screen(s);
-        if (!s->save_choice) break;
-        const EnemyFileError saved = enemy_file_save(&s->file, &s->table, s->save_mode);
-        if (!saved.failed()) {
-            note_outcome(s, TableOutcome::saved);
-            if (const std::string note = enemy_file_save_note(s->file); !note.empty())
-                s->outcome.notes.push_back(note);
-            break;
-        }
-        // Kept until a later save succeeds: it is what the run ends with when the operator
-        // leaves without saving, now or after going back to the monsters.
-        note_outcome(s, TableOutcome::save_failed, saved);
-        editor_ask_after_failed_save(s, saved);
-        if (!s->done) return EDITOR_RUNNING;
+        if (!answer_saves(s->exit_answer)) break;
+        const EnemyFileError saved = save_table(s);
+        if (!saved.failed()) break;
+        s->exit_answer = ask_after_failed_save(s, saved);
+        if (s->exit_answer == ExitAnswer::back) return EDITOR_RUNNING;
     }
     editor_destroy_boxes(s);
     enemy_file_close(&s->file);
@@ -128,7 +150,7 @@ int editor_run(int argc, char** argv, EditorOutcome* outcome) {
     auto state = std::make_unique<EditorState>();
     int status = editor_start(state.get(), argc, argv);
     while (status == EDITOR_RUNNING) {
-        while (!state->done) editor_step(state.get());
+        while (!editor_leaving(*state)) editor_step(state.get());
         status = editor_finish(state.get());
     }
     if (outcome) {

@@ -30,13 +30,23 @@ struct EditorOutcome {
     std::vector<std::string> notes;
 };
 
+// The operator's answer on the way out of the editor, as the exit question and the question
+// about a file changed on disk give it.
+enum class ExitAnswer : uint8_t {
+    back,       // back to the main screen with every edit kept: the main loop goes on
+    save,       // save, but only over the file loaded and while it holds what was loaded
+    overwrite,  // save over whatever file the table's name names now
+    leave,      // end without saving
+};
+
 struct EditorState {
     uint8_t level = 0;
     uint8_t monster = 0;
     bool effects = true;
     bool modified = false;
-    bool done = false;
-    bool save_choice = false;
+    // The last answer on the way out: back while the main loop goes on; what editor_finish
+    // carries out once it is anything else.
+    ExitAnswer exit_answer = ExitAnswer::back;
     char spfx_text[10] = "";
     PaletteSnapshot palette_snapshot{};
     PopupBox name_box, number_box, exit_box, weapon_box, saying_box;
@@ -53,8 +63,6 @@ struct EditorState {
     // The loaded file: its identity, its bytes as loaded and its "in use" lock, held open from
     // the load to the end of the run.
     EnemyFile file;
-    // Checked, or overwrite when the operator said to save over a file changed on disk.
-    EnemySaveMode save_mode = EnemySaveMode::checked;
     // What became of the table so far: the last save's result, or the failed load. Its
     // table_path is filled in by editor_run.
     EditorOutcome outcome;
@@ -68,10 +76,15 @@ int editor_run(int argc, char** argv, EditorOutcome* outcome = nullptr);
 // Builds the boxes, loads the table, prepares the screen; EDITOR_RUNNING, or the exit status
 // of a failed start (the boxes are destroyed then).
 int editor_start(EditorState* state, int argc, char** argv);
-// One pass of the main loop: draw and show the main screen, wait for a command key, carry it out.
+// One pass of the main loop: draw and show the main screen, wait for a command key, carry it
+// out. Esc (or Ctrl-C) gives the answer on the way out: leave when nothing was changed, else
+// the exit question's.
 void editor_step(EditorState* state);
-// After the loop: clear the screen, save when chosen, destroy the boxes; the exit status. A
-// save that fails goes back to the exit question with every edit kept: EDITOR_RUNNING then
-// when the operator went back to the main screen (the loop goes on), else the question's
-// answer is carried out here.
+// Whether the main loop is over: the way out was answered with something other than back.
+inline bool editor_leaving(const EditorState& state) { return state.exit_answer != ExitAnswer::back; }
+// After the loop: clear the screen, carry out the answer (save, or overwrite, or leave),
+// destroy the boxes; the exit status. A save that fails is shown and the question asked again,
+// every edit kept, until a save succeeds or the answer is leave: EDITOR_RUNNING when the
+// operator went back to the main screen instead (the loop goes on, and editor_finish follows
+// it again).
 int editor_finish(EditorState* state);

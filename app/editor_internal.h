@@ -44,22 +44,28 @@ void editor_draw_main_screen(EditorState* state);
 // commands.cpp
 void editor_run_command(EditorState* state, KeyCode key);  // keys '1' to '7'
 
+// exit_box.cpp
+// The exit box over the main screen as drawn, one sitting each. On the way out after a change:
+// the exit question, and after its yes, when the file on disk is no longer the one loaded or
+// no longer holds what was loaded, the changed question in the same box instead.
+ExitAnswer editor_ask_before_leaving(EditorState* state);
+// The changed question alone, for a save that found the change itself.
+ExitAnswer editor_ask_about_change(EditorState* state, EnemyFileChange change);
+
 // exit_question.cpp
-void editor_exit_question(EditorState* state);
+// In the open exit box, the cursor hidden: the status line and YES, NO, CANCEL, YES first;
+// save, leave or back.
+ExitAnswer editor_exit_question();
 
 // changed_question.cpp
-// Right after a yes to the exit question, with its box still open: when the file on disk is no
-// longer the one loaded, or no longer holds what was loaded, the box says so and asks whether
-// to overwrite it anyway, go back or leave without saving; sets the answer in the state.
-void editor_check_before_save(EditorState* state);
-// The same question in the exit box over the main screen, for a save that found the change.
-void editor_changed_question(EditorState* state, EnemyFileChange change);
+// In the open exit box, the cursor hidden: what became of the file, the status line and
+// OVERWRITE, BACK, LEAVE, BACK first; overwrite, back or leave.
+ExitAnswer editor_changed_question(EnemyFileChange change);
 
 // save_failure.cpp
-// After a save that failed (the screen is cleared): the error line, the system's reason and
-// whether the file was left as it was, a key, then the exit question again over the main
-// screen (the changed question for a file changed on disk). Every edit stays in the table.
-void editor_ask_after_failed_save(EditorState* state, const EnemyFileError& error);
+// On the cleared screen, after a save that failed: the error line, the system's reason and
+// whether the file was left as it was; then it waits for a key press before the question.
+void editor_show_save_failure(const EnemyFileError& error);
 
 // start_notice.cpp
 // A box over the main screen, before the first command, when the table cannot be saved as it

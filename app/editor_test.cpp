@@ -128,11 +128,10 @@ TEST_F(EditorRun, CtrlCLeavesAsEscDoesAskingAfterAChange) {
     state.modified = true;
     push({KEY_CTRL_C, 'C'});  // the question, cancelled
     editor_step(&state);
-    EXPECT_FALSE(state.done);
+    EXPECT_EQ(state.exit_answer, ExitAnswer::back);
     push({KEY_CTRL_C, 'N'});
     editor_step(&state);
-    EXPECT_TRUE(state.done);
-    EXPECT_FALSE(state.save_choice);
+    EXPECT_EQ(state.exit_answer, ExitAnswer::leave);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
 }
 
@@ -146,7 +145,7 @@ TEST_F(EditorRun, F1ShowsTheHelpBoxUntilAnyKeyAndChangesNothing) {
     editor_step(&state);
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_FALSE(box_is_open(&state.help_box));
-    EXPECT_FALSE(state.done);
+    EXPECT_FALSE(editor_leaving(state));
     EXPECT_EQ(state.level, 0);
     EXPECT_EQ(state.monster, 0);
     // While it showed: its title on row 2, the cursor hidden.

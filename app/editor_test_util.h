@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@
 #include "pc/pc.h"
 #include "screen/text_screen.h"
 #include "testing/temp_dir.h"
+
+// An answer by its name in a failed expectation.
+inline void PrintTo(ExitAnswer answer, std::ostream* out) {
+    static const char* const names[] = {"back", "save", "overwrite", "leave"};
+    *out << names[static_cast<int>(answer)];
+}
 
 namespace editor_test {
 

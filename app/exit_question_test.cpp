@@ -111,7 +111,7 @@ TEST_F(ExitQuestion, MovesTheHighlightWithLeftRightTabAndShiftTab) {
         editor_step(&state);
         ASSERT_NE(last_question_frame(), nullptr);
         EXPECT_EQ(highlighted(*last_question_frame()), c.highlight) << c.keys.size();
-        EXPECT_FALSE(state.done);
+        EXPECT_FALSE(editor_leaving(state));
     }
 }
 
@@ -124,43 +124,38 @@ TEST_F(ExitQuestion, IgnoresPastedCharacters) {
     editor_step(&state);
     ASSERT_NE(last_question_frame(), nullptr);
     EXPECT_EQ(highlighted(*last_question_frame()), 0);
-    EXPECT_FALSE(state.done);
-    EXPECT_FALSE(state.save_choice);
+    EXPECT_EQ(state.exit_answer, ExitAnswer::back);
     EXPECT_EQ(console.keys_left(), 0u);
 }
 
 struct OutcomeCase {
     std::vector<KeyCode> keys;
-    bool done;
-    bool save;
+    ExitAnswer answer;
 };
 
 TEST_F(ExitQuestion, LettersAnswerAtOnceAndEnterOrSpaceTakeTheHighlightedChoice) {
     const OutcomeCase cases[] = {
-        {{'Y'}, true, true},
-        {{'y'}, true, true},
-        {{'N'}, true, false},
-        {{'n'}, true, false},
-        {{KEY_LEFT, 'Y'}, true, true},  // the letters act whatever is highlighted
-        {{KEY_ENTER}, true, true},
-        {{' '}, true, true},
-        {{KEY_RIGHT, KEY_ENTER}, true, false},
-        {{KEY_TAB, ' '}, true, false},
-        {{'c'}, false, false},
-        {{'C'}, false, false},
-        {{KEY_ESC}, false, false},
-        {{KEY_LEFT, KEY_ENTER}, false, false},
-        {{KEY_LEFT, ' '}, false, false},
+        {{'Y'}, ExitAnswer::save},
+        {{'y'}, ExitAnswer::save},
+        {{'N'}, ExitAnswer::leave},
+        {{'n'}, ExitAnswer::leave},
+        {{KEY_LEFT, 'Y'}, ExitAnswer::save},  // the letters act whatever is highlighted
+        {{KEY_ENTER}, ExitAnswer::save},
+        {{' '}, ExitAnswer::save},
+        {{KEY_RIGHT, KEY_ENTER}, ExitAnswer::leave},
+        {{KEY_TAB, ' '}, ExitAnswer::leave},
+        {{'c'}, ExitAnswer::back},
+        {{'C'}, ExitAnswer::back},
+        {{KEY_ESC}, ExitAnswer::back},
+        {{KEY_LEFT, KEY_ENTER}, ExitAnswer::back},
+        {{KEY_LEFT, ' '}, ExitAnswer::back},
     };
     for (const OutcomeCase& c : cases) {
         start();
-        state.done = false;
-        state.save_choice = false;
         editor_draw_main_screen(&state);
         for (KeyCode k : c.keys) console.push_keycode(k);
-        editor_exit_question(&state);
-        EXPECT_EQ(state.done, c.done) << c.keys.back();
-        EXPECT_EQ(state.save_choice, c.save) << c.keys.back();
+        EXPECT_EQ(editor_ask_before_leaving(&state), c.answer) << c.keys.back();
+        EXPECT_EQ(state.exit_answer, ExitAnswer::back) << "only the editor's loop keeps the answer";
         EXPECT_EQ(console.keys_left(), 0u);
         EXPECT_FALSE(box_is_open(&state.exit_box));
         EXPECT_EQ(pc_video_read_cursor(0).start_line, 7);
@@ -182,9 +177,8 @@ TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
         // Everything but the status line on row 25, which the next redraw replaces.
         const std::vector<uint8_t> screen(pc_text_page(0), pc_text_page(0) + 3840);
         push({KEY_LEFT, KEY_ENTER});
-        editor_exit_question(&state);
-        EXPECT_FALSE(state.done);
-        EXPECT_FALSE(state.save_choice);
+        EXPECT_EQ(editor_ask_before_leaving(&state), ExitAnswer::back);
+        EXPECT_EQ(state.exit_answer, ExitAnswer::back);
         EXPECT_TRUE(state.modified);
         EXPECT_EQ(state.effects, effects);
         EXPECT_EQ(state.level, 4);
@@ -195,7 +189,7 @@ TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
         editor_step(&state);
         ASSERT_NE(last_question_frame(), nullptr);
         EXPECT_EQ(highlighted(*last_question_frame()), 0);
-        EXPECT_FALSE(state.done);
+        EXPECT_FALSE(editor_leaving(state));
         editor_destroy_boxes(&state);
         state = EditorState{};
     }
@@ -316,7 +310,7 @@ TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenThenTheQuestionAgain) {
     EditorState state;
     ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
     push({'1', KEY_ENTER, KEY_ESC, 'Y'});
-    while (!state.done) editor_step(&state);
+    while (!editor_leaving(state)) editor_step(&state);
     std::filesystem::remove(ENEMY_FILE_NAME);
     push({' ', 'N'});
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);

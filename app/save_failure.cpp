@@ -1,7 +1,7 @@
-// A save that failed: on the cleared screen, the error line, what failed with the system's
-// reason, and whether the file was left as it was; then, after a key, the exit question again,
-// so that the operator can put the cause right (in another shell) and answer yes again, or
-// leave. The table in memory keeps every edit.
+// A save that failed, in words on the cleared screen: the error line, what failed with the
+// system's reason, and whether the file was left as it was; then a key, after which the
+// editor's loop asks the question again, so that the operator can put the cause right (in
+// another shell) and answer yes again, or leave. The table in memory keeps every edit.
 #include <string>
 
 #include "app/editor_internal.h"
@@ -36,13 +36,7 @@ void show_failure(const EnemyFileError& error) {
 
 }  // namespace
 
-void editor_ask_after_failed_save(EditorState* s, const EnemyFileError& error) {
-    if (error.line == ENEMY_FILE_CHANGED) {
-        editor_changed_question(s, error.change);
-        return;
-    }
+void editor_show_save_failure(const EnemyFileError& error) {
     show_failure(error);
     kbd_read_pressed(&g_screen);
-    editor_draw_main_screen(s);
-    editor_exit_question(s);
 }

@@ -64,7 +64,7 @@ TEST_F(SaveFlow, AFileChangedOnDiskIsSaidAndOnlyOverwrittenWhenTheOperatorSaysSo
         for (KeyCode k : c.keys) console.push_keycode(k);
         int status = EDITOR_RUNNING;
         while (status == EDITOR_RUNNING) {
-            while (!state.done) editor_step(&state);
+            while (!editor_leaving(state)) editor_step(&state);
             status = editor_finish(&state);
         }
         EXPECT_EQ(status, EXIT_NORMAL);
@@ -93,7 +93,7 @@ TEST_F(SaveFlow, AFileReplacedOnDiskIsSaidAndTheOtherFileIsNeverWritten) {
     write_file(other, "other-table");
     std::filesystem::create_symlink("other-table", ENEMY_FILE_NAME);
     push({KEY_ESC, 'Y', 'L'});
-    while (!state.done) editor_step(&state);
+    while (!editor_leaving(state)) editor_step(&state);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
     const Frame* asked = frame_showing(24, " Overwrite the file anyway");
     ASSERT_NE(asked, nullptr);
@@ -129,7 +129,7 @@ TEST_F(SaveFlow, AReadOnlyTableIsSaidAtTheStartAndSavesOnceMadeWritable) {
 
     edit_gold();
     push({KEY_ESC, 'Y', KEY_ENTER});
-    while (!state.done) editor_step(&state);
+    while (!editor_leaving(state)) editor_step(&state);
     // The question is back after the failure, and the table writable now.
     push({'Y'});
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);

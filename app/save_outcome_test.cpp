@@ -179,10 +179,10 @@ TEST_F(SaveOutcome, TheNoticeAndTheChangedQuestionTakeKeyPressesOnly) {
     push({KEY_ESC, 'Y'});
     paste("Oo\r ");
     push({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ENTER});  // from BACK past OVERWRITE to LEAVE
-    while (!state.done) editor_step(&state);
+    while (!editor_leaving(state)) editor_step(&state);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_FALSE(state.save_choice);
+    EXPECT_EQ(state.exit_answer, ExitAnswer::leave);
     EXPECT_EQ(read_file(), outside) << "never overwritten by a pasted O";
 }
 

@@ -146,7 +146,7 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
         }
         editor_step(&state);
 
-        ASSERT_FALSE(state.done);
+        ASSERT_FALSE(editor_leaving(state));
         ASSERT_EQ(console.keys_left(), 0u) << "before key " << keys_used;
         ASSERT_EQ(state.modified, was_modified || accepted);
         if (accepted) touched.insert({index, command});
@@ -170,8 +170,7 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
     key(KEY_ESC);
     key('Y');
     editor_step(&state);
-    ASSERT_TRUE(state.done);
-    ASSERT_TRUE(state.save_choice);
+    ASSERT_EQ(state.exit_answer, ExitAnswer::save);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
 
     // Untouched fields keep their loaded bytes; texts within their limit gained a terminator

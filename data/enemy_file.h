@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int ENEMY_RECORD_COUNT = 131;
@@ -242,10 +243,35 @@ struct EnemyRecovery {
     EnemyFileError error;  // a journal that could not be looked at, put back or removed: line 10
 };
 
-// A loaded table file. Move-only: it owns the open handle (closed by the destructor).
+// An open handle of the data file layer's system calls, closed through them (their close, so
+// that a test's stand-in calls see it) when it is dropped or replaced. Move-only: the one
+// owner closes it, once.
+class EnemyFileHandle {
+public:
+    EnemyFileHandle() = default;
+    explicit EnemyFileHandle(int handle) : handle_(handle) {}
+    ~EnemyFileHandle() { reset(); }
+    EnemyFileHandle(EnemyFileHandle&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+    EnemyFileHandle& operator=(EnemyFileHandle&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.handle_, -1));
+        return *this;
+    }
+    EnemyFileHandle(const EnemyFileHandle&) = delete;
+    EnemyFileHandle& operator=(const EnemyFileHandle&) = delete;
+
+    int get() const { return handle_; }  // -1 when none is held
+    bool is_open() const { return handle_ >= 0; }
+    // Closes the handle held, if any, and holds `handle` from now on.
+    void reset(int handle = -1) noexcept;
+
+private:
+    int handle_ = -1;
+};
+
+// A loaded table file. Move-only: it owns the open handle, closed when the file goes.
 struct EnemyFile {
     std::string path;
-    int handle = -1;
+    EnemyFileHandle handle;
     EnemyFileIdentity identity;
     int64_t size = 0;     // at the load
     bool writable = false;  // could be opened for writing at the load
@@ -262,9 +288,8 @@ struct EnemyFile {
     int read_error = 0;       // errno of a failed read
 
     EnemyFile() = default;
-    ~EnemyFile();
-    EnemyFile(EnemyFile&& other) noexcept;
-    EnemyFile& operator=(EnemyFile&& other) noexcept;
+    EnemyFile(EnemyFile&&) noexcept = default;
+    EnemyFile& operator=(EnemyFile&&) noexcept = default;
     EnemyFile(const EnemyFile&) = delete;
     EnemyFile& operator=(const EnemyFile&) = delete;
 };

@@ -12,11 +12,25 @@
 // ---- enemy_file_lock.cpp
 // How long a load or a save waits for another process's save to end before it gives up.
 inline constexpr int SAVE_LOCK_WAIT_MS = 3000;
-// Takes the save lock, shared (to read) or exclusive (to write), trying until
-// SAVE_LOCK_WAIT_MS have passed; 0, or EAGAIN when it stayed held, or the system's error. On
-// a file system without locks it goes on without, 0, and says so in *unsupported.
-int enemy_lock_save(int handle, EnemyLockKind kind, bool* unsupported);
-void enemy_unlock_save(int handle);
+// The save lock on `handle`, shared (to read) or exclusive (to write), and while it is held the
+// signals that would end the program held back (enemy_file_hold_signals): both given back, the
+// signals first, when the guard goes. The lock is tried until SAVE_LOCK_WAIT_MS have passed;
+// when it cannot be taken, error() is EAGAIN (it stayed held) or the system's error, and the
+// signals were never held. On a file system without locks it goes on without: error() is 0,
+// the signals are held, and *unsupported says so.
+class EnemySaveLockGuard {
+public:
+    EnemySaveLockGuard(int handle, EnemyLockKind kind, bool* unsupported);
+    ~EnemySaveLockGuard();
+    EnemySaveLockGuard(const EnemySaveLockGuard&) = delete;
+    EnemySaveLockGuard& operator=(const EnemySaveLockGuard&) = delete;
+
+    int error() const { return error_; }
+
+private:
+    int handle_;
+    int error_;
+};
 // Takes the "in use" lock (on a handle open for writing) or, on a read-only one, only asks
 // for its holder. The other editor's process number, -1 when it is held but the holder
 // unknown, 0 when this process holds it or no one does.

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include "data/enemy_file_internal.h"
 
@@ -23,14 +22,16 @@ bool read_only_reason(int error) {
 // reading.
 EnemyFileError open_table(EnemyFile* file, EnemyOpenMode mode, EnemyFileFacts* facts) {
     const EnemyFileOs& os = enemy_file_os();
-    int error = mode == EnemyOpenMode::edit ? os.open_table(file->path.c_str(), true, &file->handle, facts) : EACCES;
+    int handle = -1;
+    int error = mode == EnemyOpenMode::edit ? os.open_table(file->path.c_str(), true, &handle, facts) : EACCES;
     file->writable = error == 0;
     if (read_only_reason(error)) {
         file->not_writable_reason = mode == EnemyOpenMode::edit ? error : 0;
-        error = os.open_table(file->path.c_str(), false, &file->handle, facts);
+        error = os.open_table(file->path.c_str(), false, &handle, facts);
     }
+    file->handle.reset(handle);
     if (error != 0) return open_error(EnemyFileOperation::open, error);
-    if (file->handle < 0) return open_error(EnemyFileOperation::file_type, 0);
+    if (!file->handle.is_open()) return open_error(EnemyFileOperation::file_type, 0);
     if (!file->writable && file->not_writable_reason == EISDIR) file->not_writable_reason = 0;
     return {};
 }
@@ -45,49 +46,24 @@ void load_as_put_back(EnemyFile* file, const EnemyJournalUndo& waiting) {
 }
 
 // Under the save lock: no save of another process is under way while the journal is acted on
-// and the table read.
+// and the table read (and signals wait until a putting back is over).
 EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
     const EnemyFileOs& os = enemy_file_os();
+    const int handle = file->handle.get();
     const EnemyLockKind kind = file->writable ? EnemyLockKind::exclusive : EnemyLockKind::shared;
-    const int locked = enemy_lock_save(file->handle, kind, &file->locks_unsupported);
-    if (locked != 0) return open_error(EnemyFileOperation::lock, locked);
-    enemy_file_hold_signals();
+    const EnemySaveLockGuard locked(handle, kind, &file->locks_unsupported);
+    if (locked.error() != 0) return open_error(EnemyFileOperation::lock, locked.error());
     const EnemyRecoveryMode mode = file->writable ? EnemyRecoveryMode::put_back : EnemyRecoveryMode::look_only;
     EnemyJournalUndo waiting;
-    file->recovery = enemy_journal_recover(file->path, file->handle, *facts, mode, &waiting);
-    if (file->recovery.outcome == EnemyRecoveryOutcome::restored) os.facts(file->handle, facts);
+    file->recovery = enemy_journal_recover(file->path, handle, *facts, mode, &waiting);
+    if (file->recovery.outcome == EnemyRecoveryOutcome::restored) os.facts(handle, facts);
     file->size = facts->size;
-    file->read_error = os.read_at(file->handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
+    file->read_error = os.read_at(handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
     if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting) load_as_put_back(file, waiting);
-    enemy_file_release_signals();
-    enemy_unlock_save(file->handle);
     return file->recovery.error;
 }
 
 }  // namespace
-
-EnemyFile::~EnemyFile() { enemy_file_close(this); }
-
-EnemyFile::EnemyFile(EnemyFile&& other) noexcept { *this = std::move(other); }
-
-EnemyFile& EnemyFile::operator=(EnemyFile&& other) noexcept {
-    if (this == &other) return *this;
-    enemy_file_close(this);
-    path = std::move(other.path);
-    handle = std::exchange(other.handle, -1);
-    identity = other.identity;
-    size = other.size;
-    writable = other.writable;
-    not_writable_reason = other.not_writable_reason;
-    in_use_by = other.in_use_by;
-    locks_unsupported = other.locks_unsupported;
-    recovery = std::move(other.recovery);
-    kept_journal = std::move(other.kept_journal);
-    loaded = other.loaded;
-    loaded_count = other.loaded_count;
-    read_error = other.read_error;
-    return *this;
-}
 
 EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file, EnemyOpenMode mode) {
     *file = EnemyFile{};
@@ -100,7 +76,7 @@ EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file, EnemyOp
         return error;
     }
     file->identity = enemy_identity_of(facts);
-    file->in_use_by = enemy_lock_in_use(file->handle, file->writable);
+    file->in_use_by = enemy_lock_in_use(file->handle.get(), file->writable);
     return {};
 }
 
@@ -118,16 +94,14 @@ int enemy_file_read_after_table(const EnemyFile* file, std::vector<uint8_t>* tai
     if (file->size <= ENEMY_FILE_BYTES) return 0;
     tail->resize(static_cast<size_t>(file->size - ENEMY_FILE_BYTES));
     size_t got = 0;
-    const int error = enemy_file_os().read_at(file->handle, tail->data(), tail->size(), ENEMY_FILE_BYTES, &got);
+    const int error = enemy_file_os().read_at(file->handle.get(), tail->data(), tail->size(), ENEMY_FILE_BYTES, &got);
     tail->resize(error == 0 ? got : 0);
     return error;
 }
 
 void enemy_file_close(EnemyFile* file) {
-    if (file->handle < 0) return;
     // Closing gives the locks back.
-    enemy_file_os().close(file->handle);
-    file->handle = -1;
+    file->handle.reset();
 }
 
 EnemyFileError enemy_file_check(const EnemyFile* file) {
@@ -145,7 +119,7 @@ EnemyFileError enemy_file_check(const EnemyFile* file) {
     if (file->recovery.outcome == EnemyRecoveryOutcome::waiting) return {};
     auto now = std::make_unique<std::array<uint8_t, ENEMY_FILE_BYTES>>();
     size_t count = 0;
-    const int read = os.read_at(file->handle, now->data(), now->size(), 0, &count);
+    const int read = os.read_at(file->handle.get(), now->data(), now->size(), 0, &count);
     if (read != 0) return {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, read};
     if (count == file->loaded_count && std::memcmp(now->data(), file->loaded.data(), count) == 0) return {};
     changed.change = EnemyFileChange::bytes_changed;

@@ -1,6 +1,7 @@
 // The table's two advisory locks: "in use" from the load to the end of an editor, so a second
 // editor can say who has the table, and "save" while the table is written, so that no one
-// reads or puts back a table that a live process is writing.
+// reads or puts back a table that a live process is writing. The save lock is only ever taken
+// through EnemySaveLockGuard, which holds the signals with it.
 #include "data/enemy_file_internal.h"
 
 #include <cerrno>
@@ -9,9 +10,9 @@ namespace {
 
 constexpr int LOCK_RETRY_MS = 10;
 
-}  // namespace
-
-int enemy_lock_save(int handle, EnemyLockKind kind, bool* unsupported) {
+// 0 once taken, or on a file system without locks (said in *unsupported); else EAGAIN when it
+// stayed held for SAVE_LOCK_WAIT_MS, or the system's error.
+int take_save_lock(int handle, EnemyLockKind kind, bool* unsupported) {
     const EnemyFileOs& os = enemy_file_os();
     long holder = 0;
     int waited = 0;
@@ -31,9 +32,22 @@ int enemy_lock_save(int handle, EnemyLockKind kind, bool* unsupported) {
     }
 }
 
-void enemy_unlock_save(int handle) {
+void give_back_save_lock(int handle) {
     long holder = 0;
     enemy_file_os().lock(handle, EnemyLockByte::save, EnemyLockKind::unlock, &holder);
+}
+
+}  // namespace
+
+EnemySaveLockGuard::EnemySaveLockGuard(int handle, EnemyLockKind kind, bool* unsupported)
+    : handle_(handle), error_(take_save_lock(handle, kind, unsupported)) {
+    if (error_ == 0) enemy_file_hold_signals();
+}
+
+EnemySaveLockGuard::~EnemySaveLockGuard() {
+    if (error_ != 0) return;  // nothing was taken
+    enemy_file_release_signals();
+    give_back_save_lock(handle_);
 }
 
 long enemy_lock_in_use(int handle, bool writable) {

@@ -185,7 +185,7 @@ TEST_F(EnemyFileTest, LoadsAFileOfExactlyTheTable) {
     auto table = std::make_unique<EnemyTable>();
     EnemyFile file;
     ASSERT_EQ(enemy_file_open(&file), EnemyFileError{});
-    ASSERT_GE(file.handle, 0);
+    ASSERT_TRUE(file.handle.is_open());
     EXPECT_TRUE(file.writable);
     EXPECT_EQ(file.in_use_by, 0);
     EXPECT_EQ(file.recovery.outcome, EnemyRecoveryOutcome::nothing);
@@ -231,7 +231,7 @@ TEST_F(EnemyFileTest, AFileWithoutAllRecordsIsError15WithoutASystemError) {
 TEST_F(EnemyFileTest, AMissingFileIsError10WithTheOpensReasonAndIsNeverCreated) {
     EnemyFile file;
     EXPECT_EQ(enemy_file_open(&file), open_error(ENOENT));
-    EXPECT_EQ(file.handle, -1);
+    EXPECT_FALSE(file.handle.is_open());
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));
 }
 
@@ -239,19 +239,19 @@ TEST_F(EnemyFileTest, SomethingOtherThanARegularFileIsError10) {
     EnemyFile file;
     ASSERT_EQ(mkdir(ENEMY_FILE_NAME, 0755), 0);
     EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
-    EXPECT_EQ(file.handle, -1);
+    EXPECT_FALSE(file.handle.is_open());
     ASSERT_EQ(rmdir(ENEMY_FILE_NAME), 0);
 
     // A FIFO would block an open until a writer came: it is opened without waiting, then
     // refused, so that one swapped in at any moment cannot hang the start.
     ASSERT_EQ(mkfifo(ENEMY_FILE_NAME, 0644), 0);
     EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
-    EXPECT_EQ(file.handle, -1);
+    EXPECT_FALSE(file.handle.is_open());
     ASSERT_EQ(unlink(ENEMY_FILE_NAME), 0);
 
     ASSERT_EQ(symlink("/dev/zero", ENEMY_FILE_NAME), 0);
     EXPECT_EQ(enemy_file_open(&file), NOT_A_REGULAR_FILE);
-    EXPECT_EQ(file.handle, -1);
+    EXPECT_FALSE(file.handle.is_open());
 }
 
 TEST_F(EnemyFileTest, AnUnreadableFileIsError10WithAccessDenied) {
@@ -263,7 +263,7 @@ TEST_F(EnemyFileTest, AnUnreadableFileIsError10WithAccessDenied) {
             if (probe >= 0) return CHILD_SKIP;  // permission bits do not bind this user
             EnemyFile file;
             if (enemy_file_open(&file) != open_error(EACCES)) return 1;
-            return file.handle < 0 ? 0 : 2;
+            return file.handle.is_open() ? 2 : 0;
         },
         true);
     if (code == CHILD_SKIP) GTEST_SKIP() << "cannot run as a user that permission bits bind";

@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include "data/enemy_file_internal.h"
 
@@ -105,21 +104,16 @@ EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table,
 
 // Step 2 around the rest.
 EnemyFileError save_through(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
-    const int locked = enemy_lock_save(handle, EnemyLockKind::exclusive, &file->locks_unsupported);
-    if (locked != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked};
-    enemy_file_hold_signals();
-    const EnemyFileError result = save_locked(file, handle, table, mode);
-    enemy_file_release_signals();
-    enemy_unlock_save(handle);
-    return result;
+    const EnemySaveLockGuard locked(handle, EnemyLockKind::exclusive, &file->locks_unsupported);
+    if (locked.error() != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked.error()};
+    return save_locked(file, handle, table, mode);
 }
 
 // The EnemyFile takes the handle just opened on its file (or, after an overwrite, on the file
 // its name names now). Closing the old handle gives this process's locks on the file back,
 // so the "in use" lock is taken again at once.
 void adopt(EnemyFile* file, int handle, const EnemyFileFacts& facts) {
-    enemy_file_close(file);
-    file->handle = handle;
+    file->handle.reset(handle);
     file->writable = true;
     file->not_writable_reason = 0;
     file->identity = enemy_identity_of(facts);
@@ -151,6 +145,6 @@ EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table, EnemySa
         else
             adopt(file, handle, facts);
     }
-    if (!result.failed() && os.facts(file->handle, &facts) == 0) file->size = facts.size;
+    if (!result.failed() && os.facts(file->handle.get(), &facts) == 0) file->size = facts.size;
     return result;
 }

@@ -24,7 +24,7 @@ std::unique_ptr<TableFile> table_command_load(const std::string& path, TableUse 
     const EnemyOpenMode mode = use == TableUse::write || use == TableUse::recover ? EnemyOpenMode::edit : EnemyOpenMode::read;
     const TableStatus loaded = table_file_load(path, file.get(), mode, with_tail);
     // A save undone at the open is said even when the table then turns out short.
-    if (file->file.handle >= 0)
+    if (file->file.handle.is_open())
         for (const std::string& note : table_file_notes(*file)) table_report(err, note);
     *status = table_status_exit(loaded);
     if (loaded.error != ENEMY_FILE_OK) {
