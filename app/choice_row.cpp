@@ -30,7 +30,8 @@ std::optional<ExitAnswer> choice_row_take_key(const ChoiceRow& row, int* highlig
     case KEY_RIGHT: *highlighted = (*highlighted + 1) % count; return std::nullopt;
     case KEY_ENTER:
     case ' ': return row.choices[static_cast<size_t>(*highlighted)].answer;
-    case KEY_ESC: return ExitAnswer::back;
+    case KEY_ESC:
+    case KEY_CTRL_C: return ExitAnswer::back;  // as on the main screen, Ctrl-C does what Esc does
     default: break;
     }
     for (const Choice& choice : row.choices)

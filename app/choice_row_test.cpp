@@ -54,13 +54,13 @@ TEST(ChoiceRow, KeysMoveTheHighlightRoundTheRowOrAnswer) {
         {2, 'f', 2, ExitAnswer::overwrite},
         {0, 'r', 0, ExitAnswer::back},
         {1, KEY_ESC, 1, ExitAnswer::back},
+        {0, KEY_CTRL_C, 0, ExitAnswer::back},  // Ctrl-C as Esc
         // Keys that mean nothing here.
         {1, 'x', 1, std::nullopt},
         {1, 'Y', 1, std::nullopt},
         {2, KEY_UP, 2, std::nullopt},
         {2, KEY_DOWN, 2, std::nullopt},
         {2, KEY_F1, 2, std::nullopt},
-        {0, KEY_CTRL_C, 0, std::nullopt},
         {3, KEY_BACKSPACE, 3, std::nullopt},
     };
     for (const KeyCase& c : cases) {
