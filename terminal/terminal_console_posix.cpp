@@ -13,7 +13,7 @@
 #include "terminal/ansi_writer.h"
 #include "terminal/console_screen.h"
 #include "terminal/key_decoder.h"
-#include "terminal/linux_calls.h"
+#include "terminal/poll_wakeup_posix.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty_posix.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "terminal/ansi_last_screen.h"
-#include "terminal/linux_calls.h"
+#include "terminal/poll_wakeup_posix.h"
 #include "terminal/tty_sanitizer_posix.h"
 #include "terminal/tty_state_posix.h"
 
