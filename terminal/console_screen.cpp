@@ -1,7 +1,5 @@
 #include "terminal/console_screen.h"
 
-#include <algorithm>
-
 #include "terminal/size_notice.h"
 
 ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* settings) {
@@ -23,16 +21,4 @@ void console_render(const ConsoleWindow& window, bool repaint, const Frame& fram
     } else {
         ansi_update(shown, frame, settings, out);
     }
-}
-
-void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window) {
-    if (!window.fits) pending.clear();
-    if (pending.size() > PC_KEYBOARD_CAPACITY) pending.resize(PC_KEYBOARD_CAPACITY);
-}
-
-void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo) {
-    const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, fifo.size());
-    const auto end = pending.begin() + static_cast<std::ptrdiff_t>(std::min(room, pending.size()));
-    fifo.insert(fifo.end(), pending.begin(), end);
-    pending.erase(pending.begin(), end);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "terminal/ansi_writer.h"
+#include "terminal/console_keys.h"
 #include "terminal/console_screen.h"
 #include "terminal/key_decoder.h"
 #include "terminal/poll_wakeup_posix.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "terminal/ansi_writer.h"
+#include "terminal/console_keys.h"
 #include "terminal/console_screen.h"
 #include "terminal/console_key_events.h"
 #include "terminal/console_wait_windows.h"
