@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 
@@ -16,7 +15,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/poll_wakeup_posix.h"
 #include "terminal/terminal_modes.h"
-#include "terminal/tty_posix.h"
+#include "terminal/tty.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ int64_t local_time_since_midnight_ns(const timespec& wall) {
 
 class TerminalConsoleImpl final : public TerminalConsole {
 public:
-    TerminalConsoleImpl(TtyDescriptors fds, ColourMode mode, bool linux_console) : fds_(fds), mode_(mode) {
+    TerminalConsoleImpl(TtyHandles handles, ColourMode mode, bool linux_console) : handles_(handles), mode_(mode) {
         timespec wall;
         clock_gettime(CLOCK_REALTIME, &wall);
         origin_ns_ = clock_ns(CLOCK_MONOTONIC);
@@ -121,9 +120,9 @@ private:
         int64_t until = deadline_ns;
         if (decoder_.waiting() && until != NO_WAIT) until = std::min(until, last_input_ns_ + ESC_TIMEOUT_NS);
         // Output is waited for only while some is pending (poll skips a negative descriptor).
-        pollfd fds[3] = {{fds_.input, POLLIN, 0},
-                         {out_sent_ < out_.size() ? fds_.output : -1, POLLOUT, 0},
-                         {tty_wakeup_fd(), POLLIN, 0}};
+        pollfd fds[3] = {{handles_.input, POLLIN, 0},
+                         {out_sent_ < out_.size() ? handles_.output : -1, POLLOUT, 0},
+                         {handles_.wakeup, POLLIN, 0}};
         timespec timeout{};
         const timespec* wait_for = nullptr;
         if (until != FOREVER) {
@@ -150,16 +149,12 @@ private:
     void read_input() {
         char buffer[4096];
         for (;;) {
-            const ssize_t n = tty_read_some(buffer, sizeof buffer);
-            if (n > 0) {
-                decoder_.feed({buffer, static_cast<size_t>(n)}, keys_);
-                console_settle_keys(keys_, window_);
-                last_input_ns_ = now_ns();
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            hang_up();  // end of file or an error: the terminal has gone
+            const TtyTransfer got = tty_read_some(buffer, sizeof buffer);
+            if (got.gone) hang_up();
+            if (got.count == 0) return;
+            decoder_.feed({buffer, got.count}, keys_);
+            console_settle_keys(keys_, window_);
+            last_input_ns_ = now_ns();
         }
     }
 
@@ -200,16 +195,10 @@ private:
         for (;;) {
             if (out_sent_ < out_.size()) {
                 tty_note_update_cut(true);
-                const ssize_t n = tty_write_some(out_.data() + out_sent_, out_.size() - out_sent_);
-                if (n > 0) {
-                    out_sent_ += static_cast<size_t>(n);
-                } else if (n < 0 && errno == EINTR) {
-                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                    return;  // the rest goes when the terminal takes more
-                } else {
-                    hang_up();
-                }
-                if (out_sent_ < out_.size()) return;
+                const TtyTransfer sent = tty_write_some(out_.data() + out_sent_, out_.size() - out_sent_);
+                if (sent.gone) hang_up();
+                out_sent_ += sent.count;
+                if (out_sent_ < out_.size()) return;  // the rest goes when the terminal takes more
                 tty_note_update_cut(false);
             }
             out_.clear();
@@ -232,7 +221,7 @@ private:
         repaint_ = false;
     }
 
-    TtyDescriptors fds_;
+    TtyHandles handles_;
     ColourMode mode_;
     WriterSettings settings_;
     int64_t origin_ns_ = 0, midnight_offset_ns_ = 0;
@@ -251,10 +240,9 @@ private:
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
-    const TtyDescriptors fds = tty_open(error);
-    if (fds.input < 0) return nullptr;
+    if (!tty_open(error)) return nullptr;
     const char* term = getenv("TERM");
-    auto console = std::make_unique<TerminalConsoleImpl>(fds, colour_mode_for(term, getenv("COLORTERM")),
+    auto console = std::make_unique<TerminalConsoleImpl>(tty_handles(), colour_mode_for(term, getenv("COLORTERM")),
                                                          is_linux_console(term));
     console->query_kitty_keyboard();
     return console;

@@ -12,13 +12,14 @@
 #include "terminal/console_wait_windows.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_modes.h"
-#include "terminal/tty_windows.h"
+#include "terminal/tty.h"
 
 namespace {
 
 constexpr int64_t NO_WAIT = -1;
 constexpr int64_t FOREVER = INT64_MAX;
-constexpr DWORD EVENTS_PER_READ = 64;
+constexpr size_t EVENTS_PER_READ = 64;
+constexpr int FINISH_FLUSH_TIMEOUT_MS = 5000;
 
 // Windows consoles take 24-bit colour; a TERM set by a terminal in between (Wine in a
 // terminal, an ssh session) says what that terminal takes.
@@ -34,7 +35,7 @@ ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
 
 class WindowsConsole final : public TerminalConsole {
 public:
-    explicit WindowsConsole(ColourMode mode) : mode_(mode) {
+    explicit WindowsConsole(ColourMode mode) : input_(tty_handles().input), mode_(mode) {
         settings_.mode = mode;
         update_layout();
     }
@@ -74,7 +75,7 @@ public:
         if (entered_) {
             latest_ = last;
             render();
-            tty_write_all(out_.data(), out_.size());
+            tty_write_all(out_.data(), out_.size(), FINISH_FLUSH_TIMEOUT_MS);
         }
         tty_give_back(last, mode_);
     }
@@ -82,7 +83,7 @@ public:
 private:
     // Waits until the deadline (or not at all, or for ever) for input, and serves what came.
     void wait_once(int64_t deadline_ns) {
-        if (!clock_.wait(tty_input(), deadline_ns)) return;
+        if (!clock_.wait(input_, deadline_ns)) return;
         read_input();
         if (resized_) {
             resized_ = false;
@@ -93,11 +94,11 @@ private:
     // Pre: input events wait. Reads them all without blocking.
     void read_input() {
         INPUT_RECORD records[EVENTS_PER_READ];
-        DWORD waiting = 0;
-        while (GetNumberOfConsoleInputEvents(tty_input(), &waiting) && waiting > 0) {
-            DWORD got = 0;
-            if (!ReadConsoleInputW(tty_input(), records, EVENTS_PER_READ, &got)) hang_up();
-            for (DWORD i = 0; i < got; ++i) take_event(records[i]);
+        for (;;) {
+            const TtyTransfer got = tty_read_some(records, EVENTS_PER_READ);
+            if (got.gone) hang_up();
+            if (got.count == 0) return;
+            for (size_t i = 0; i < got.count; ++i) take_event(records[i]);
             console_settle_keys(keys_, window_);
         }
     }
@@ -135,14 +136,14 @@ private:
         if (!dirty_) return;
         dirty_ = false;
         render();
-        if (!out_.empty() && !tty_write_all(out_.data(), out_.size())) hang_up();
+        if (!out_.empty() && tty_write_some(out_.data(), out_.size()).gone) hang_up();
         out_.clear();
     }
 
     void render() {
         if (!entered_) {
             entered_ = true;
-            tty_set_leave_sequence(leave_sequence(false, false));
+            tty_set_mode_sequences(leave_sequence(false, false), enter_sequence(false));
             out_.append(enter_sequence(false));
             repaint_ = true;
         }
@@ -151,6 +152,7 @@ private:
     }
 
     ConsoleWait clock_;
+    HANDLE input_;
     ColourMode mode_;
     WriterSettings settings_;
     std::deque<PcKeystroke> keys_;
