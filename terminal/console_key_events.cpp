@@ -1,6 +1,6 @@
 #include "terminal/console_key_events.h"
 
-#include "terminal/key_decoder_keys.h"
+#include "terminal/pc_key_table.h"
 
 namespace {
 

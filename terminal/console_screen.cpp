@@ -1,8 +1,7 @@
 #include "terminal/console_screen.h"
 
-#include <algorithm>
-
 #include "terminal/size_notice.h"
+#include "terminal/terminal_modes.h"
 
 ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* settings) {
     ConsoleWindow window{rows, columns, rows >= FRAME_ROWS && columns >= FRAME_COLUMNS};
@@ -25,14 +24,43 @@ void console_render(const ConsoleWindow& window, bool repaint, const Frame& fram
     }
 }
 
-void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window) {
-    if (!window.fits) pending.clear();
-    if (pending.size() > PC_KEYBOARD_CAPACITY) pending.resize(PC_KEYBOARD_CAPACITY);
+ConsoleScreen::ConsoleScreen(ColourMode mode, bool linux_console) {
+    settings_.mode = mode;
+    settings_.linux_console = linux_console;
 }
 
-void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo) {
-    const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, fifo.size());
-    const auto end = pending.begin() + static_cast<std::ptrdiff_t>(std::min(room, pending.size()));
-    fifo.insert(fifo.end(), pending.begin(), end);
-    pending.erase(pending.begin(), end);
+void ConsoleScreen::place(int rows, int columns) {
+    window_ = console_place_frame(rows, columns, &settings_);
+    repaint_ = true;
+}
+
+void ConsoleScreen::window_changed(int rows, int columns) {
+    place(rows, columns);
+    // Entered means rendered, which means a frame was taken.
+    due_ = entered_;
+}
+
+void ConsoleScreen::take(const Frame& frame) {
+    latest_ = frame;
+    due_ = true;
+}
+
+std::string ConsoleScreen::enter_sequence() const { return ::enter_sequence(kitty_); }
+
+std::string ConsoleScreen::leave_sequence() const { return ::leave_sequence(kitty_, settings_.linux_console); }
+
+void ConsoleScreen::render() {
+    if (!entered_) {
+        entered_ = true;
+        out_.append(enter_sequence());
+        repaint_ = true;
+    }
+    console_render(window_, repaint_, latest_, settings_, shown_, out_);
+    repaint_ = false;
+    due_ = false;
+}
+
+void ConsoleScreen::drop_output() {
+    out_.clear();
+    sent_ = 0;
 }

@@ -1,13 +1,16 @@
-// What the POSIX terminal console and the Windows console do alike: place the 80x25 frame in
-// the window, turn a frame (or the too-small notice) into output, and keep the keys read until
-// the PC takes them.
+// What the POSIX terminal console and the Windows console keep of the screen between the PC's
+// calls: the latest frame and whether it has still to go out, the window it is centred in, what
+// the terminal is known to show, and the output rendered but not sent yet. Nothing in here
+// touches the terminal: the consoles send the output and wait (console_core.h).
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "pc/console.h"
 #include "terminal/ansi_writer.h"
+#include "terminal/colour_match.h"
 
 // The window the frame is shown in.
 struct ConsoleWindow {
@@ -24,11 +27,53 @@ ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* setting
 void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame,
                     const WriterSettings& settings, TerminalPicture& shown, std::string& out);
 
-// Pre: keys have just been added to `pending`. Keys typed while the notice shows are dropped,
-// not kept: carried out once the window grows they would act unseen (Esc and Y would save
-// without the question showing). Beyond PC_KEYBOARD_CAPACITY the newest are dropped, as the
-// BIOS does when its buffer is full.
-void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window);
+class ConsoleScreen {
+public:
+    ConsoleScreen(ColourMode mode, bool linux_console);
 
-// Moves as many pending keys into the PC's keyboard FIFO as it has room for.
-void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo);
+    // The window is `rows` by `columns` from now on; the next render draws it whole.
+    void place(int rows, int columns);
+    // As place(), once the window has changed or the terminal's screen was lost (a suspension):
+    // the latest frame is due again, once a frame is on view at all.
+    void window_changed(int rows, int columns);
+
+    // `frame` is the latest: due until rendered.
+    void take(const Frame& frame);
+    // Whether the latest frame has been taken and not rendered since.
+    bool due() const { return due_; }
+    // The latest frame taken; blank (Frame{}) before the first.
+    const Frame& latest() const { return latest_; }
+
+    // Whether the kitty keyboard protocol's mode goes with the screen modes (the POSIX console
+    // asks the terminal before the first render).
+    void use_kitty_keyboard(bool kitty) { kitty_ = kitty; }
+    // What enters the screen modes, and what leaves them, for this terminal.
+    std::string enter_sequence() const;
+    std::string leave_sequence() const;
+    // Whether the screen modes have been entered: from the first render on.
+    bool entered() const { return entered_; }
+
+    // Appends to the output what brings the terminal to the latest frame: the first time the
+    // enter sequence, then the whole frame; the whole frame after a place(); else the cells that
+    // changed. In a window too small, the notice instead (only after a place()).
+    void render();
+
+    // The output rendered and not sent yet.
+    std::string_view unsent() const { return std::string_view(out_).substr(sent_); }
+    // Pre: count <= unsent().size(). That much of it has gone to the terminal.
+    void sent(size_t count) { sent_ += count; }
+    // Forgets the output, sent or not: all of it gone, or it was for a screen since left.
+    void drop_output();
+
+    const ConsoleWindow& window() const { return window_; }
+    ColourMode mode() const { return settings_.mode; }
+
+private:
+    WriterSettings settings_;
+    ConsoleWindow window_;
+    Frame latest_{};
+    TerminalPicture shown_;
+    bool due_ = false, repaint_ = true, entered_ = false, kitty_ = false;
+    std::string out_;
+    size_t sent_ = 0;
+};

@@ -1,9 +1,43 @@
-// Where the frame sits in windows of every kind of size, and how read keys wait for the PC.
+// Where the frame sits in windows of every kind of size, and what a console's screen renders
+// and keeps between the PC's calls: the screen modes entered once, whole frames after a change
+// of window, only the changed cells otherwise, the notice in a window too small, and the output
+// until it has gone.
 #include "terminal/console_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "terminal/size_notice.h"
+#include "terminal/terminal_modes.h"
+#include "testing/cells.h"
+#include "testing/vga_colours.h"
+
 namespace {
+
+Frame frame_saying(std::string_view text) {
+    Frame f;
+    for (int i = 0; i < FRAME_BYTES; i += 2) f.cells[i] = 0x20, f.cells[i + 1] = 0x07;
+    for (int i = 0; i < 16; ++i) f.colours[i] = VGA_COLOURS[i];
+    put_text(f, 0, 0, text, 0x1F);
+    return f;
+}
+
+// The writer's view of a window, as a console's screen keeps it.
+WriterSettings placed(int rows, int columns) {
+    WriterSettings settings;
+    console_place_frame(rows, columns, &settings);
+    return settings;
+}
+
+// Renders once and takes the output as sent.
+std::string render_and_send(ConsoleScreen& screen) {
+    screen.render();
+    const std::string out(screen.unsent());
+    screen.sent(out.size());
+    screen.drop_output();
+    return out;
+}
 
 TEST(ConsoleScreen, PlacesTheFrameCentredOrReportsAWindowTooSmall) {
     struct Case {
@@ -31,27 +65,112 @@ TEST(ConsoleScreen, PlacesTheFrameCentredOrReportsAWindowTooSmall) {
     }
 }
 
-TEST(ConsoleScreen, KeysTypedAtTheNoticeAreDroppedAndTheNewestBeyondCapacity) {
-    std::deque<PcKeystroke> pending(3, PcKeystroke{'a', 0x1E});
-    console_settle_keys(pending, ConsoleWindow{24, 80, false});
-    EXPECT_TRUE(pending.empty());
+TEST(ConsoleScreen, TheFirstRenderEntersTheScreenModesAndDrawsTheWholeFrame) {
+    ConsoleScreen screen(ColourMode::TrueColour, false);
+    screen.place(25, 80);
+    EXPECT_FALSE(screen.due());
+    EXPECT_EQ(screen.latest(), Frame{});
+    const Frame hello = frame_saying("HELLO");
+    screen.take(hello);
+    EXPECT_TRUE(screen.due());
+    EXPECT_EQ(screen.latest(), hello);
 
-    for (size_t i = 0; i < PC_KEYBOARD_CAPACITY + 5; ++i)
-        pending.push_back(PcKeystroke{static_cast<uint8_t>(i), 0});
-    console_settle_keys(pending, ConsoleWindow{});
-    ASSERT_EQ(pending.size(), PC_KEYBOARD_CAPACITY);
-    EXPECT_EQ(pending.front().ascii, 0);
-    EXPECT_EQ(pending.back().ascii, PC_KEYBOARD_CAPACITY - 1);
+    TerminalPicture picture;
+    std::string want = enter_sequence(false);
+    ansi_repaint(picture, hello, placed(25, 80), want);
+    EXPECT_EQ(render_and_send(screen), want);
+    EXPECT_TRUE(screen.entered());
+    EXPECT_FALSE(screen.due());
 }
 
-TEST(ConsoleScreen, DeliversOnlyAsManyKeysAsTheFifoHasRoomFor) {
-    std::deque<PcKeystroke> fifo(PC_KEYBOARD_CAPACITY - 2, PcKeystroke{'x', 0x2D});
-    std::deque<PcKeystroke> pending = {{'1', 0x02}, {'2', 0x03}, {'3', 0x04}};
-    console_deliver_keys(pending, fifo);
-    EXPECT_EQ(fifo.size(), PC_KEYBOARD_CAPACITY);
-    EXPECT_EQ(fifo.back().ascii, '2');
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending.front().ascii, '3');
+TEST(ConsoleScreen, LaterRendersSendOnlyTheCellsThatChanged) {
+    ConsoleScreen screen(ColourMode::TrueColour, false);
+    screen.place(25, 80);
+    TerminalPicture picture;
+    std::string ignored;
+    ansi_repaint(picture, frame_saying("HELLO"), placed(25, 80), ignored);
+    screen.take(frame_saying("HELLO"));
+    render_and_send(screen);
+
+    screen.take(frame_saying("HELLO"));
+    EXPECT_EQ(render_and_send(screen), "");
+    screen.take(frame_saying("JELLO"));
+    std::string want;
+    ansi_update(picture, frame_saying("JELLO"), placed(25, 80), want);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(render_and_send(screen), want);
+}
+
+TEST(ConsoleScreen, AChangedWindowMakesTheFrameDueOnlyOnceOneIsOnView) {
+    ConsoleScreen screen(ColourMode::TrueColour, false);
+    screen.place(25, 80);
+    screen.window_changed(31, 100);
+    EXPECT_FALSE(screen.due());
+
+    screen.take(frame_saying("HELLO"));
+    TerminalPicture picture;
+    std::string want = enter_sequence(false);
+    ansi_repaint(picture, frame_saying("HELLO"), placed(31, 100), want);
+    EXPECT_EQ(render_and_send(screen), want);
+
+    screen.window_changed(40, 120);
+    EXPECT_TRUE(screen.due());
+    want.clear();
+    ansi_repaint(picture, frame_saying("HELLO"), placed(40, 120), want);
+    EXPECT_EQ(render_and_send(screen), want);
+}
+
+TEST(ConsoleScreen, AWindowTooSmallShowsTheNoticeOnceThenTheWholeFrameWhenItGrows) {
+    ConsoleScreen screen(ColourMode::TrueColour, false);
+    screen.place(24, 80);
+    EXPECT_FALSE(screen.window().fits);
+    screen.take(frame_saying("HELLO"));
+    EXPECT_EQ(render_and_send(screen), enter_sequence(false) + size_notice(24, 80));
+    screen.take(frame_saying("JELLO"));
+    EXPECT_EQ(render_and_send(screen), "");
+
+    screen.window_changed(25, 80);
+    EXPECT_TRUE(screen.window().fits);
+    TerminalPicture picture;
+    std::string want;
+    ansi_repaint(picture, frame_saying("JELLO"), placed(25, 80), want);
+    EXPECT_EQ(render_and_send(screen), want);
+}
+
+TEST(ConsoleScreen, OutputIsKeptUntilItHasAllGoneOrIsDropped) {
+    ConsoleScreen screen(ColourMode::Ansi16, false);
+    screen.place(25, 80);
+    screen.take(frame_saying("HELLO"));
+    screen.render();
+    const std::string out(screen.unsent());
+    ASSERT_GT(out.size(), 10u);
+    screen.sent(3);
+    EXPECT_EQ(screen.unsent(), out.substr(3));
+    screen.sent(out.size() - 3);
+    EXPECT_EQ(screen.unsent(), "");
+
+    screen.take(frame_saying("JELLO"));
+    screen.render();
+    EXPECT_FALSE(screen.unsent().empty());
+    screen.drop_output();
+    EXPECT_EQ(screen.unsent(), "");
+}
+
+TEST(ConsoleScreen, TheScreenModesFollowTheTerminal) {
+    struct Case {
+        bool kitty, linux_console;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.kitty ? "kitty" : "no kitty") + (c.linux_console ? ", Linux console" : ""));
+        ConsoleScreen screen(ColourMode::Ansi16, c.linux_console);
+        screen.use_kitty_keyboard(c.kitty);
+        EXPECT_EQ(screen.enter_sequence(), enter_sequence(c.kitty));
+        EXPECT_EQ(screen.leave_sequence(), leave_sequence(c.kitty, c.linux_console));
+        screen.place(25, 80);
+        screen.take(frame_saying("HELLO"));
+        screen.render();
+        EXPECT_EQ(screen.unsent().substr(0, screen.enter_sequence().size()), enter_sequence(c.kitty));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "pc/us_keyboard.h"
-#include "terminal/key_decoder_keys.h"
+#include "terminal/pc_key_table.h"
 
 namespace {
 

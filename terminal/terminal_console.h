@@ -1,6 +1,7 @@
 // The terminal console: the controlling terminal in raw mode, the 80x25 display drawn with
 // UTF-8 code page 437 glyphs and SGR colours, keys decoded into PC keystrokes. On Windows
-// (terminal_console_windows.cpp) the console, with keys read as its key events.
+// (terminal_console_windows.cpp) the console, with keys read as its key events. Both are built
+// on console_core.h, each adding its transport and its wait.
 #pragma once
 
 #include <memory>

@@ -1,23 +1,20 @@
 // The terminal console on Windows: the console window shown through the same ANSI writer as a
-// terminal (virtual terminal processing), typed at through console key events.
+// terminal (virtual terminal processing), typed at through console key events (tty.h), and the
+// wait a sleep on the input handle and a timer (console_wait_windows.h). What it shares with the
+// POSIX console is in console_core.h.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "terminal/ansi_writer.h"
-#include "terminal/console_screen.h"
+#include "terminal/console_core.h"
 #include "terminal/console_key_events.h"
 #include "terminal/console_wait_windows.h"
-#include "terminal/terminal_console.h"
-#include "terminal/terminal_modes.h"
-#include "terminal/tty_windows.h"
+#include "terminal/tty.h"
 
 namespace {
 
-constexpr int64_t NO_WAIT = -1;
-constexpr int64_t FOREVER = INT64_MAX;
-constexpr DWORD EVENTS_PER_READ = 64;
+constexpr size_t EVENTS_PER_READ = 64;
 
 // Windows consoles take 24-bit colour; a TERM set by a terminal in between (Wine in a
 // terminal, an ssh session) says what that terminal takes.
@@ -31,73 +28,33 @@ ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
             record.dwControlKeyState};
 }
 
-class WindowsConsole final : public TerminalConsole {
+class WindowsConsole final : public ConsoleCore {
 public:
-    explicit WindowsConsole(ColourMode mode) : mode_(mode) {
-        settings_.mode = mode;
-        update_layout();
-    }
-    ~WindowsConsole() override {
-        if (!finished_) finish(has_frame_ ? latest_ : Frame{});
-    }
+    explicit WindowsConsole(ColourMode mode) : ConsoleCore(mode, false), input_(tty_handles().input) {}
 
     int64_t now_ns() override { return clock_.now_ns(); }
     int64_t midnight_offset_ns() override { return clock_.midnight_offset_ns(); }
 
-    void sleep_until_ns(int64_t deadline_ns) override {
-        flush_output();
-        do {
-            wait_once(deadline_ns);
-        } while (now_ns() < deadline_ns);
-    }
-
-    void present(const Frame& frame) override {
-        latest_ = frame;
-        has_frame_ = true;
-        dirty_ = true;
-        tty_note_frame(frame, mode_);
-        // As on a terminal, the first frame goes out when the program first waits.
-        if (entered_) flush_output();
-    }
-
-    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
-        flush_output();
-        wait_once(NO_WAIT);
-        while (wait && keys_.empty()) wait_once(FOREVER);
-        console_deliver_keys(keys_, keys);
-    }
-
-    void finish(const Frame& last) override {
-        if (finished_) return;
-        finished_ = true;
-        if (entered_) {
-            latest_ = last;
-            render();
-            tty_write_all(out_.data(), out_.size());
-        }
-        tty_give_back(last, mode_);
-    }
-
 private:
-    // Waits until the deadline (or not at all, or for ever) for input, and serves what came.
-    void wait_once(int64_t deadline_ns) {
-        if (!clock_.wait(tty_input(), deadline_ns)) return;
+    // Waits for input, and serves what came; a resize among it is drawn once all is read.
+    void wait_once(int64_t deadline_ns) override {
+        if (!clock_.wait(input_, deadline_ns)) return;
         read_input();
         if (resized_) {
             resized_ = false;
-            flush_output();
+            send_output();
         }
     }
 
-    // Pre: input events wait. Reads them all without blocking.
+    // Pre: input records wait. Reads them all without blocking.
     void read_input() {
         INPUT_RECORD records[EVENTS_PER_READ];
-        DWORD waiting = 0;
-        while (GetNumberOfConsoleInputEvents(tty_input(), &waiting) && waiting > 0) {
-            DWORD got = 0;
-            if (!ReadConsoleInputW(tty_input(), records, EVENTS_PER_READ, &got)) hang_up();
-            for (DWORD i = 0; i < got; ++i) take_event(records[i]);
-            console_settle_keys(keys_, window_);
+        for (;;) {
+            const TtyTransfer got = tty_read_some(records, EVENTS_PER_READ);
+            if (got.gone) hang_up();
+            if (got.count == 0) return;
+            for (size_t i = 0; i < got.count; ++i) take_event(records[i]);
+            settle_keys();
         }
     }
 
@@ -107,58 +64,32 @@ private:
             if (const auto keystroke = pc_key_for_console_event(key_event_of(key))) {
                 // A held key repeats in one event with a count.
                 const size_t repeats = std::clamp<size_t>(key.wRepeatCount, 1, PC_KEYBOARD_CAPACITY);
-                keys_.insert(keys_.end(), repeats, *keystroke);
+                keys().insert(keys().end(), repeats, *keystroke);
             }
         } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            update_layout();
-            dirty_ = has_frame_ && entered_;
+            window_changed();
             resized_ = true;
         }
     }
 
     // The console has gone: the program cannot go on without it.
     [[noreturn]] void hang_up() {
-        finish(has_frame_ ? latest_ : Frame{});
+        finish(screen().latest());
         std::_Exit(129);
     }
 
-    void update_layout() {
-        int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
-        if (!tty_window_size(&rows, &columns)) rows = FRAME_ROWS, columns = FRAME_COLUMNS;
-        window_ = console_place_frame(rows, columns, &settings_);
-        repaint_ = true;
-    }
-
     // A console write blocks until it is shown, so a newer frame simply goes out whole.
-    void flush_output() {
-        if (!dirty_) return;
-        dirty_ = false;
-        render();
-        if (!out_.empty() && !tty_write_all(out_.data(), out_.size())) hang_up();
-        out_.clear();
-    }
-
-    void render() {
-        if (!entered_) {
-            entered_ = true;
-            tty_set_leave_sequence(leave_sequence(false, false));
-            out_.append(enter_sequence(false));
-            repaint_ = true;
-        }
-        console_render(window_, repaint_, latest_, settings_, shown_, out_);
-        repaint_ = false;
+    void send_output() override {
+        if (!render_latest()) return;
+        const std::string_view out = screen().unsent();
+        const TtyTransfer sent = tty_write_some(out.data(), out.size());
+        if (sent.gone) hang_up();
+        screen().sent(sent.count);
     }
 
     ConsoleWait clock_;
-    ColourMode mode_;
-    WriterSettings settings_;
-    std::deque<PcKeystroke> keys_;
-    TerminalPicture shown_;
-    Frame latest_;
-    bool has_frame_ = false, dirty_ = false, repaint_ = true, entered_ = false, finished_ = false;
+    HANDLE input_;
     bool resized_ = false;
-    ConsoleWindow window_;
-    std::string out_;
 };
 
 }  // namespace

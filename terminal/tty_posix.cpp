@@ -1,9 +1,14 @@
-#include "terminal/tty_posix.h"
+// The contract of tty.h on a POSIX terminal.
+//
+// Everything a signal handler touches is kept in static buffers (tty_state_posix.h), prepared
+// ahead by the console (the sequence that leaves its screen modes, the last frame shown), so
+// that the handlers (tty_signals_posix.cpp) only do async-signal-safe work: tcsetattr, write,
+// re-raise.
+#include "terminal/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,91 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/ansi_last_screen.h"
-#include "terminal/linux_calls.h"
+#include "terminal/poll_wakeup_posix.h"
+#include "terminal/tty_descriptors_posix.h"
 #include "terminal/tty_sanitizer_posix.h"
 #include "terminal/tty_state_posix.h"
 
 namespace tty_detail {
-
 TtyState g_tty;
-
-namespace {
-
-char g_last_screen[LAST_SCREEN_MAX_BYTES];
-
-// The most written at once to an inherited (blocking) descriptor once a poll says it has room:
-// a terminal that takes some takes this much without holding the program up.
-constexpr size_t INHERITED_WRITE_PIECE = 1024;
-
-int64_t monotonic_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
-}
-
-}  // namespace
-
-bool write_all_to(int fd, const char* data, size_t size, int timeout_ms) {
-    const int64_t deadline = monotonic_ms() + timeout_ms;
-    while (size > 0) {
-        if (g_tty.inherited) {  // a blocking descriptor: written only once there is room
-            const int64_t left = deadline - monotonic_ms();
-            pollfd p{fd, POLLOUT, 0};
-            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-        }
-        const ssize_t n = write(fd, data, g_tty.inherited ? std::min(size, INHERITED_WRITE_PIECE) : size);
-        if (n > 0) {
-            data += n;
-            size -= static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // hung up, or worse
-        const int64_t left = deadline - monotonic_ms();
-        if (left <= 0) return false;
-        pollfd p{fd, POLLOUT, 0};
-        poll(&p, 1, static_cast<int>(left));
-    }
-    return true;
-}
-
-void wake_up(unsigned event) {
-    g_tty.events.fetch_or(event);
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = write(g_tty.wake_write, &byte, 1);
-}
-
-void send_leave_sequence(int timeout_ms) {
-    const ModeSequences& s = g_tty.sequences[g_tty.sequence_slot];
-    if (s.leave_size == 0) return;
-    // CAN first: output cut short by a signal may have left a sequence half-sent; and an update
-    // cut short is ended, so the terminal shows what follows (ended only then: kitty, for one,
-    // logs an end without a beginning as the program's fault).
-    write_all_to(g_tty.fd, "\x18", 1, timeout_ms);
-    if (g_tty.update_cut) write_all_to(g_tty.fd, "\x1b[?2026l", 8, timeout_ms);
-    write_all_to(g_tty.fd, s.leave, s.leave_size, timeout_ms);
-}
-
-// The restore both ways out share: modes as found, screen modes left, last screen on view.
-void give_back(const Frame* last, ColourMode mode, int timeout_ms) {
-    tcsetattr(g_tty.fd, TCSANOW, &g_tty.saved);
-    send_leave_sequence(timeout_ms);
-    if (last) {
-        const size_t n = render_last_screen(*last, mode, g_last_screen, sizeof g_last_screen);
-        write_all_to(g_tty.fd, g_last_screen, n, timeout_ms);
-    }
-}
-
-// The way out of a signal: everything from the static buffers.
-void give_back_from_signal() {
-    if (!g_tty.open) return;
-    g_tty.open = 0;
-    const int slot = g_tty.frame_slot;
-    give_back(slot >= 0 ? &g_tty.frames[slot] : nullptr, slot >= 0 ? g_tty.frame_modes[slot] : ColourMode::Ansi16,
-              SIGNAL_WRITE_TIMEOUT_MS);
-}
-
 }  // namespace tty_detail
 
 using namespace tty_detail;
@@ -129,6 +56,14 @@ bool ready_now(int fd, short events) {
     return poll(&p, 1, 0) > 0;
 }
 
+// After a read or write that moved nothing (`n`, its result, 0 or -1): nothing now while the
+// terminal has nothing or takes nothing without waiting; else (an end of file, a hang-up, an
+// error) it has gone.
+TtyTransfer nothing_moved(ssize_t n) {
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+    return {0, true};
+}
+
 // exit() without the console's finish: the terminal is still given back.
 void give_back_at_exit() {
     if (!g_tty.open) return;
@@ -142,11 +77,11 @@ void give_back_at_exit() {
 
 }  // namespace
 
-TtyDescriptors tty_open(std::string* error) {
+bool tty_open(std::string* error) {
     auto fail = [error](const char* reason) {
         if (error) *error = reason;
         close_all();
-        return TtyDescriptors{};
+        return false;
     };
     if (!isatty(STDIN_FILENO)) return fail("standard input is not a terminal");
     if (!isatty(STDOUT_FILENO)) return fail("standard output is not a terminal");
@@ -179,28 +114,31 @@ TtyDescriptors tty_open(std::string* error) {
         uninstall_handlers();
         return fail("cannot put the terminal in raw mode");
     }
-    return found;
+    return true;
 }
 
-ssize_t tty_read_some(char* buffer, size_t size) {
-    // An inherited descriptor blocks: it is read only when a poll says there is input (or an end).
-    if (g_tty.inherited && !ready_now(g_tty.in_fd, POLLIN)) {
-        errno = EAGAIN;
-        return -1;
+bool tty_is_open() { return g_tty.open != 0; }
+
+TtyHandles tty_handles() { return {g_tty.in_fd, g_tty.fd, g_tty.wake_read}; }
+
+TtyTransfer tty_read_some(TtyInput* buffer, size_t count) {
+    for (;;) {
+        // An inherited descriptor blocks: it is read only when a poll says there is input (or an end).
+        if (g_tty.inherited && !ready_now(g_tty.in_fd, POLLIN)) return {};
+        const ssize_t n = read(g_tty.in_fd, buffer, count);
+        if (n > 0) return {static_cast<size_t>(n), false};
+        if (n < 0 && errno == EINTR) continue;
+        return nothing_moved(n);
     }
-    return read(g_tty.in_fd, buffer, size);
 }
 
-ssize_t tty_write_some(const char* data, size_t size) {
-    if (!g_tty.inherited) return write(g_tty.fd, data, size);
-    if (!ready_now(g_tty.fd, POLLOUT)) {
-        errno = EAGAIN;
-        return -1;
-    }
-    return write(g_tty.fd, data, std::min(size, INHERITED_WRITE_PIECE));
+TtyTransfer tty_write_some(const char* data, size_t size) {
+    if (g_tty.inherited && !ready_now(g_tty.fd, POLLOUT)) return {};
+    const ssize_t n = write(g_tty.fd, data, g_tty.inherited ? std::min(size, INHERITED_WRITE_PIECE) : size);
+    if (n > 0) return {static_cast<size_t>(n), false};
+    if (n < 0 && errno == EINTR) return {};
+    return nothing_moved(n);
 }
-
-int tty_wakeup_fd() { return g_tty.wake_read; }
 
 void tty_note_update_cut(bool cut) { g_tty.update_cut = cut ? 1 : 0; }
 
@@ -255,4 +193,3 @@ void tty_give_back(const Frame& last, ColourMode mode) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-bool tty_is_open() { return g_tty.open != 0; }

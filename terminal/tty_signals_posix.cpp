@@ -2,10 +2,11 @@
 // and again after it, and a wake-up for a resize. Only async-signal-safe calls in here.
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 
-#include "terminal/tty_posix.h"
+#include "terminal/tty.h"
 #include "terminal/tty_state_posix.h"
 
 namespace tty_detail {
@@ -16,6 +17,13 @@ void unblock(int sig) {
     sigemptyset(&set);
     sigaddset(&set, sig);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Sets `event` and wakes the program's poll through the pipe.
+void wake_up(unsigned event) {
+    g_tty.events.fetch_or(event);
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(g_tty.wake_write, &byte, 1);
 }
 
 SavedAction* saved_action(int sig) {

@@ -1,5 +1,5 @@
-// The terminal's state shared by the program's flow (tty_posix.cpp) and the signal handlers
-// (tty_signals_posix.cpp). Internal to those two.
+// The terminal's state shared by the program's flow (tty_posix.cpp), the way out
+// (tty_give_back_posix.cpp) and the signal handlers (tty_signals_posix.cpp). Internal to those.
 #pragma once
 
 #include <signal.h>
@@ -33,6 +33,9 @@ constexpr int MAX_REALTIME_SIGNALS = 33;
 constexpr int OTHER_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int SIGNAL_WRITE_TIMEOUT_MS = 1000;
 constexpr int GIVE_BACK_TIMEOUT_MS = 5000;
+// The most written at once to an inherited (blocking) descriptor once a poll says it has room:
+// a terminal that takes some takes this much without holding the program up.
+constexpr size_t INHERITED_WRITE_PIECE = 1024;
 
 struct ModeSequences {
     char leave[160];
@@ -76,8 +79,6 @@ extern TtyState g_tty;
 // Writes all of `data` to `fd`, polling for room, for `timeout_ms` at most (on inherited
 // descriptors, which block, a piece at a time once the terminal has room). Signal-safe.
 bool write_all_to(int fd, const char* data, size_t size, int timeout_ms);
-// Sets `event` and wakes the program's poll through the pipe. Signal-safe.
-void wake_up(unsigned event);
 // CAN, the end of an update that was cut short, then the leave sequence in force. Signal-safe.
 void send_leave_sequence(int timeout_ms);
 // Modes as found, the leave sequence, `last` on the normal screen (when given). Signal-safe.

@@ -1,5 +1,13 @@
-#include "terminal/tty_windows.h"
+// The contract of tty.h on the Windows console. Standard input and output must be the console.
+// Giving it back restores its modes, code pages and cursor, and the normal screen (leaving the
+// alternate one), then prints the last frame's rows, as on a terminal.
+//
+// The console control handler runs on a thread of its own, so everything here is guarded by
+// one lock, held across each write as well: the handler never gives the console back in the
+// middle of a frame.
+#include "terminal/tty.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
@@ -106,6 +114,13 @@ void install_handlers() {
     std::atexit(give_back_with_last_frame);
 }
 
+// Writes all of `data` while the console is ours; false when it is not, or did not take it all.
+bool write_while_open(const char* data, size_t size) {
+    ConsoleState& s = state();
+    std::lock_guard guard(s.lock);
+    return s.open && write_all_to(s.writes, data, size);
+}
+
 bool enable_virtual_terminal(HANDLE out, DWORD saved) {
     const DWORD vt = saved | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
     // Hosts from before DISABLE_NEWLINE_AUTO_RETURN refuse the pair; VT alone is enough.
@@ -148,7 +163,13 @@ bool tty_open(std::string* error) {
     return true;
 }
 
-HANDLE tty_input() { return state().in; }
+bool tty_is_open() {
+    ConsoleState& s = state();
+    std::lock_guard guard(s.lock);
+    return s.open;
+}
+
+TtyHandles tty_handles() { return {state().in}; }
 
 bool tty_window_size(int* rows, int* columns) {
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -161,7 +182,30 @@ bool tty_window_size(int* rows, int* columns) {
     return true;
 }
 
-void tty_set_leave_sequence(std::string_view leave) {
+// No signals come: the window's size changes among the input records.
+unsigned tty_take_events() { return 0; }
+
+TtyTransfer tty_read_some(TtyInput* buffer, size_t count) {
+    const HANDLE in = state().in;
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(in, &waiting) || waiting == 0) return {};
+    // Records wait, so the read does not block.
+    DWORD got = 0;
+    const DWORD room = static_cast<DWORD>(std::min<size_t>(count, MAXDWORD));
+    if (!ReadConsoleInputW(in, buffer, room, &got)) return {0, true};
+    return {got, false};
+}
+
+TtyTransfer tty_write_some(const char* data, size_t size) {
+    if (!write_while_open(data, size)) return {0, true};
+    return {size, false};
+}
+
+// A write goes whole under the lock: no update is ever cut short.
+void tty_note_update_cut(bool) {}
+
+// A console is never suspended: nothing enters the screen modes again.
+void tty_set_mode_sequences(std::string_view leave, std::string_view) {
     ConsoleState& s = state();
     std::lock_guard guard(s.lock);
     s.leave.assign(leave);
@@ -175,11 +219,8 @@ void tty_note_frame(const Frame& frame, ColourMode mode) {
     s.has_last = true;
 }
 
-bool tty_write_all(const char* data, size_t size) {
-    ConsoleState& s = state();
-    std::lock_guard guard(s.lock);
-    return s.open && write_all_to(s.writes, data, size);
-}
+// A console write blocks until it is shown: no timeout applies.
+bool tty_write_all(const char* data, size_t size, int) { return write_while_open(data, size); }
 
 void tty_give_back(const Frame& last, ColourMode mode) {
     ConsoleState& s = state();

@@ -1,6 +1,8 @@
-// The calls of the terminal console that Linux has and other POSIX systems (macOS, the BSDs)
-// may lack, each with its portable fallback. The fallback is used where the call is missing, and
-// on Linux too when built with VESK_PORTABLE_ONLY, so that it is compiled and tested there.
+// What the terminal console waits with: poll() with a timeout to the nanosecond, and the
+// wake-up pipe through which the signal handlers end a poll. Each is a call Linux has and other
+// POSIX systems (macOS, the BSDs) may lack, with its portable fallback. The fallback is used where
+// the call is missing, and on Linux too when built with VESK_PORTABLE_ONLY, so that it is compiled
+// and tested there.
 #pragma once
 
 #include <poll.h>

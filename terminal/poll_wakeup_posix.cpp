@@ -1,4 +1,4 @@
-#include "terminal/linux_calls.h"
+#include "terminal/poll_wakeup_posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-// The calls behind linux_calls.h, whichever way this build makes them (the Linux calls, or
-// their fallbacks with VESK_PORTABLE_ONLY).
-#include "terminal/linux_calls.h"
+// The poll and the wake-up pipe of poll_wakeup_posix.h, whichever way this build makes them
+// (the Linux calls, or their fallbacks with VESK_PORTABLE_ONLY).
+#include "terminal/poll_wakeup_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

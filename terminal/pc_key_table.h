@@ -1,5 +1,7 @@
 // The keystrokes a PC keyboard gives (BIOS keyboard service 00h, US layout: ASCII byte and scan
-// code) for the keys a terminal reports, with the modifiers it reports them with.
+// code) for the keys a terminal reports, with the modifiers it reports them with: the one table
+// that the terminal's key decoder (key_decoder.h) and the Windows console's key events
+// (console_key_events.h) both read.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "terminal/key_decoder_keys.h"
+#include "terminal/pc_key_table.h"
 
 #include <array>
 #include <string_view>

@@ -1,0 +1,63 @@
+// What the POSIX terminal console and the Windows console do alike, on the terminal of tty.h:
+// the Console calls, in terms of a transport and a wait that each console supplies. A frame
+// presented is kept (ConsoleScreen) and goes out once the program first waits, and from then on
+// as soon as the terminal has taken what went before; the keys read are kept until the PC takes
+// them; at the end what is pending goes out, then the last frame, and the terminal is given back.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "pc/console.h"
+#include "terminal/colour_match.h"
+#include "terminal/console_screen.h"
+#include "terminal/terminal_console.h"
+
+class ConsoleCore : public TerminalConsole {
+public:
+    // Finishes with the latest frame, unless finish() came first. (finish() uses nothing of the
+    // console built on this one, which is gone by then.)
+    ~ConsoleCore() override;
+
+    void sleep_until_ns(int64_t deadline_ns) final;
+    void present(const Frame& frame) final;
+    void read_keys(std::deque<PcKeystroke>& keys, bool wait) final;
+    void finish(const Frame& last) final;
+
+protected:
+    // The deadlines of wait_once() that are not a time.
+    static constexpr int64_t NO_WAIT = -1;  // serve what is there, waiting for nothing
+    static constexpr int64_t FOREVER = INT64_MAX;
+
+    // Pre: the terminal is open (tty_open).
+    ConsoleCore(ColourMode mode, bool linux_console);
+
+    // One round of waiting until `deadline_ns` (or not at all, or for ever) for what the terminal
+    // has for the console, and serving whatever came: keys go to keys(), then settle_keys().
+    virtual void wait_once(int64_t deadline_ns) = 0;
+    // Sends what output the transport can, rendering the latest frame (render_latest) whenever
+    // all before it has gone.
+    virtual void send_output() = 0;
+
+    // Pre: the output has all gone. Renders the latest frame when it is due: true when that gave
+    // output to send.
+    bool render_latest();
+    // The terminal's window has changed, or its screen was lost: the frame goes out again whole.
+    void window_changed();
+    // Pre: keys have just been added to keys(). Drops those that are not to be kept.
+    void settle_keys();
+
+    ConsoleScreen& screen() { return screen_; }
+    std::deque<PcKeystroke>& keys() { return keys_; }
+
+private:
+    // Renders the latest frame, handing the terminal the mode sequences before the first.
+    void render();
+    // Output that must all go before the terminal is given back.
+    void send_all(std::string_view data);
+
+    ConsoleScreen screen_;
+    std::deque<PcKeystroke> keys_;
+    bool finished_ = false;
+};

@@ -1,0 +1,17 @@
+// The keys a console has read and the PC has not taken yet: what is kept of them, and how they
+// go into the PC's keyboard FIFO. Shared by the POSIX terminal console and the Windows console.
+#pragma once
+
+#include <deque>
+
+#include "pc/console.h"
+#include "terminal/console_screen.h"
+
+// Pre: keys have just been added to `pending`. Keys typed while the notice shows are dropped,
+// not kept: carried out once the window grows they would act unseen (Esc and Y would save
+// without the question showing). Beyond PC_KEYBOARD_CAPACITY the newest are dropped, as the
+// BIOS does when its buffer is full.
+void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window);
+
+// Moves as many pending keys into the PC's keyboard FIFO as it has room for.
+void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo);

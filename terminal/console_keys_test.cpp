@@ -1,0 +1,32 @@
+// How read keys wait for the PC: dropped at the notice and beyond the keyboard's capacity, and
+// handed over as the FIFO has room.
+#include "terminal/console_keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ConsoleKeys, KeysTypedAtTheNoticeAreDroppedAndTheNewestBeyondCapacity) {
+    std::deque<PcKeystroke> pending(3, PcKeystroke{'a', 0x1E});
+    console_settle_keys(pending, ConsoleWindow{24, 80, false});
+    EXPECT_TRUE(pending.empty());
+
+    for (size_t i = 0; i < PC_KEYBOARD_CAPACITY + 5; ++i)
+        pending.push_back(PcKeystroke{static_cast<uint8_t>(i), 0});
+    console_settle_keys(pending, ConsoleWindow{});
+    ASSERT_EQ(pending.size(), PC_KEYBOARD_CAPACITY);
+    EXPECT_EQ(pending.front().ascii, 0);
+    EXPECT_EQ(pending.back().ascii, PC_KEYBOARD_CAPACITY - 1);
+}
+
+TEST(ConsoleKeys, DeliversOnlyAsManyKeysAsTheFifoHasRoomFor) {
+    std::deque<PcKeystroke> fifo(PC_KEYBOARD_CAPACITY - 2, PcKeystroke{'x', 0x2D});
+    std::deque<PcKeystroke> pending = {{'1', 0x02}, {'2', 0x03}, {'3', 0x04}};
+    console_deliver_keys(pending, fifo);
+    EXPECT_EQ(fifo.size(), PC_KEYBOARD_CAPACITY);
+    EXPECT_EQ(fifo.back().ascii, '2');
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.front().ascii, '3');
+}
+
+}  // namespace
