@@ -155,7 +155,7 @@ std::string check_number_field(Run& run) {
 }
 
 void check_between_keys(Run& run) {
-    if (run.ended) fail();  // Enter or Esc was given and the field still wants keys
+    if (run.ended) fail();  // Enter or Esc (or Ctrl-C, numeric) was given and the field still wants keys
     if (run.field.numeric)
         check_number_field(run);
     else
@@ -177,7 +177,8 @@ public:
         check_between_keys(run);
         const PcKeystroke key = run.keys.empty() ? ENTER : run.keys.front();
         if (!run.keys.empty()) run.keys.pop_front();
-        if (key.ascii == 0x0D || key.ascii == 0x1B) run.ended = true;
+        // Enter and Esc end either field; Ctrl-C ends the numeric one as Esc does.
+        if (key.ascii == 0x0D || key.ascii == 0x1B || (run.field.numeric && key.ascii == 0x03)) run.ended = true;
         run.last_given = key;
         keys.push_back(key);
     }

@@ -93,10 +93,13 @@ TEST(EditorCtrlC, AfterAChangeAsksFirst) {
     ASSERT_TRUE(rename(run));
     run.send("\x03");
     ASSERT_TRUE(ok(run.session().wait_for_text(QUESTION)));
-    run.send("\x03");  // in the question Ctrl-C is no answer
-    run.session().pump_for(200);
-    EXPECT_TRUE(run.session().screen().contains(QUESTION));
+    run.send("\x03");  // in the question Ctrl-C goes back, as Esc does there
+    ASSERT_TRUE(ok(run.session().wait_until(
+        [&] { return !run.session().screen().contains(QUESTION) && run.view().text(24) == MAIN_HELP; },
+        "the main screen again")));
     EXPECT_FALSE(run.session().process().poll_exit().has_value());
+    run.escape();
+    ASSERT_TRUE(ok(run.session().wait_for_text(QUESTION)));
     run.send("n");
     EXPECT_TRUE(ends_with_status_one(run));
     EXPECT_EQ(run.file_bytes(), run.original_bytes());
