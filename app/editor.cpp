@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/editor_internal.h"
+#include "pc/pc.h"
 #include "screen/cursor_shape.h"
 #include "screen/text_screen.h"
 
@@ -126,6 +127,8 @@ void editor_handle_key(EditorState* s, KeyCode key) {
 }
 
 void editor_step(EditorState* s) {
+    // Esc at a too-small window's notice may end the run at once only while nothing is changed.
+    pc_set_leave_status(s->modified ? -1 : EXIT_NORMAL);
     editor_draw_main_screen(s);
     editor_handle_key(s, editor_wait_command_key());
 }

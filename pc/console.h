@@ -56,6 +56,12 @@ public:
     // Shows a frame. Called only when it differs from the previous one.
     virtual void present(const Frame& frame) = 0;
 
+    // The exit status the program may end with at once when its user asks to leave while the
+    // console cannot show the screen (Esc or Ctrl-C at a too-small window's notice); -1 when it
+    // may not (there are unsaved changes: the notice says the window must grow to answer the
+    // save question). A console that can always show the screen ignores it.
+    virtual void set_leave_status(int status) { (void)status; }
+
     // Appends the keystrokes that have arrived to `keys`, never making it longer than
     // PC_KEYBOARD_CAPACITY (a console that takes input the program does not ask for drops what
     // does not fit). With `wait`, blocks until at least one.

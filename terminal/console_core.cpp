@@ -1,9 +1,16 @@
 #include "terminal/console_core.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "pc/us_keyboard.h"
 #include "terminal/console_keys.h"
 #include "terminal/tty.h"
 
 namespace {
+
+constexpr uint8_t CTRL_C_ASCII = 0x03;
+constexpr uint8_t CTRL_Z_ASCII = 0x1A;
 
 // How long the end waits for a slow terminal to take the last output.
 constexpr int FINISH_FLUSH_TIMEOUT_MS = 5000;
@@ -75,7 +82,39 @@ void ConsoleCore::window_changed() {
     screen_.window_changed(rows, columns);
 }
 
-void ConsoleCore::settle_keys() { console_settle_keys(keys_, screen_.window()); }
+void ConsoleCore::set_leave_status(int status) {
+    leave_status_ = status;
+    if (screen_.window().hint != NoticeHint::grow_to_answer || status >= 0)
+        screen_.set_notice_hint(status >= 0 ? NoticeHint::can_leave : NoticeHint::plain);
+}
+
+void ConsoleCore::leave_if_asked() {
+    const bool asked = std::any_of(keys_.begin(), keys_.end(), [](const PcKeystroke& k) {
+        return k.ascii == ESC_KEY.ascii || k.ascii == CTRL_C_ASCII;
+    });
+    if (!asked) return;
+    if (leave_status_ < 0) {
+        screen_.set_notice_hint(NoticeHint::grow_to_answer);
+        send_output();  // the notice anew, now: no frame may come while the window is small
+        return;
+    }
+    // Nothing would be lost: the program ends as after its own normal end.
+    finish(screen_.latest());
+    std::exit(leave_status_);
+}
+
+void ConsoleCore::suspend_if_asked() {
+    const auto is_ctrl_z = [](const PcKeystroke& k) { return k.ascii == CTRL_Z_ASCII; };
+    if (!tty_can_suspend() || std::none_of(keys_.begin(), keys_.end(), is_ctrl_z)) return;
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), is_ctrl_z), keys_.end());
+    tty_suspend();  // back here after fg, the screen drawn again (a continue event)
+}
+
+void ConsoleCore::settle_keys() {
+    suspend_if_asked();
+    if (!screen_.window().fits) leave_if_asked();
+    console_settle_keys(keys_, screen_.window());
+}
 
 void ConsoleCore::render() {
     if (!screen_.entered()) tty_set_mode_sequences(screen_.leave_sequence(), screen_.enter_sequence());

@@ -24,6 +24,7 @@ public:
     void present(const Frame& frame) final;
     void read_keys(std::deque<PcKeystroke>& keys, bool wait) final;
     void finish(const Frame& last) final;
+    void set_leave_status(int status) final;
 
 protected:
     // The deadlines of wait_once() that are not a time.
@@ -57,7 +58,14 @@ private:
     // Output that must all go before the terminal is given back.
     void send_all(std::string_view data);
 
+    // Pre: the window is too small. Esc or Ctrl-C among the keys read: the program ends at once
+    // when it may, else the notice says the window must grow first.
+    void leave_if_asked();
+    // Ctrl-Z among the keys read suspends the program, as a shell's job control does (POSIX).
+    void suspend_if_asked();
+
     ConsoleScreen screen_;
+    int leave_status_ = -1;
     std::deque<PcKeystroke> keys_;
     bool finished_ = false;
 };

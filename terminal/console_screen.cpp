@@ -15,7 +15,7 @@ ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* setting
 void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame,
                     const WriterSettings& settings, TerminalPicture& shown, std::string& out) {
     if (!window.fits) {
-        if (repaint) out.append(size_notice(window.rows, window.columns));
+        if (repaint) out.append(size_notice(window.rows, window.columns, window.hint));
         shown.forget();
     } else if (repaint) {
         ansi_repaint(shown, frame, settings, out);
@@ -30,8 +30,18 @@ ConsoleScreen::ConsoleScreen(ColourMode mode, bool linux_console) {
 }
 
 void ConsoleScreen::place(int rows, int columns) {
+    const NoticeHint hint = window_.hint;  // the program's word, not the window's
     window_ = console_place_frame(rows, columns, &settings_);
+    window_.hint = hint;
     repaint_ = true;
+}
+
+void ConsoleScreen::set_notice_hint(NoticeHint hint) {
+    if (window_.hint == hint) return;
+    window_.hint = hint;
+    if (window_.fits) return;
+    repaint_ = true;
+    due_ = entered_;
 }
 
 void ConsoleScreen::window_changed(int rows, int columns) {

@@ -11,11 +11,13 @@
 #include "pc/console.h"
 #include "terminal/ansi_writer.h"
 #include "terminal/colour_match.h"
+#include "terminal/size_notice.h"
 
 // The window the frame is shown in.
 struct ConsoleWindow {
     int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
     bool fits = true;  // at least 80x25; else the notice shows instead of the frame
+    NoticeHint hint = NoticeHint::plain;  // what the notice says of leaving
 };
 
 // The frame centred in a window of `rows` by `columns`; `settings` follow its place.
@@ -64,6 +66,9 @@ public:
     void sent(size_t count) { sent_ += count; }
     // Forgets the output, sent or not: all of it gone, or it was for a screen since left.
     void drop_output();
+
+    // What the notice says of leaving from now on; a notice on view is drawn again.
+    void set_notice_hint(NoticeHint hint);
 
     const ConsoleWindow& window() const { return window_; }
     ColourMode mode() const { return settings_.mode; }

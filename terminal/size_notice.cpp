@@ -22,9 +22,21 @@ void wrap(const std::string& text, size_t columns, std::vector<std::string>& row
     rows.push_back(text.substr(at));
 }
 
+// The last paragraph: what keys do meanwhile.
+std::string keys_paragraph(NoticeHint hint) {
+    switch (hint) {
+    case NoticeHint::can_leave: return "Enlarge the window to go on, or press Esc to leave. Other keys are ignored.";
+    case NoticeHint::grow_to_answer:
+        return "There are unsaved changes: enlarge the window to answer the save question. Keys typed until "
+               "then are ignored.";
+    case NoticeHint::plain: break;
+    }
+    return "Enlarge the window to go on. Keys typed until then are ignored.";
+}
+
 }  // namespace
 
-std::vector<std::string> size_notice_lines(int rows, int columns) {
+std::vector<std::string> size_notice_lines(int rows, int columns, NoticeHint hint) {
     const std::string needed = std::to_string(FRAME_COLUMNS) + "x" + std::to_string(FRAME_ROWS);
     const std::string found = std::to_string(columns) + "x" + std::to_string(rows);
     // In reading order; `rank` says which come first when the rows cannot hold them all.
@@ -35,7 +47,7 @@ std::vector<std::string> size_notice_lines(int rows, int columns) {
         {"The terminal is too small.", 2},
         {"Needed: " + needed + " (columns x rows)", 0},
         {"Found:  " + found, 1},
-        {"Enlarge the window to go on. Keys typed until then are ignored.", 3},
+        {keys_paragraph(hint), 3},
     };
     const size_t width = static_cast<size_t>(std::max(columns, 1));
     std::vector<std::string> wrapped[std::size(paragraphs)];
@@ -56,10 +68,10 @@ std::vector<std::string> size_notice_lines(int rows, int columns) {
     return lines;
 }
 
-std::string size_notice(int rows, int columns) {
+std::string size_notice(int rows, int columns, NoticeHint hint) {
     std::string s = "\x1b[0m\x1b[2J\x1b[?25l";
     int row = 1;
-    for (const std::string& line : size_notice_lines(rows, columns)) {
+    for (const std::string& line : size_notice_lines(rows, columns, hint)) {
         s += "\x1b[" + std::to_string(row++) + "H";
         s += line;
     }

@@ -47,3 +47,24 @@ TEST(SizeNotice, WritesEachRowAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the notice says of leaving follows the program's word.
+TEST(SizeNotice, SaysWhatEscDoesAsTheProgramAllows) {
+    const struct {
+        NoticeHint hint;
+        const char* says;
+    } cases[] = {
+        {NoticeHint::plain, "Enlarge the window to go on. Keys typed until then are ignored."},
+        {NoticeHint::can_leave, "Enlarge the window to go on, or press Esc to leave. Other keys are ignored."},
+        {NoticeHint::grow_to_answer, "There are unsaved changes: enlarge the window to answer the save question."},
+    };
+    for (const auto& c : cases) {
+        std::string all;
+        for (const std::string& line : size_notice_lines(24, 200, c.hint)) all += line + "\n";
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
+    }
+}
+
+}  // namespace

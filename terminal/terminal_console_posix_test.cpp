@@ -65,6 +65,24 @@ int echo_keys() {
     }
 }
 
+// echo_keys, with the program saying that it may end at once with status 7 (or, with -1, that
+// it may not) when its user asks to leave while the window is too small.
+int echo_keys_leaving_with(int status) {
+    auto console = open_console();
+    console->set_leave_status(status);
+    Frame f = test_frame();
+    console->present(f);
+    for (;;) {
+        std::deque<PcKeystroke> keys;
+        console->read_keys(keys, true);
+        for (const PcKeystroke& k : keys)
+            if (k.ascii == 'q') {
+                console->finish(f);
+                return 0;
+            }
+    }
+}
+
 void no_core_dumps() {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
@@ -299,6 +317,59 @@ TEST(TerminalConsole, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
     EXPECT_TRUE(raw_now(child));
     child.send("z");
     EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+}
+
+// Ctrl-Z suspends as the stop signal does, as in any terminal program; it is no key.
+TEST(TerminalConsole, CtrlZSuspendsAndIsNoKey) {
+    PtyOptions as_job = terminal();
+    as_job.job_control = true;
+    VtermSession child(as_job, echo_keys);
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    const pid_t job = child.process().foreground_group();
+    child.send("\x1a");
+    ASSERT_TRUE(ok(child.wait_until([&] { return process_is_stopped(job) && !screen.alternate_screen(); },
+                                    "the job stopped and the terminal given back")));
+    EXPECT_TRUE(modes_as_before(child));
+    kill(job, SIGCONT);
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); },
+                                    "the screen drawn again")));
+    EXPECT_TRUE(raw_now(child));
+    child.send("z");
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
+    EXPECT_FALSE(screen.contains("KEY 1A")) << "Ctrl-Z reached the program as a key";
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+}
+
+// At the too-small notice Esc or Ctrl-C ends the program at once when it may, giving the
+// terminal back; when it may not, the notice says that the window must grow first.
+TEST(TerminalConsole, EscAtTheTooSmallNoticeLeavesOnlyWhenNothingWouldBeLost) {
+    for (const char* key : {"\x1b", "\x03"}) {
+        SCOPED_TRACE(key[0] == 0x1b ? "Esc" : "Ctrl-C");
+        VtermSession child(terminal(), [] { return echo_keys_leaving_with(7); });
+        const VtermScreen& screen = child.screen();
+        ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+        child.resize(20, 70);
+        ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("press Esc to leave"); }, "the notice")));
+        child.send(key);
+        EXPECT_EQ(describe(end_of(child)), "exit status 7");
+        EXPECT_FALSE(screen.alternate_screen());
+        EXPECT_TRUE(modes_as_before(child));
+    }
+
+    VtermSession child(terminal(), [] { return echo_keys_leaving_with(-1); });
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+    child.resize(20, 70);
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("Keys typed until then are ignored."); }, "the notice")));
+    child.send("\x1b");
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("There are unsaved changes"); },
+                                    "the notice saying the window must grow")));
+    child.resize(25, 80);
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "the screen again")));
     child.send("q");
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }

@@ -59,6 +59,15 @@ bool tty_is_open();
 // Pre: open. What to wait on for the terminal.
 TtyHandles tty_handles();
 
+// Whether the program can be suspended from its terminal (POSIX job control; a Windows console
+// has none, and Ctrl-Z stays a key there).
+bool tty_can_suspend();
+// Suspends the program as a shell's job control does for Ctrl-Z: the terminal given back, the
+// process stopped, and on continuing the terminal taken again. Returns after the continue (at
+// once where nothing stops it: SIGTSTP ignored, an orphaned process group). A save in progress
+// holds it back until the save is over. POSIX only: on Windows it does nothing.
+void tty_suspend();
+
 // Rows and columns of the terminal's window; false when it does not say.
 bool tty_window_size(int* rows, int* columns);
 

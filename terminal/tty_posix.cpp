@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -193,3 +194,10 @@ void tty_give_back(const Frame& last, ColourMode mode) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+
+bool tty_can_suspend() { return true; }
+
+// The SIGTSTP handler gives the terminal back and stops; SIGCONT's takes it again and wakes the
+// console with a continue event, which draws the screen again. While a save holds the signals
+// blocked, the stop waits for the save to end.
+void tty_suspend() { raise(SIGTSTP); }

@@ -227,3 +227,6 @@ void tty_give_back(const Frame& last, ColourMode mode) {
     std::lock_guard guard(s.lock);
     give_back_locked(&last, mode);
 }
+
+bool tty_can_suspend() { return false; }  // no job control: Ctrl-Z stays a key
+void tty_suspend() {}

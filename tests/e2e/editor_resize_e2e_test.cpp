@@ -253,7 +253,7 @@ TEST(EditorResize, KeysTypedWhileTooSmallAreDropped) {
     ASSERT_TRUE(open_name_field_and_type(run));
     run.session().resize(20, 70);
     ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
-    EXPECT_TRUE(run.session().screen().contains("Keys typed until then are ignored."))
+    EXPECT_TRUE(run.session().screen().contains("press Esc to leave"))
         << run.session().dump();
     run.send(TYPED_WHILE_SMALL);
     run.session().pump_for(300);
@@ -285,7 +285,9 @@ TEST(EditorResize, EscAndYTypedWhileTooSmallNeitherAskNorSave) {
     run.session().resize(20, 70);
     ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
     run.escape();
-    run.session().pump_for(200);
+    ASSERT_TRUE(ok(run.session().wait_until(
+        [&] { return run.session().screen().contains("There are unsaved changes"); },
+        "the notice saying the window must grow to answer")));
     run.send("y");
     run.session().pump_for(300);
     run.session().resize(25, 80);
@@ -294,6 +296,21 @@ TEST(EditorResize, EscAndYTypedWhileTooSmallNeitherAskNorSave) {
     EXPECT_FALSE(run.session().screen().contains("Do you want to save")) << run.session().dump();
     EXPECT_FALSE(run.session().process().poll_exit().has_value()) << "still running";
     EXPECT_EQ(run.file_bytes(), run.original_bytes());
+}
+
+// With nothing changed, Esc at the notice ends the editor at once, as a normal end.
+TEST(EditorResize, EscAtTheNoticeLeavesWhenNothingWasChanged) {
+    EditorRun run(arguments(false));
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.session().resize(20, 70);
+    ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
+    EXPECT_TRUE(run.session().screen().contains("press Esc to leave")) << run.session().dump();
+    run.escape();
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    EXPECT_EQ(run.file_bytes(), run.original_bytes());
+    run.expect_terminal_restored();
 }
 
 // ---- The main screen ----------------------------------------------------------------------------
