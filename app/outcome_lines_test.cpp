@@ -8,6 +8,15 @@
 namespace editor_test {
 namespace {
 
+// A word quoted for the user's shell, and the command that makes a missing folder.
+#ifdef _WIN32
+#define QUOTED(word) "\"" word "\""
+#define MAKE_FOLDER "mkdir \"no such folder\""
+#else
+#define QUOTED(word) "'" word "'"
+#define MAKE_FOLDER "mkdir -p 'no such folder'"
+#endif
+
 EditorOutcome outcome(TableOutcome table, EnemyFileError error, const char* path = "VENEMY.DAT") {
     EditorOutcome o;
     o.table = table;
@@ -45,8 +54,8 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
          "vesk-edit: make a sample table with: vesk-make-sample /tmp/VENEMY.DAT\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "no such folder/VENEMY.DAT",
          "vesk-edit: no such folder/VENEMY.DAT: No such file or directory\n"
-         "vesk-edit: make a sample table with: mkdir -p 'no such folder' && vesk-make-sample "
-         "'no such folder/VENEMY.DAT'\n"},
+         "vesk-edit: make a sample table with: " MAKE_FOLDER " && vesk-make-sample "
+         QUOTED("no such folder/VENEMY.DAT") "\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "N\xC3\xB6pe",
          "vesk-edit: N\xC3\xB6pe: No such file or directory\n"
          "vesk-edit: make a sample table with: vesk-make-sample N\xC3\xB6pe\n"},
@@ -62,7 +71,7 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
          "vesk-edit: VENEMY.DAT: not saved: the table could not be written: No space left on device\n"},
         {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "\x1b[2J.dat",
          "vesk-edit: \\x1b[2J.dat: No such file or directory\n"
-         "vesk-edit: make a sample table with: vesk-make-sample '\\x1b[2J.dat'\n"},
+         "vesk-edit: make a sample table with: vesk-make-sample " QUOTED("\\x1b[2J.dat") "\n"},
     };
     for (const ReasonCase& c : cases) {
         const OutcomeLines lines = editor_outcome_lines(outcome(c.table, c.error, c.path));
