@@ -79,3 +79,32 @@ TEST_F(WindowsTableUnderWine, ImportWritesTheTableAsTheLinuxBuildDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The family's conventions hold for the Windows programs too: --help and --version on standard
+// output, refusals under the program's name, a path that begins with / taken as a path, and a
+// name no code page holds shown as it is.
+TEST_F(WindowsTableUnderWine, KeepsTheFamilysConventions) {
+    const auto run_exe = [&](const std::string& exe, const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"--prefix", WINDOWS_BUILD + "/wine-prefix", WINDOWS_BUILD + "/" + exe};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_piped(VESK_WINE_RUN, command, dir_.path(), WINE_WAIT_MS);
+    };
+    const std::string version = run_piped(VESK_TABLE, {"--version"}).out.substr(std::string("vesk-table ").size());
+    for (const std::string name : {"tools/table/vesk-table", "tools/vesk-make-sample", "app/vesk-edit"}) {
+        SCOPED_TRACE(name);
+        PipedResult said = run_exe(name + ".exe", {"--version"});
+        EXPECT_EQ(said.status.code, 0) << said.err;
+        std::erase(said.out, '\r');  // a Windows program's text-mode line end
+        EXPECT_EQ(said.out, name.substr(name.rfind('/') + 1) + " " + version);
+        EXPECT_EQ(run_exe(name + ".exe", {"--help"}).status.code, 0);
+    }
+    const PipedResult slash = run_exe("tools/table/vesk-table.exe", {"import", "/nonexistent/x.csv", relative_table});
+    EXPECT_EQ(slash.status.code, 2);
+    EXPECT_TRUE(slash.err.starts_with("vesk-table: cannot read /nonexistent/x.csv: ")) << slash.err;
+    const PipedResult missing = run_exe("tools/table/vesk-table.exe", {"list", FOLDER + "/none.dat"});
+    EXPECT_NE(missing.err.find("(" + FOLDER + "/none.dat)"), std::string::npos) << missing.err;
+}
+
+}  // namespace
