@@ -4,6 +4,8 @@
 // suggestions, a full disk and a reader that stops early on standard output.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "testing/piped_run.h"
@@ -91,6 +93,32 @@ TEST_F(FamilyInAFolder, NamesInUtf8AreShownAsTheyAreAndSuggestionsPaste) {
     EXPECT_TRUE(std::filesystem::exists(dir_.path() + "/new game/VENEMY.DAT"));
     const PipedResult escaped = sh("\"$1\" list \"$(printf 'a\\033[2Jb')\"");
     EXPECT_NE(escaped.err.find("(a\\x1b[2Jb)"), std::string::npos) << escaped.err;
+}
+
+// The bash completion offers the commands, a command's options and the formats.
+TEST(Family, TheBashCompletionCompletesCommandsOptionsAndFormats) {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no bash here";
+    const std::string script = std::string(VESK_SOURCE_DIR) + "/tools/completions/vesk.bash";
+    const struct {
+        const char* words;
+        const char* function;
+        const char* offered;
+    } cases[] = {
+        {"vesk-table ex", "_vesk_table", "export"},
+        {"vesk-table re", "_vesk_table", "recover"},
+        {"vesk-table export --fo", "_vesk_table", "--format"},
+        {"vesk-table export --format ", "_vesk_table", "csv json"},
+        {"vesk-table list --level 1", "_vesk_table", "1 10 11 12"},
+        {"vesk-edit --no", "_vesk_edit", "--no-effects"},
+        {"vesk-make-sample --f", "_vesk_make_sample", "--force"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string run = "source \"$1\"; COMP_WORDS=($2); [[ $2 == *' ' ]] && COMP_WORDS+=(''); "
+                                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); $3; echo \"${COMPREPLY[*]}\"";
+        const PipedResult r = run_piped("/bin/bash", {"-c", run, "bash", script, c.words, c.function});
+        EXPECT_EQ(r.out, std::string(c.offered) + "\n") << r.err;
+    }
 }
 
 }  // namespace
