@@ -18,6 +18,7 @@ protected:
         write_file("short.dat", Bytes(100, 0));
         Bytes odd = odd_image();
         write_file("odd.dat", odd);
+        write_text("x.csv", "record,gold\r\n");
     }
 };
 
@@ -35,11 +36,19 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
         {"list missing.dat", 1, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (missing.dat)"},
         {"list .", 1, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (.): not a regular file"},
         {"export short.dat", 6, "vesk-table: ERROR #0015: File Read Error"},
-        {"export --format xml", 2, "--format: xml not in {csv,json}"},
+        {"export --format xml", 2, "--format: xml not in {csv,tsv,json,lines}"},
+        {"export --format json --spreadsheet-safe", 2, "vesk-table export: --spreadsheet-safe is for CSV and TSV"},
+        {"export --format tsv --delimiter ';'", 2, "vesk-table export: --delimiter is for CSV"},
+        {"import --format lines x.csv", 2, "--format: lines not in {csv,tsv,json}"},
+        {"import --encoding latin1 x.csv", 2, "--encoding: latin1 not in {utf-8,cp1252}"},
         {"export -o VENEMY.DAT", 2, "vesk-table: will not write the export over the table itself"},
         {"import missing.csv", 2, "vesk-table: cannot read missing.csv: No such file or directory"},
         {"import", 2, "FILE is required"},
         {"diff VENEMY.DAT VENEMY.DAT", 0, ""},
+        {"diff - - <VENEMY.DAT", 2, "vesk-table: diff: standard input (-) can be only one of the two tables"},
+        {"list - <short.dat", 6, "vesk-table: ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt (standard input): 100 bytes"},
+        {"import x.csv - <VENEMY.DAT", 2, "vesk-table: the table to change must be a file"},
+        {"recover -", 2, "vesk-table: the table to change must be a file"},
         {"diff VENEMY.DAT changed.dat", 1, ""},
         {"diff VENEMY.DAT missing.dat", 2, "vesk-table: ERROR #0010"},
         {"diff short.dat VENEMY.DAT", 2, "vesk-table: ERROR #0015"},
