@@ -188,6 +188,7 @@ TEST(TableImport, StoresAChangedTextAsTheEditorDoesAndCountsChanges) {
 TEST(TableImport, GuessesTheFormatFromTheNameThenTheText) {
     EXPECT_EQ(table_guess_format("a.JSON", "record"), TableFormat::json);
     EXPECT_EQ(table_guess_format("a.csv", "["), TableFormat::csv);
+    EXPECT_EQ(table_guess_format("a.Tsv", "["), TableFormat::tsv);
     EXPECT_EQ(table_guess_format("-", "\xEF\xBB\xBF \r\n["), TableFormat::json);
     EXPECT_EQ(table_guess_format("/dev/fd/63", "record,level"), TableFormat::csv);
 }
