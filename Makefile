@@ -15,7 +15,7 @@
 # needs the mingw-w64 cross compiler with its zlib, GoogleTest's sources and Wine, which runs its
 # tests. vesk-table's end-to-end tests put its files through the tools modders use on tables:
 # csvkit (csvformat, csvcut, csvgrep), Miller (mlr), jq and git, small enough to install for
-# every check; and LibreOffice Calc, some 400 MB, which is left to `make spreadsheet-deps` (its
+# every check; and LibreOffice Calc, some 200 MB, which is left to `make spreadsheet-deps` (its
 # round trips are skipped, saying so, without it).
 BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64
