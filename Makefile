@@ -13,14 +13,19 @@
 # call of a save, for the real-terminal tests a virtual X display, xterm and kitty, XTEST key
 # presses, window ids and screenshots, and the Windows build's. The Windows build (`make windows`)
 # needs the mingw-w64 cross compiler with its zlib, GoogleTest's sources and Wine, which runs its
-# tests.
+# tests. vesk-table's end-to-end tests put its files through the tools modders use on tables:
+# csvkit (csvformat, csvcut, csvgrep), Miller (mlr), jq and git, small enough to install for
+# every check; and LibreOffice Calc, some 200 MB, which is left to `make spreadsheet-deps` (its
+# round trips are skipped, saying so, without it).
 BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64
 # libFuzzer's runtime through Debian's package for the default clang, whatever its version.
 FUZZ_PACKAGES := clang libclang-rt-dev
 BENCH_PACKAGES := libvterm-dev
+TABLE_TOOL_PACKAGES := csvkit miller jq git
+SPREADSHEET_PACKAGES := libreoffice-calc
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
-                  xvfb xterm kitty xdotool x11-utils imagemagick $(WINDOWS_PACKAGES)
+                  xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -31,7 +36,7 @@ PORTABLE := build/portable
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
-.PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps clean install uninstall fuzz fuzz-build bench windows \
+.PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
         portable-check screenshots
 
 all: deps
@@ -132,6 +137,9 @@ windows-deps:
 
 fuzz-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+
+spreadsheet-deps:
+	$(call install_missing,$(SPREADSHEET_PACKAGES))
 
 bench-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(BENCH_PACKAGES))

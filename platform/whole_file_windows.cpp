@@ -19,11 +19,8 @@ int open_wide(const std::string& path, int flags, int* fd) {
     return *fd >= 0 ? 0 : (errno != 0 ? errno : EIO);
 }
 
-}  // namespace
-
-int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
-    int fd = -1;
-    if (const int error = open_wide(path, _O_RDONLY, &fd); error != 0) return error;
+// Reads the descriptor to its end, or past `limit`.
+int read_all(int fd, size_t limit, std::string* text) {
     text->clear();
     char buffer[CHUNK];
     int error = 0;
@@ -37,9 +34,21 @@ int platform_read_whole_file(const std::string& path, size_t limit, std::string*
             break;
         }
     }
+    return error;
+}
+
+}  // namespace
+
+int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
+    int fd = -1;
+    if (const int error = open_wide(path, _O_RDONLY, &fd); error != 0) return error;
+    const int error = read_all(fd, limit, text);
     _close(fd);
     return error;
 }
+
+// Standard input is in binary from the start (platform_tool_start).
+int platform_read_standard_input(size_t limit, std::string* text) { return read_all(0, limit, text); }
 
 int platform_write_whole_file(const std::string& path, const std::string& text) {
     int fd = -1;

@@ -127,9 +127,9 @@ std::vector<BombCase> bomb_cases() {
         {"cell.csv", {{header + "\r\n\"", 1}, {"\x01", cell}, {"\"", 1}},
          "vesk-table: cell.csv, line 2: the row has 1 fields, the header 10\n"
          "vesk-table: cell.csv, line 2, column record: \"" + escaped + "\"... (" + std::to_string(cell) +
-             " characters) is not a number; a whole number from -2147483648 to 2147483647 is wanted\n"
+             " characters) is not a whole number; a whole number from -2147483648 to 2147483647 is wanted\n"
          "vesk-table: cell.csv: records 1 to 131 are missing\n"
-         "vesk-table: 3 problems; nothing was changed\n"},
+         "vesk-table: 3 problems; nothing was changed (--partial imports a file of only some columns or records)\n"},
     };
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* DESCRIPTION =
-    "The VESK monster table (VENEMY.DAT) as a listing, as CSV or JSON and back, compared and "
+    "The VESK monster table (VENEMY.DAT) as a listing, as CSV, TSV or JSON and back, compared and "
     "checked. TABLE is VENEMY.DAT in the current directory unless named.";
 
 constexpr const char* FOOTER =
@@ -28,22 +28,35 @@ struct Arguments {
     std::string other;  // import's FILE, diff's second table
     std::string output;
     std::string format;
+    std::string delimiter;
+    std::string encoding;
     int level = 0;
     bool dry_run = false;
+    bool partial = false;
+    bool spreadsheet_safe = false;
 };
 
 std::optional<TableFormat> format_of(const std::string& name) {
     if (name == "csv") return TableFormat::csv;
+    if (name == "tsv") return TableFormat::tsv;
     if (name == "json") return TableFormat::json;
+    if (name == "lines") return TableFormat::lines;
     return std::nullopt;
 }
 
-void add_table(CLI::App* command, Arguments* a) {
-    command->add_option("TABLE", a->table, "the monster table")->capture_default_str();
+std::optional<char> delimiter_of(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    return name == "tab" || name == "\t" ? '\t' : name.front();
 }
 
-void add_format(CLI::App* command, Arguments* a, const char* what) {
-    command->add_option("--format", a->format, what)->check(CLI::IsMember({"csv", "json"}));
+void add_table(CLI::App* command, Arguments* a, const char* what = "the monster table (- for standard input)") {
+    command->add_option("TABLE", a->table, what)->capture_default_str();
+}
+
+void add_csv_options(CLI::App* command, Arguments* a, const char* delimiter_what) {
+    command->add_option("--delimiter", a->delimiter, delimiter_what)->check(CLI::IsMember({",", ";", "tab", "\t"}));
+    command->add_flag("--spreadsheet-safe", a->spreadsheet_safe,
+                      "texts a spreadsheet would take as formulas or numbers (=1+1, 007) behind an apostrophe");
 }
 
 // Declares every command; returns them by name.
@@ -55,24 +68,33 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
     list->add_option("--level", a->level, "only the monsters of this level")->check(CLI::Range(1, LEVEL_COUNT));
 
     CLI::App* exporter = commands["export"] = app->add_subcommand(
-        "export", "Every record as CSV (RFC 4180, UTF-8) or JSON, texts as UTF-8, numbers as stored.");
+        "export", "Every record as CSV (RFC 4180, UTF-8), TSV, JSON or lines (one field a line, for "
+                  "diffs), texts as UTF-8, numbers as stored.");
     add_table(exporter, a);
-    add_format(exporter, a, "csv (the default) or json; -o NAME.json gives json");
+    exporter->add_option("--format", a->format, "csv (the default), tsv, json or lines; -o NAME.json or NAME.tsv gives that")
+        ->check(CLI::IsMember({"csv", "tsv", "json", "lines"}));
     exporter->add_option("-o,--output", a->output, "write to FILE instead of standard output");
+    add_csv_options(exporter, a, "CSV's separator: , (the default), ; or tab");
 
     CLI::App* importer = commands["import"] = app->add_subcommand(
-        "import", "Reads a CSV or JSON export back: checks every row, then writes only the changed "
+        "import", "Reads a CSV, TSV or JSON export back: checks every row, then writes only the changed "
                   "fields, or lists every problem and changes nothing.");
-    importer->add_option("FILE", a->other, "the CSV or JSON file (- for standard input)")->required();
-    add_table(importer, a);
-    add_format(importer, a, "csv or json (default: from FILE's name, else from its first character)");
+    importer->add_option("FILE", a->other, "the CSV, TSV or JSON file (- for standard input)")->required();
+    add_table(importer, a, "the monster table");
+    importer->add_option("--format", a->format, "csv, tsv or json (default: from FILE's name, else from its first character)")
+        ->check(CLI::IsMember({"csv", "tsv", "json"}));
+    add_csv_options(importer, a, "CSV's separator: , ; or tab (default: from the header row)");
+    importer->add_option("--encoding", a->encoding, "utf-8 (the default) or cp1252, as older spreadsheets save")
+        ->check(CLI::IsMember({"utf-8", "cp1252"}));
+    importer->add_flag("-p,--partial", a->partial,
+                       "the file has the record column and any others, and any records: change only those fields");
     importer->add_flag("-n,--dry-run", a->dry_run, "show what would change and write nothing");
 
     CLI::App* diff = commands["diff"] = app->add_subcommand(
         "diff", "The field-by-field differences of two tables; exit status 0 same, 1 different, "
                 "2 trouble.");
-    diff->add_option("A", a->table, "the old table")->required();
-    diff->add_option("B", a->other, "the new table")->required();
+    diff->add_option("A", a->table, "the old table (- for standard input, or a pipe)")->required();
+    diff->add_option("B", a->other, "the new table (- for standard input, or a pipe)")->required();
 
     CLI::App* check = commands["check"] = app->add_subcommand(
         "check", "Size, over-long and unterminated texts, control bytes, colour codes and negative "
@@ -82,15 +104,32 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
     CLI::App* recover = commands["recover"] = app->add_subcommand(
         "recover", "Undoes a save that was interrupted, from its journal, as the editor does at its "
                    "start; the other commands only read, and say when one waits.");
-    add_table(recover, a);
+    add_table(recover, a, "the monster table");
     for (auto& [name, command] : commands) command->footer(FOOTER);
     return commands;
 }
 
+// What the options cannot say alone: the options that fit only some formats.
+std::string misfit(const std::string& name, const Arguments& a) {
+    const std::optional<TableFormat> format = format_of(a.format);
+    const bool csv = !format || *format == TableFormat::csv;
+    if (!a.delimiter.empty() && !csv) return "--delimiter is for CSV: TSV is always tab-separated";
+    if (a.spreadsheet_safe && name == "export" && format && !csv && *format != TableFormat::tsv)
+        return "--spreadsheet-safe is for CSV and TSV, which spreadsheets open";
+    return "";
+}
+
 int run(const std::string& name, const Arguments& a, std::ostream& out, std::ostream& err) {
+    const std::optional<TableFormat> format = format_of(a.format);
     if (name == "list") return table_command_list(a.table, a.level, out, err);
-    if (name == "export") return table_command_export(a.table, format_of(a.format), a.output, out, err);
-    if (name == "import") return table_command_import(a.other, a.table, format_of(a.format), a.dry_run, out, err);
+    if (name == "export")
+        return table_command_export(a.table, {format, delimiter_of(a.delimiter), a.spreadsheet_safe, a.output}, out, err);
+    if (name == "import") {
+        const TableEncoding encoding = a.encoding == "cp1252" ? TableEncoding::cp1252 : TableEncoding::utf8;
+        return table_command_import(
+            a.other, a.table, {format, delimiter_of(a.delimiter), encoding, a.partial, a.spreadsheet_safe, a.dry_run},
+            out, err);
+    }
     if (name == "diff") return table_command_diff(a.table, a.other, out, err);
     if (name == "recover") return table_command_recover(a.table, out, err);
     return table_command_check(a.table, out, err);
@@ -122,7 +161,13 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
         err << "vesk-table: " << table_safe_quote(e.what()) << "; try 'vesk-table --help'\n";
         return TABLE_EXIT_TROUBLE;
     }
-    for (const auto& [name, command] : commands)
-        if (command->parsed()) return run(name, arguments, out, err);
+    for (const auto& [name, command] : commands) {
+        if (!command->parsed()) continue;
+        if (const std::string problem = misfit(name, arguments); !problem.empty()) {
+            err << "vesk-table " << name << ": " << problem << "\n";
+            return TABLE_EXIT_TROUBLE;
+        }
+        return run(name, arguments, out, err);
+    }
     return TABLE_EXIT_TROUBLE;  // not reached: a command is required
 }

@@ -2,10 +2,8 @@
 // back through the editor's journalled save, or list every problem and change nothing.
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <memory>
 
-#include "platform/whole_file.h"
 #include "data/printable.h"
 #include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
@@ -16,82 +14,100 @@
 
 namespace {
 
-// An export of the table is some 40 kB; anything far larger is not one (and /dev/zero is
-// never read to its end).
-constexpr size_t INPUT_LIMIT = 16u << 20;
-
-// 0, EFBIG past the limit, or the system's reason.
-int read_standard_input(std::string* text) {
-    text->clear();
-    char buffer[8192];
-    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-        text->append(buffer, static_cast<size_t>(std::cin.gcount()));
-        if (text->size() > INPUT_LIMIT) return EFBIG;
-    }
-    return std::cin.bad() ? EIO : 0;
+std::string count(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-int read_input(const std::string& input, std::string* text) {
-    return input == "-" ? read_standard_input(text) : platform_read_whole_file(input, INPUT_LIMIT, text);
+// " (a partial import: columns name, gold; 12 records)", or "" for a whole file.
+std::string partial_note(const ImportChanges& changes, bool partial) {
+    if (!partial) return "";
+    std::string columns;
+    for (int c = 3; c < TABLE_COLUMN_COUNT; ++c)
+        if (changes.given[static_cast<size_t>(c)]) columns += (columns.empty() ? "" : ", ") + std::string(table_column_key(c));
+    return " (a partial import: " + (columns.empty() ? std::string("no field columns") : "columns " + columns) + "; " +
+           count(changes.rows, "record", "records") + ")";
 }
 
 std::string summary(const ImportChanges& changes) {
-    auto count = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    return count(changes.fields_changed, "field", "fields") + " in " +
-           count(changes.records_changed, "record", "records");
+    return count(changes.fields_changed, "field", "fields") + " in " + count(changes.records_changed, "record", "records");
 }
 
 void report_problems(const std::string& input, const std::vector<ImportProblem>& problems, std::ostream& err) {
-    const std::string name = printable_text(input == "-" ? "standard input" : input);
-    for (const ImportProblem& p : problems)
+    const std::string name = table_input_name(input);
+    bool missing = false;
+    for (const ImportProblem& p : problems) {
         table_report(err, name + (p.where.empty() ? "" : ", " + p.where) + ": " + p.what);
-    table_report(err, std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
-                          "; nothing was changed");
+        missing = missing || p.missing;
+    }
+    table_report(err, count(static_cast<int>(problems.size()), "problem", "problems") + "; nothing was changed" +
+                          (missing ? " (--partial imports a file of only some columns or records)" : ""));
 }
 
-}  // namespace
-
-int table_command_import(const std::string& input, const std::string& table,
-                         std::optional<TableFormat> format, bool dry_run, std::ostream& out,
-                         std::ostream& err) {
-    std::string text;
-    if (const int error = read_input(input, &text); error != 0) {
-        const std::string name = printable_text(input == "-" ? "standard input" : input);
+// The file's rows, or false after its one problem: it cannot be read, or is not in its encoding.
+bool read_rows(const std::string& input, const ImportRequest& request, const ImportOptions& options,
+               ImportRows* rows, std::ostream& err) {
+    std::string raw;
+    if (const int error = table_read_input(input, &raw); error != 0) {
+        const std::string name = table_input_name(input);
         table_report(err, error == EFBIG ? name + " is over 16 MiB, far more than an export"
                                          : "cannot read " + name + ": " + std::strerror(error));
-        return TABLE_EXIT_TROUBLE;
+        return false;
     }
-    int status = 0;
-    const auto file = table_command_load(table, dry_run ? TableUse::dry_run : TableUse::write, err, &status);
-    if (!file) return status;
-    if (!format) format = table_guess_format(input, text);
-    const ImportRows rows = *format == TableFormat::json ? table_read_json(text) : table_read_csv(text);
-    const auto changes = std::make_unique<ImportChanges>(table_import_rows(file->table, rows));
-    if (!changes->problems.empty()) {
-        report_problems(input, changes->problems, err);
-        return TABLE_EXIT_TROUBLE;
+    std::string text;
+    ImportProblem problem;
+    if (!table_input_to_utf8(raw, request.encoding, &text, &problem)) {
+        // One line: every text after the first such byte would fail the same way.
+        table_report(err, table_input_name(input) + (problem.where.empty() ? "" : ", " + problem.where) + ": " +
+                              problem.what + "; nothing was changed");
+        return false;
     }
-    if (dry_run) {
-        auto changed = std::make_unique<TableFile>();
-        changed->table = changes->table;
-        for (const std::string& line : table_diff(*file, *changed)) out << line << "\n";
-        out << "would change " << summary(*changes) << "; nothing written (--dry-run)\n";
-        return 0;
-    }
-    if (changes->fields_changed == 0) {
-        out << "no field changed; nothing written\n";
-        return 0;
-    }
-    const TableStatus saved = table_file_save(file.get(), changes->table);
+    ImportOptions how = options;
+    how.format = request.format ? *request.format : table_guess_format(input, text);
+    *rows = table_read_rows(text, how);
+    return true;
+}
+
+// Writes the changes, or says why not.
+int save(TableFile* file, const std::string& table, const ImportChanges& changes, const std::string& note,
+         std::ostream& out, std::ostream& err) {
+    const TableStatus saved = table_file_save(file, changes.table);
     if (saved.error != ENEMY_FILE_OK) {
         table_report(err, saved.message);
         return table_status_exit(saved);
     }
-    out << "changed " << summary(*changes) << " of " << printable_text(table) << "\n";
-    if (const std::string note = table_file_save_note(*file); !note.empty()) table_report(err, note);
+    out << "changed " << summary(changes) << " of " << printable_text(table) << note << "\n";
+    if (const std::string journal = table_file_save_note(*file); !journal.empty()) table_report(err, journal);
     return 0;
+}
+
+}  // namespace
+
+int table_command_import(const std::string& input, const std::string& table, const ImportRequest& request,
+                         std::ostream& out, std::ostream& err) {
+    const ImportOptions options{TableFormat::csv, request.delimiter, request.partial, request.spreadsheet_safe};
+    ImportRows rows;
+    if (!read_rows(input, request, options, &rows, err)) return TABLE_EXIT_TROUBLE;
+    int status = 0;
+    const auto file = table_command_load(table, request.dry_run ? TableUse::dry_run : TableUse::write, err, &status);
+    if (!file) return status;
+    const auto changes = std::make_unique<ImportChanges>(table_import_rows(file->table, rows, options));
+    if (!changes->problems.empty()) {
+        report_problems(input, changes->problems, err);
+        return TABLE_EXIT_TROUBLE;
+    }
+    const std::string note = partial_note(*changes, request.partial);
+    if (request.dry_run) {
+        auto changed = std::make_unique<TableFile>();
+        changed->table = changes->table;
+        for (const std::string& line : table_diff(*file, *changed)) out << line << "\n";
+        out << "would change " << summary(*changes) << note << "; nothing written (--dry-run)\n";
+        return 0;
+    }
+    if (changes->fields_changed == 0) {
+        out << "no field changed" << note << "; nothing written\n";
+        return 0;
+    }
+    return save(file.get(), table, *changes, note, out, err);
 }
 
 int table_command_recover(const std::string& table, std::ostream& out, std::ostream& err) {

@@ -22,6 +22,7 @@ bool is_standard_output(const std::string& output) { return output.empty() || ou
 
 // Whether `output` names the very file the table was read from.
 bool is_the_table(const std::string& output, const TableFile& table) {
+    if (table.streamed) return false;
     const PathFacts named = platform_path_facts(output);
     return named.error == 0 && named.device == table.file.identity.device && named.inode == table.file.identity.inode;
 }
@@ -35,15 +36,18 @@ int table_command_list(const std::string& table, int level, std::ostream& out, s
     return status;
 }
 
-int table_command_export(const std::string& table, std::optional<TableFormat> format,
-                         const std::string& output, std::ostream& out, std::ostream& err) {
+int table_command_export(const std::string& table, const ExportRequest& request, std::ostream& out,
+                         std::ostream& err) {
     int status = 0;
     const auto file = load(table, err, &status);
     if (!file) return status;
+    const std::string& output = request.output;
     const bool to_stdout = is_standard_output(output);
-    if (!format)
-        format = !to_stdout && output.ends_with(".json") ? TableFormat::json : TableFormat::csv;
-    const std::string text = table_export(file->table, *format);
+    ExportOptions options{TableFormat::csv, request.delimiter.value_or(','), request.spreadsheet_safe};
+    if (request.format) options.format = *request.format;
+    else if (!to_stdout && output.ends_with(".json")) options.format = TableFormat::json;
+    else if (!to_stdout && output.ends_with(".tsv")) options.format = TableFormat::tsv;
+    const std::string text = table_export(file->table, options);
     if (to_stdout) {
         out << text;
         return 0;
@@ -60,6 +64,10 @@ int table_command_export(const std::string& table, std::optional<TableFormat> fo
 }
 
 int table_command_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err) {
+    if (a == "-" && b == "-") {
+        table_report(err, "diff: standard input (-) can be only one of the two tables");
+        return TABLE_EXIT_TROUBLE;
+    }
     int status = 0;
     const auto old_file = load(a, err, &status, true);
     const auto new_file = old_file ? load(b, err, &status, true) : nullptr;
@@ -71,11 +79,11 @@ int table_command_diff(const std::string& a, const std::string& b, std::ostream&
 
 int table_command_check(const std::string& table, std::ostream& out, std::ostream& err) {
     int status = 0;
-    const auto file = load(table, err, &status);
+    uint64_t bytes = 0;
+    const auto file = table_command_load(table, TableUse::read, err, &status, false, &bytes);
     if (!file) {
         // A short file is still described: how short it is is what the reader wants to know.
-        const PathFacts named = platform_path_facts(table);
-        if (status == ENEMY_FILE_EXIT_INCOMPLETE && named.error == 0) out << table_check_size(static_cast<uint64_t>(named.size)) << "\n";
+        if (status == ENEMY_FILE_EXIT_INCOMPLETE) out << table_check_size(bytes) << "\n";
         return TABLE_EXIT_TROUBLE;
     }
     std::vector<std::string> findings = table_check_records(file->table);

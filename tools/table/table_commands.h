@@ -13,22 +13,37 @@
 #include <ostream>
 #include <string>
 
+#include "tools/table/table_encoding.h"
 #include "tools/table/table_export.h"
 #include "tools/table/table_file.h"  // TABLE_EXIT_TROUBLE
 
+// A TABLE of "-" (standard input) or a pipe (as `<(git show HEAD:VENEMY.DAT)` gives) is read
+// whole for list, export, diff and check; import and recover take only a regular file.
 int table_command_list(const std::string& table, int level, std::ostream& out, std::ostream& err);
-// An empty `output` or "-" is standard output; without a format, a name ending in .json
-// gets JSON, anything else CSV.
-int table_command_export(const std::string& table, std::optional<TableFormat> format,
-                         const std::string& output, std::ostream& out, std::ostream& err);
-// An `input` of "-" is standard input.
-int table_command_import(const std::string& input, const std::string& table,
-                         std::optional<TableFormat> format, bool dry_run, std::ostream& out,
+
+struct ExportRequest {
+    std::optional<TableFormat> format;  // without it, from the output's name: .json, .tsv, else CSV
+    std::optional<char> delimiter;      // of CSV
+    bool spreadsheet_safe = false;      // of CSV and TSV
+    std::string output;                 // "" or "-" for standard output
+};
+int table_command_export(const std::string& table, const ExportRequest& request, std::ostream& out,
                          std::ostream& err);
+
+struct ImportRequest {
+    std::optional<TableFormat> format;  // without it, table_guess_format
+    std::optional<char> delimiter;      // of CSV: without it, from the header row
+    TableEncoding encoding = TableEncoding::utf8;
+    bool partial = false;
+    bool spreadsheet_safe = false;
+    bool dry_run = false;
+};
+// An `input` of "-" is standard input.
+int table_command_import(const std::string& input, const std::string& table, const ImportRequest& request,
+                         std::ostream& out, std::ostream& err);
 int table_command_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err);
 int table_command_check(const std::string& table, std::ostream& out, std::ostream& err);
 // Opens the table for writing, which puts back the journal of a save that was interrupted (the
 // read-only commands only say that one waits): 0 when it was put back or there was none, 1
 // when the table cannot be written (error 0010 when it cannot be opened at all).
 int table_command_recover(const std::string& table, std::ostream& out, std::ostream& err);
-

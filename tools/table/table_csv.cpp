@@ -1,17 +1,21 @@
 #include "tools/table/table_csv.h"
 
+#include <array>
+
 namespace {
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-// The cursor over the text, with the line it stands on.
+// The cursor over the text, with the line it stands on and the dialect it reads.
 struct Reader {
     std::string_view text;
+    CsvDialect dialect;
     size_t pos = 0;
     int line = 1;
 
     bool at_end() const { return pos >= text.size(); }
     char peek() const { return text[pos]; }
+    bool at_field_end() const { return at_end() || peek() == dialect.delimiter || is_line_end(peek()); }
     // Pre: at a line end. Steps over CRLF, LF or CR.
     void skip_line_end() {
         if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
@@ -19,6 +23,23 @@ struct Reader {
         ++line;
     }
 };
+
+// TSV's escapes undone: \\, \t, \n and \r; any other backslash stays, as Miller reads it.
+std::string tsv_unescape(const std::string& field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        const char next = i + 1 < field.size() ? field[i + 1] : '\0';
+        const char* escaped = field[i] != '\\' ? nullptr : next == '\\' ? "\\" : next == 't' ? "\t"
+                                                           : next == 'n' ? "\n" : next == 'r' ? "\r" : nullptr;
+        if (escaped == nullptr) {
+            out.push_back(field[i]);
+            continue;
+        }
+        out += escaped;
+        ++i;
+    }
+    return out;
+}
 
 // Pre: the reader stands on the opening quote.
 bool read_quoted(Reader* r, std::string* field, CsvError* error) {
@@ -37,7 +58,7 @@ bool read_quoted(Reader* r, std::string* field, CsvError* error) {
                 continue;
             }
             ++r->pos;
-            if (r->at_end() || r->peek() == ',' || is_line_end(r->peek())) return true;
+            if (r->at_field_end()) return true;
             *error = {r->line, "a quoted field goes on after its closing quote (a quote inside "
                                "quotes is written twice)"};
             return false;
@@ -55,9 +76,11 @@ bool read_quoted(Reader* r, std::string* field, CsvError* error) {
     }
 }
 
+// A field that does not begin with a quote. In CSV a quote inside it is an error; TSV, which
+// quotes nothing, takes it as it is.
 bool read_plain(Reader* r, std::string* field, CsvError* error) {
-    while (!r->at_end() && r->peek() != ',' && !is_line_end(r->peek())) {
-        if (r->peek() == '"') {
+    while (!r->at_field_end()) {
+        if (r->peek() == '"' && !r->dialect.tsv) {
             *error = {r->line, "a quote in a field that does not begin with one (such a field "
                                "is quoted whole, with its quotes written twice)"};
             return false;
@@ -68,10 +91,16 @@ bool read_plain(Reader* r, std::string* field, CsvError* error) {
     return true;
 }
 
-bool needs_quotes(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") != std::string::npos) return true;
-    // Leading or trailing blanks are kept in quotes, where no reader trims them.
-    return !field.empty() && (field.front() == ' ' || field.back() == ' ');
+// A field and nothing after it. TSV quotes nothing itself: a field that begins with a quote
+// but is not a whole quoted one is taken as it stands.
+bool read_field(Reader* r, std::string* field, CsvError* error) {
+    if (r->at_end() || r->peek() != '"') return read_plain(r, field, error);
+    const Reader start = *r;
+    if (read_quoted(r, field, error)) return true;
+    if (!r->dialect.tsv) return false;
+    *r = start;
+    field->clear();
+    return read_plain(r, field, error);
 }
 
 // Pre: the reader stands at the start of a row, not on a line end. Reads the row and the line
@@ -79,12 +108,10 @@ bool needs_quotes(const std::string& field) {
 bool read_row(Reader* r, size_t field_limit, CsvRow* row, CsvError* error) {
     for (;;) {
         std::string field;
-        const bool ok = !r->at_end() && r->peek() == '"' ? read_quoted(r, &field, error)
-                                                         : read_plain(r, &field, error);
-        if (!ok) return false;
-        row->fields.push_back(std::move(field));
+        if (!read_field(r, &field, error)) return false;
+        row->fields.push_back(r->dialect.tsv ? tsv_unescape(field) : std::move(field));
         if (r->at_end()) return true;
-        if (r->peek() != ',') {
+        if (r->peek() != r->dialect.delimiter) {
             r->skip_line_end();
             return true;
         }
@@ -99,9 +126,10 @@ bool read_row(Reader* r, size_t field_limit, CsvRow* row, CsvError* error) {
 
 }  // namespace
 
-bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error, CsvLimits limits) {
+bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error, CsvLimits limits,
+              CsvDialect dialect) {
     rows->clear();
-    Reader r{text};
+    Reader r{text, dialect};
     while (!r.at_end()) {
         if (is_line_end(r.peek())) {  // an empty line
             r.skip_line_end();
@@ -118,24 +146,17 @@ bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error,
     return true;
 }
 
-std::string csv_write_row(const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        const std::string& field = fields[i];
-        // A record of one empty field would be an empty line, which readers skip.
-        const bool lone_empty = fields.size() == 1 && field.empty();
-        if (!lone_empty && !needs_quotes(field)) {
-            out += field;
-            continue;
-        }
-        out.push_back('"');
-        for (char c : field) {
-            if (c == '"') out.push_back('"');
-            out.push_back(c);
-        }
-        out.push_back('"');
+char csv_header_delimiter(std::string_view text) {
+    constexpr std::array<char, 3> candidates = {',', ';', '\t'};
+    std::array<int, 3> counts{};
+    const size_t start = text.find_first_not_of("\r\n");
+    bool quoted = false;
+    for (size_t i = start; i < text.size() && (quoted || !is_line_end(text[i])); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        for (size_t c = 0; c < candidates.size() && !quoted; ++c) counts[c] += text[i] == candidates[c];
     }
-    out += "\r\n";
-    return out;
+    size_t best = 0;
+    for (size_t c = 1; c < candidates.size(); ++c)
+        if (counts[c] > counts[best]) best = c;
+    return candidates[best];
 }

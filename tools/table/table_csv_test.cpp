@@ -114,15 +114,62 @@ TEST(TableCsv, WritesQuotesOnlyWhereNeededAndEndsWithCrlf) {
     EXPECT_EQ(csv_write_row({"", ""}), ",\r\n");
 }
 
-TEST(TableCsv, WrittenRowsReadBackAsTheyWere) {
-    const std::vector<Fields> rows = {{"", "x"}, {"\"", ",", "\r\n", "\r"}, {""}, {"☺ é", "@0F@"}};
+struct DialectCase {
+    const char* name;
+    CsvDialect dialect;
     std::string text;
-    for (const Fields& row : rows) text += csv_write_row(row);
-    std::vector<CsvRow> read;
-    CsvError error;
-    ASSERT_TRUE(csv_read(text, &read, &error)) << error.what;
-    ASSERT_EQ(read.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(read[i].fields, rows[i]);
+    Fields fields;  // of the one row
+};
+
+// What each writer of the dialects writes: Excel and csvformat -D ';' (semicolons), csvformat
+// -T (tabs, quoted as CSV), Miller's TSV (nothing quoted, backslashes escaped) and LibreOffice's
+// tab-separated text (quoted where a quote is), all read back to the same values.
+TEST(TableCsv, ReadsEachDialectAsItsWritersWriteIt) {
+    constexpr CsvDialect semicolons{';', false}, tabs{'\t', false};
+    const DialectCase cases[] = {
+        {"semicolons", semicolons, "1;\"a;b\";a,b;\"q\"\"q\"\r\n", {"1", "a;b", "a,b", "q\"q"}},
+        {"tabs quoted as csv", tabs, "1\t\"q\"\"q\"\ta\\tb\n", {"1", "q\"q", "a\\tb"}},
+        {"tsv escapes", TSV_DIALECT, "a\\\\b\tc\\td\te\\nf\\rg\n", {"a\\b", "c\td", "e\nf\rg"}},
+        {"tsv other backslashes stay", TSV_DIALECT, "a\\ b\t\\\n", {"a\\ b", "\\"}},
+        {"tsv quote inside a field", TSV_DIALECT, "Quote \" here\tx\n", {"Quote \" here", "x"}},
+        {"tsv quote at the start only", TSV_DIALECT, "\"Boss\" said\t\"open\n", {"\"Boss\" said", "\"open"}},
+        {"tsv quoted by a spreadsheet", TSV_DIALECT, "\"q\"\"q \\\\\"\t\"\"\n", {"q\"q \\", ""}},
+    };
+    for (const DialectCase& c : cases) {
+        std::vector<CsvRow> rows;
+        CsvError error;
+        ASSERT_TRUE(csv_read(c.text, &rows, &error, {}, c.dialect)) << c.name << ": " << error.what;
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_EQ(rows[0].fields, c.fields) << c.name;
+    }
+}
+
+TEST(TableCsv, TellsTheSeparatorFromTheHeaderRow) {
+    const std::pair<std::string, char> cases[] = {
+        {"record,name,gold\r\n1;2\t3", ','}, {"record;name;gold\r\n", ';'}, {"record\tname\n", '\t'},
+        {"\r\n\r\nrecord;gold\r\n", ';'}, {"record\r\n1,2", ','}, {"\"a,b\";c\n", ';'}, {"", ','},
+    };
+    for (const auto& [text, delimiter] : cases) EXPECT_EQ(csv_header_delimiter(text), delimiter) << text;
+}
+
+TEST(TableCsv, WritesTsvEscapedAndQuotedOnlyAtAStartingQuote) {
+    EXPECT_EQ(csv_write_row({"a b", "q\"q", "\\", "x\ty"}, TSV_DIALECT), "a b\tq\"q\t\\\\\tx\\ty\n");
+    EXPECT_EQ(csv_write_row({"\"Boss\"", " lead"}, TSV_DIALECT), "\"\"\"Boss\"\"\"\t lead\n");
+    EXPECT_EQ(csv_write_row({"a;b", "c"}, {';', false}), "\"a;b\";c\r\n");
+}
+
+TEST(TableCsv, WrittenRowsReadBackAsTheyWereInEveryDialect) {
+    const std::vector<Fields> rows = {{"", "x"}, {"\"", ",", "\r\n", "\r"}, {""}, {"☺ é", "@0F@"},
+                                      {"\t;\\t", "\"a\" b", " ;"}};
+    for (const CsvDialect dialect : {CSV_DIALECT, CsvDialect{';', false}, CsvDialect{'\t', false}, TSV_DIALECT}) {
+        std::string text;
+        for (const Fields& row : rows) text += csv_write_row(row, dialect);
+        std::vector<CsvRow> read;
+        CsvError error;
+        ASSERT_TRUE(csv_read(text, &read, &error, {}, dialect)) << error.what;
+        ASSERT_EQ(read.size(), rows.size()) << text;
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(read[i].fields, rows[i]) << text;
+    }
 }
 
 }  // namespace

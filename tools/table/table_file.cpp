@@ -1,5 +1,6 @@
 #include "tools/table/table_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,6 +50,19 @@ TableStatus table_file_load(const std::string& path, TableFile* file, EnemyOpenM
                                       std::to_string(file->file.loaded_count) + " bytes, a table has " +
                                           std::to_string(ENEMY_FILE_BYTES))};
     return {};
+}
+
+TableStatus table_file_from_bytes(const std::string& name, const std::string& bytes, TableFile* file) {
+    file->streamed = true;
+    file->size = bytes.size();
+    const size_t table_size = std::min(bytes.size(), static_cast<size_t>(ENEMY_FILE_BYTES));
+    std::memcpy(file->table.data(), bytes.data(), table_size);
+    file->tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(table_size), bytes.end());
+    if (table_size == static_cast<size_t>(ENEMY_FILE_BYTES)) return {};
+    const EnemyFileError short_table{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
+    return {short_table.line, error_line(short_table, EnemyFailureWhen::load, name,
+                                         std::to_string(bytes.size()) + " bytes, a table has " +
+                                             std::to_string(ENEMY_FILE_BYTES))};
 }
 
 std::vector<std::string> table_file_notes(const TableFile& file) {

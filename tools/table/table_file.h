@@ -19,6 +19,7 @@ struct TableFile {
     EnemyTable table{};         // the file's first 31,309 bytes
     uint64_t size = 0;          // of the whole file, when it was read
     std::vector<uint8_t> tail;  // the bytes after the table, read only when asked for
+    bool streamed = false;      // read whole from a pipe or standard input: no file stays open
 };
 
 // What a load or a save came to: ENEMY_FILE_OK; the editor's error 10 or 15; ENEMY_FILE_CHANGED
@@ -42,6 +43,12 @@ int table_status_exit(const TableStatus& status);
 // it holds fewer than 31,309 bytes (file->size is still its size). With `with_tail` the bytes
 // after the table are read as well.
 TableStatus table_file_load(const std::string& path, TableFile* file, EnemyOpenMode mode, bool with_tail = false);
+
+// A table read whole from a pipe or standard input (`name` says which) for the commands that
+// only read: error 15 when the bytes are fewer than 31,309 (file->size is still their count),
+// with the bytes after the table kept. The data file layer's open, which only takes regular
+// files, is not used: nothing is locked, no journal looked for, nothing can be written back.
+TableStatus table_file_from_bytes(const std::string& name, const std::string& bytes, TableFile* file);
 
 // What the open found that the user should hear of, a line each (enemy_file_open_notes).
 // Pre: the load got as far as the open.

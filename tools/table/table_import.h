@@ -15,6 +15,17 @@
 struct ImportProblem {
     std::string where;  // "line 5, column gold", "record 12, key name", "" for the whole file
     std::string what;   // what is wrong and what is allowed
+    bool missing = false;  // a column, key or record that a partial import would not need
+};
+
+// How the import reads a file and what it takes from it.
+struct ImportOptions {
+    TableFormat format = TableFormat::csv;  // csv, tsv or json
+    std::optional<char> delimiter;          // of CSV: named, else from the header row
+    // The `record` column and any others, any records, each at most once; the fields that are
+    // not given keep their values. Otherwise every column and every record must be there once.
+    bool partial = false;
+    bool spreadsheet_safe = false;  // the first apostrophe of a text dropped (table_spreadsheet.h)
 };
 
 // One row of the file, each cell as text, by column (table_column_key). A JSON number becomes
@@ -42,9 +53,11 @@ std::string_view table_strip_bom(std::string_view text);
 inline constexpr int CSV_ROW_LIMIT = 1000;
 inline constexpr int CSV_FIELD_LIMIT = 100;  // in any one row
 
-ImportRows table_read_csv(std::string_view text);
-ImportRows table_read_json(std::string_view text);
-// The format a file of that name holds: .json or .csv (in any case), else by its first
+ImportRows table_read_csv(std::string_view text, CsvDialect dialect = CSV_DIALECT, bool partial = false);
+ImportRows table_read_json(std::string_view text, bool partial = false);
+// The reader of `options.format`; a CSV file's delimiter from its header row unless named.
+ImportRows table_read_rows(std::string_view text, const ImportOptions& options);
+// The format a file of that name holds: .json, .tsv or .csv (in any case), else by its first
 // character ('[' or '{' is JSON).
 TableFormat table_guess_format(std::string_view name, std::string_view text);
 
@@ -53,9 +66,12 @@ struct ImportChanges {
     EnemyTable table{};                   // the table with the rows' changes
     int fields_changed = 0;
     int records_changed = 0;
+    std::array<bool, TABLE_COLUMN_COUNT> given{};  // the columns any row holds
+    int rows = 0;
 };
 
 // Checks every row against `current` and, when all is right, applies the values that differ
 // from it. A text is changed only when its bytes differ from those stored (table_text_bytes),
 // so an unchanged field is never rewritten; a changed text must fit the editor's limit.
-ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows);
+// A partial import leaves the records it does not name, and the fields a row lacks, as they are.
+ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows, const ImportOptions& options = {});

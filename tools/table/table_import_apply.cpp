@@ -7,6 +7,7 @@
 
 #include "tools/table/table_import.h"
 #include "tools/table/table_number.h"
+#include "tools/table/table_spreadsheet.h"
 #include "tools/table/table_text.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::optional<int32_t> number_cell(const ImportRow& row, int c, std::vector<Impo
     switch (table_parse_number(*row.cells[i], &value)) {
     case NumberParse::ok: return value;
     case NumberParse::not_a_number:
-        problems->push_back({row.cell_where[i], table_quote(*row.cells[i]) + " is not a number; " +
+        problems->push_back({row.cell_where[i], table_quote(*row.cells[i]) + " is not a whole number; " +
                                                     RANGE_TEXT + " is wanted"});
         break;
     case NumberParse::out_of_range:
@@ -64,8 +65,17 @@ void store_text(EnemyRecord* record, EnemyTextField field, const std::string& by
     record->bytes[static_cast<size_t>(layout.offset)] = static_cast<uint8_t>(bytes.size());
 }
 
+// Whether a changed text is the stored one behind the apostrophe of export --spreadsheet-safe:
+// such a file imported without the option would put the apostrophe into the table.
+bool is_marked_copy(std::string_view cell, const EnemyRecord& record, EnemyTextField field) {
+    const std::string stored = table_text_to_utf8(table_text_bytes(record, field));
+    return cell.size() == stored.size() + 1 && table_spreadsheet_unmark(cell) == stored &&
+           table_spreadsheet_would_change(stored);
+}
+
 // Checks one field of a row and applies it to `record` when it differs; true when it did.
-bool apply_field(const ImportRow& row, int c, EnemyRecord* record, std::vector<ImportProblem>* problems) {
+bool apply_field(const ImportRow& row, int c, bool spreadsheet_safe, EnemyRecord* record,
+                 std::vector<ImportProblem>* problems) {
     const auto i = static_cast<size_t>(c);
     const TableField& field = TABLE_FIELDS[i - 3];
     if (!field.is_text) {
@@ -75,12 +85,18 @@ bool apply_field(const ImportRow& row, int c, EnemyRecord* record, std::vector<I
         return true;
     }
     if (!row.cells[i]) return false;
+    const std::string_view cell = spreadsheet_safe ? table_spreadsheet_unmark(*row.cells[i]) : *row.cells[i];
     std::string bytes, problem;
-    if (!table_text_from_utf8(*row.cells[i], &bytes, &problem)) {
+    if (!table_text_from_utf8(cell, &bytes, &problem)) {
         problems->push_back({row.cell_where[i], problem});
         return false;
     }
     if (bytes == table_text_bytes(*record, field.text)) return false;
+    if (!spreadsheet_safe && is_marked_copy(cell, *record, field.text)) {
+        problems->push_back({row.cell_where[i], table_quote(cell) + " begins with the apostrophe of export "
+                                                "--spreadsheet-safe; import with --spreadsheet-safe to drop it"});
+        return false;
+    }
     const int limit = enemy_text_layout(field.text).limit;
     if (static_cast<int>(bytes.size()) > limit) {
         problems->push_back({row.cell_where[i], std::to_string(bytes.size()) + " characters; " +
@@ -105,7 +121,7 @@ void report_missing(const std::vector<const ImportRow*>& seen, std::vector<Impor
         }
         int last = i;
         while (last + 1 < ENEMY_RECORD_COUNT && seen[static_cast<size_t>(last + 1)] == nullptr) ++last;
-        problems->push_back({"", record_range(i, last)});
+        problems->push_back({"", record_range(i, last), true});
         i = last + 1;
     }
 }
@@ -121,6 +137,7 @@ TableFormat table_guess_format(std::string_view name, std::string_view text) {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower.ends_with(".json")) return TableFormat::json;
+    if (lower.ends_with(".tsv")) return TableFormat::tsv;
     if (lower.ends_with(".csv")) return TableFormat::csv;
     text = table_strip_bom(text);
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -129,12 +146,14 @@ TableFormat table_guess_format(std::string_view name, std::string_view text) {
     return TableFormat::csv;
 }
 
-ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows) {
+ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows, const ImportOptions& options) {
     ImportChanges out;
     out.problems = rows.problems;
     out.table = current;
+    out.rows = static_cast<int>(rows.rows.size());
     std::vector<const ImportRow*> seen(ENEMY_RECORD_COUNT, nullptr);
     for (const ImportRow& row : rows.rows) {
+        for (size_t c = 0; c < out.given.size(); ++c) out.given[c] = out.given[c] || row.cells[c].has_value();
         const std::optional<int> index = record_of(row, &out.problems);
         if (!index) continue;
         const ImportRow*& first = seen[static_cast<size_t>(*index)];
@@ -148,11 +167,12 @@ ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& row
             first = &row;
         }
         int changed = 0;
-        for (int c = 3; c < TABLE_COLUMN_COUNT; ++c) changed += apply_field(row, c, record, &out.problems);
+        for (int c = 3; c < TABLE_COLUMN_COUNT; ++c)
+            changed += apply_field(row, c, options.spreadsheet_safe, record, &out.problems);
         out.fields_changed += changed;
         out.records_changed += changed > 0;
     }
-    if (rows.problems.empty() || !rows.rows.empty()) report_missing(seen, &out.problems);
+    if (!options.partial && (rows.problems.empty() || !rows.rows.empty())) report_missing(seen, &out.problems);
     if (!out.problems.empty()) {
         out.table = current;
         out.fields_changed = out.records_changed = 0;

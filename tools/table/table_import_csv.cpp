@@ -1,5 +1,6 @@
-// The CSV reader of the import: a header row naming each column once, then one row per record;
-// a file of far more rows or fields than an export refused at the first past the limit.
+// The CSV and TSV reader of the import: a header row naming each column once (a partial import:
+// `record` and any others), then one row per record; a file of far more rows or fields than an
+// export refused at the first past the limit.
 #include <string>
 
 #include "tools/table/table_csv.h"
@@ -25,7 +26,7 @@ int column_of(std::string_view name) {
 
 // The header's columns by position: the column each holds, or -1. Reports unknown, repeated
 // and missing columns.
-std::vector<int> read_header(const CsvRow& header, std::vector<ImportProblem>* problems) {
+std::vector<int> read_header(const CsvRow& header, bool partial, std::vector<ImportProblem>* problems) {
     std::vector<int> columns;
     std::array<int, TABLE_COLUMN_COUNT> seen_at{};
     const std::string line = "line " + std::to_string(header.line);
@@ -44,9 +45,11 @@ std::vector<int> read_header(const CsvRow& header, std::vector<ImportProblem>* p
         }
         columns.push_back(c < 0 || seen_at[static_cast<size_t>(c)] != static_cast<int>(i + 1) ? -1 : c);
     }
-    for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
-        if (seen_at[static_cast<size_t>(c)] == 0)
-            problems->push_back({line, "column " + std::string(table_column_key(c)) + " is missing"});
+    for (int c = 0; c < TABLE_COLUMN_COUNT; ++c) {
+        if (seen_at[static_cast<size_t>(c)] != 0 || (partial && c != 0)) continue;
+        const std::string what = "column " + std::string(table_column_key(c)) + " is missing";
+        problems->push_back({line, partial ? what + "; a partial import finds each row's record by it" : what, !partial});
+    }
     return columns;
 }
 
@@ -77,11 +80,11 @@ std::string past_limit_note(CsvStop stop) {
 
 }  // namespace
 
-ImportRows table_read_csv(std::string_view text) {
+ImportRows table_read_csv(std::string_view text, CsvDialect dialect, bool partial) {
     ImportRows result;
     std::vector<CsvRow> rows;
     CsvError error;
-    if (!csv_read(table_strip_bom(text), &rows, &error, {CSV_ROW_LIMIT, CSV_FIELD_LIMIT})) {
+    if (!csv_read(table_strip_bom(text), &rows, &error, {CSV_ROW_LIMIT, CSV_FIELD_LIMIT}, dialect)) {
         result.problems.push_back({"line " + std::to_string(error.line), error.what + past_limit_note(error.stop)});
         return result;
     }
@@ -90,8 +93,18 @@ ImportRows table_read_csv(std::string_view text) {
                                            " and a row per record are wanted"});
         return result;
     }
-    const std::vector<int> columns = read_header(rows.front(), &result.problems);
+    const std::vector<int> columns = read_header(rows.front(), partial, &result.problems);
     for (size_t r = 1; r < rows.size(); ++r)
         result.rows.push_back(read_row(rows[r], columns, &result.problems));
     return result;
+}
+
+ImportRows table_read_rows(std::string_view text, const ImportOptions& options) {
+    switch (options.format) {
+    case TableFormat::json: return table_read_json(text, options.partial);
+    case TableFormat::tsv: return table_read_csv(text, TSV_DIALECT, options.partial);
+    default: break;
+    }
+    const char delimiter = options.delimiter ? *options.delimiter : csv_header_delimiter(table_strip_bom(text));
+    return table_read_csv(text, {delimiter, false}, options.partial);
 }

@@ -140,7 +140,7 @@ void read_cell(const json& value, int c, ImportRow* row, std::vector<ImportProbl
     }
 }
 
-ImportRow read_object(const json& object, int element, std::vector<ImportProblem>* problems) {
+ImportRow read_object(const json& object, int element, bool partial, std::vector<ImportProblem>* problems) {
     ImportRow row;
     row.where = "element " + std::to_string(element);
     const std::optional<int> record = record_named(object);
@@ -155,14 +155,16 @@ ImportRow read_object(const json& object, int element, std::vector<ImportProblem
             read_cell(value, c, &row, problems);
     }
     for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
-        if (!object.contains(table_column_key(c)))
-            problems->push_back({row.cell_where[static_cast<size_t>(c)], "the key is missing"});
+        if (!object.contains(table_column_key(c)) && (!partial || c == 0))
+            problems->push_back({row.cell_where[static_cast<size_t>(c)],
+                                 partial ? "the key is missing; a partial import finds each object's record by it"
+                                         : "the key is missing", !partial});
     return row;
 }
 
 }  // namespace
 
-ImportRows table_read_json(std::string_view text) {
+ImportRows table_read_json(std::string_view text, bool partial) {
     ImportRows result;
     text = table_strip_bom(text);
     if (const std::optional<JsonPlace> deep = table_json_too_deep(text, JSON_DEPTH_LIMIT)) {
@@ -197,7 +199,7 @@ ImportRows table_read_json(std::string_view text) {
                                        std::string("an object is wanted, not ") + item.type_name()});
             continue;
         }
-        result.rows.push_back(read_object(item, element, &result.problems));
+        result.rows.push_back(read_object(item, element, partial, &result.problems));
     }
     return result;
 }

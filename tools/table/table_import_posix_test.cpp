@@ -44,7 +44,10 @@ TEST(TableImport, ListsEveryProblemOfACsvAndChangesNothing) {
          {"line 3, column gold: 2147483648 is out of the signed 32-bit range; a whole number from "
           "-2147483648 to 2147483647 is wanted"}},
         {"not a number", "2,1,2,Puddle Newt,6,", "2,1,2,Puddle Newt,six,",
-         {"line 3, column strength: \"six\" is not a number; a whole number from -2147483648 to "
+         {"line 3, column strength: \"six\" is not a whole number; a whole number from -2147483648 to "
+          "2147483647 is wanted"}},
+        {"not a whole number", "2,1,2,Puddle Newt,6,", "2,1,2,Puddle Newt,13.5,",
+         {"line 3, column strength: \"13.5\" is not a whole number; a whole number from -2147483648 to "
           "2147483647 is wanted"}},
         {"record twice", "3,1,3,", "2,1,2,",
          {"line 4: record 2 is given twice, also at line 3", ": record 3 is missing"}},
@@ -65,8 +68,8 @@ TEST(TableImport, ListsEveryProblemOfACsvAndChangesNothing) {
         {"short row", "2,1,2,Puddle Newt,6,-3,", "2,1,2\r\nx,",
          {"line 3: the row has 3 fields, the header 10",
           "line 4: the row has 5 fields, the header 10",
-          "line 4, column record: \"x\" is not a number; a whole number from -2147483648 to 2147483647 is wanted",
-          "line 4, column level: \"Barbed Reed\" is not a number; a whole number from -2147483648 to "
+          "line 4, column record: \"x\" is not a whole number; a whole number from -2147483648 to 2147483647 is wanted",
+          "line 4, column level: \"Barbed Reed\" is not a whole number; a whole number from -2147483648 to "
           "2147483647 is wanted"}},
         {"stray quote", "2,1,2,Puddle Newt,", "2,1,2,\"Puddle\" Newt,",
          {"line 3: a quoted field goes on after its closing quote (a quote inside quotes is written twice)"}},
@@ -185,6 +188,7 @@ TEST(TableImport, StoresAChangedTextAsTheEditorDoesAndCountsChanges) {
 TEST(TableImport, GuessesTheFormatFromTheNameThenTheText) {
     EXPECT_EQ(table_guess_format("a.JSON", "record"), TableFormat::json);
     EXPECT_EQ(table_guess_format("a.csv", "["), TableFormat::csv);
+    EXPECT_EQ(table_guess_format("a.Tsv", "["), TableFormat::tsv);
     EXPECT_EQ(table_guess_format("-", "\xEF\xBB\xBF \r\n["), TableFormat::json);
     EXPECT_EQ(table_guess_format("/dev/fd/63", "record,level"), TableFormat::csv);
 }

@@ -13,15 +13,26 @@ namespace {
 
 using namespace table_test;
 
-struct Format {
+// Each way a file can be written and read back: the export's options, a name from which the
+// import knows the format (a CSV file's separator from its header row), the import's options.
+struct Dialect {
     const char* name;
-    TableFormat format;
+    ExportOptions exported;
     const char* file;
+    bool spreadsheet_safe;
 };
-constexpr Format FORMATS[] = {{"csv", TableFormat::csv, "export.csv"}, {"json", TableFormat::json, "export.json"}};
+const Dialect DIALECTS[] = {
+    {"csv", {TableFormat::csv}, "export.csv", false},
+    {"csv with semicolons", {TableFormat::csv, ';'}, "export.csv", false},
+    {"csv with tabs", {TableFormat::csv, '\t'}, "export.csv", false},
+    {"tsv", {TableFormat::tsv}, "export.tsv", false},
+    {"json", {TableFormat::json}, "export.json", false},
+    {"spreadsheet-safe csv", {TableFormat::csv, ',', true}, "export.csv", true},
+    {"spreadsheet-safe tsv", {TableFormat::tsv, ',', true}, "export.tsv", true},
+};
 
-ImportRows read_rows(TableFormat format, const std::string& text) {
-    return format == TableFormat::json ? table_read_json(text) : table_read_csv(text);
+ImportRows read_rows(const Dialect& d, const std::string& text) {
+    return table_read_rows(text, {table_guess_format(d.file, text), std::nullopt, false, d.spreadsheet_safe});
 }
 
 // Every fixture: the sample, the odd table, and the data file fuzzer's seeds that are tables.
@@ -37,40 +48,45 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
 TEST(TableRoundTrip, AnUnchangedExportChangesNoFieldOfAnyFixture) {
     for (const auto& [name, bytes] : fixtures()) {
         const auto table = table_of(bytes);
-        for (const Format& f : FORMATS) {
-            const ImportChanges changes = table_import_rows(*table, read_rows(f.format, table_export(*table, f.format)));
-            EXPECT_TRUE(changes.problems.empty()) << name << " " << f.name << ": " << changes.problems[0].where
+        for (const Dialect& d : DIALECTS) {
+            const ImportChanges changes = table_import_rows(*table, read_rows(d, table_export(*table, d.exported)),
+                                                            {TableFormat::csv, std::nullopt, false, d.spreadsheet_safe});
+            EXPECT_TRUE(changes.problems.empty()) << name << " " << d.name << ": " << changes.problems[0].where
                                                   << ": " << changes.problems[0].what;
-            EXPECT_EQ(changes.fields_changed, 0) << name << " " << f.name;
-            EXPECT_EQ(table_bytes(changes.table), table_bytes(*table)) << name << " " << f.name;
+            EXPECT_EQ(changes.fields_changed, 0) << name << " " << d.name;
+            EXPECT_EQ(table_bytes(changes.table), table_bytes(*table)) << name << " " << d.name;
         }
     }
 }
 
 class TableRoundTripFile : public TableFolderTest {
 protected:
-    int run_import(const char* file, bool dry_run = false) {
+    int run_import(const char* file, bool dry_run = false, bool spreadsheet_safe = false) {
         std::ostringstream out, err;
-        const int status = table_command_import(file, ENEMY_FILE_NAME, std::nullopt, dry_run, out, err);
+        ImportRequest request;
+        request.dry_run = dry_run;
+        request.spreadsheet_safe = spreadsheet_safe;
+        const int status = table_command_import(file, ENEMY_FILE_NAME, request, out, err);
         out_ = out.str();
         err_ = err.str();
         return status;
     }
-    int run_export(const Format& f) {
+    int run_export(const Dialect& d) {
         std::ostringstream out, err;
-        return table_command_export(ENEMY_FILE_NAME, f.format, f.file, out, err);
+        const ExportOptions& e = d.exported;
+        return table_command_export(ENEMY_FILE_NAME, {e.format, e.delimiter, e.spreadsheet_safe, d.file}, out, err);
     }
     std::string out_, err_;
 };
 
 TEST_F(TableRoundTripFile, ExportThenImportLeavesTheFileByteForByte) {
     for (const auto& [name, bytes] : fixtures()) {
-        for (const Format& f : FORMATS) {
+        for (const Dialect& d : DIALECTS) {
             write_file(ENEMY_FILE_NAME, bytes);
-            ASSERT_EQ(run_export(f), 0) << name;
-            EXPECT_EQ(run_import(f.file), 0) << name << " " << f.name << ": " << err_;
+            ASSERT_EQ(run_export(d), 0) << name;
+            EXPECT_EQ(run_import(d.file, false, d.spreadsheet_safe), 0) << name << " " << d.name << ": " << err_;
             EXPECT_EQ(out_, "no field changed; nothing written\n");
-            EXPECT_EQ(read_file(ENEMY_FILE_NAME), bytes) << name << " " << f.name;
+            EXPECT_EQ(read_file(ENEMY_FILE_NAME), bytes) << name << " " << d.name;
         }
     }
 }
@@ -81,7 +97,7 @@ TEST_F(TableRoundTripFile, ExportThenImportLeavesTheFileByteForByte) {
 TEST_F(TableRoundTripFile, AnEditedExportChangesOnlyTheEditedFields) {
     const Bytes before = odd_image();
     write_file(ENEMY_FILE_NAME, before);
-    const Format& csv = FORMATS[0];
+    const Dialect& csv = DIALECTS[0];
     ASSERT_EQ(run_export(csv), 0);
     std::string text = read_text(csv.file);
     const std::string row2 = "2,1,2,Puddle Newt,6,-3,";
