@@ -23,9 +23,12 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine
 FUZZ_PACKAGES := clang libclang-rt-dev
 BENCH_PACKAGES := libvterm-dev
 TABLE_TOOL_PACKAGES := csvkit miller jq git
+# The shells the completions are for, and the manual pages' two linters (groff -ww, mandoc).
+DOC_PACKAGES := zsh fish mandoc groff-base
 SPREADSHEET_PACKAGES := libreoffice-calc
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
-                  xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(WINDOWS_PACKAGES)
+                  xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
+                  $(WINDOWS_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release

@@ -107,7 +107,9 @@ TEST(Family, TheBashCompletionCompletesCommandsOptionsAndFormats) {
         {"vesk-table ex", "_vesk_table", "export"},
         {"vesk-table re", "_vesk_table", "recover"},
         {"vesk-table export --fo", "_vesk_table", "--format"},
-        {"vesk-table export --format ", "_vesk_table", "csv json"},
+        {"vesk-table export --format ", "_vesk_table", "csv tsv json lines"},
+        {"vesk-table import --format ", "_vesk_table", "csv tsv json"},
+        {"vesk-table import --pa", "_vesk_table", "--partial"},
         {"vesk-table list --level 1", "_vesk_table", "1 10 11 12"},
         {"vesk-edit --no", "_vesk_edit", "--no-effects"},
         {"vesk-make-sample --f", "_vesk_make_sample", "--force"},
@@ -119,6 +121,23 @@ TEST(Family, TheBashCompletionCompletesCommandsOptionsAndFormats) {
         const PipedResult r = run_piped("/bin/bash", {"-c", run, "bash", script, c.words, c.function});
         EXPECT_EQ(r.out, std::string(c.offered) + "\n") << r.err;
     }
+}
+
+// The zsh and fish completions parse, and fish's completes a command.
+TEST(Family, TheZshAndFishCompletionsParse) {
+    const std::string folder = std::string(VESK_SOURCE_DIR) + "/tools/completions/";
+    if (access("/usr/bin/zsh", X_OK) == 0) {
+        const PipedResult zsh = run_piped("/usr/bin/zsh", {"-n", folder + "_vesk"});
+        EXPECT_TRUE(zsh.status.exited && zsh.status.code == 0) << zsh.err;
+    }
+    if (access("/usr/bin/fish", X_OK) != 0) GTEST_SKIP() << "no fish here (zsh checked where present)";
+    for (const char* file : {"vesk-edit.fish", "vesk-table.fish", "vesk-make-sample.fish"}) {
+        const PipedResult fish = run_piped("/usr/bin/fish", {"-n", folder + file});
+        EXPECT_TRUE(fish.status.exited && fish.status.code == 0) << file << ": " << fish.err;
+    }
+    const PipedResult offered = run_piped("/usr/bin/fish", {"-c", "source $argv[1]; complete -C 'vesk-table rec'",
+                                                            folder + "vesk-table.fish"});
+    EXPECT_TRUE(offered.out.starts_with("recover\t")) << offered.out << offered.err;
 }
 
 }  // namespace

@@ -36,7 +36,12 @@ _vesk_table() {
         return
     fi
     case $prev in
-        --format) COMPREPLY=($(compgen -W 'csv json' -- "$cur")); return ;;
+        --format)
+            if [[ ${COMP_WORDS[1]} == export ]]; then COMPREPLY=($(compgen -W 'csv tsv json lines' -- "$cur"))
+            else COMPREPLY=($(compgen -W 'csv tsv json' -- "$cur")); fi
+            return ;;
+        --delimiter) COMPREPLY=($(compgen -W ", ';' tab" -- "$cur")); return ;;
+        --encoding) COMPREPLY=($(compgen -W 'utf-8 cp1252' -- "$cur")); return ;;
         --level) COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9 10 11 12' -- "$cur")); return ;;
         -o|--output) _vesk_files "$cur"; return ;;
     esac
@@ -44,8 +49,8 @@ _vesk_table() {
         local options='--help'
         case ${COMP_WORDS[1]} in
             list) options+=' --level' ;;
-            export) options+=' --format -o --output' ;;
-            import) options+=' --format -n --dry-run' ;;
+            export) options+=' --format -o --output --delimiter --spreadsheet-safe' ;;
+            import) options+=' --format --delimiter --spreadsheet-safe --encoding -p --partial -n --dry-run' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else
