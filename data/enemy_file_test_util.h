@@ -54,17 +54,17 @@ inline EnemyFileError changed_error(EnemyFileChange change) {
 // sees each byte the layer writes there.
 inline Bytes monster_image(size_t size = ENEMY_FILE_BYTES) {
     static const char* const kinds[] = {"Puddle Gnasher", "Lint Goblin", "Rust Moth", "Fen Lurker"};
-    Bytes file(size, 0xEE);
-    for (int r = 0; r < ENEMY_RECORD_COUNT && (r + 1) * ENEMY_RECORD_SIZE <= static_cast<int>(size); ++r) {
-        put_text(file, r, NAME_AT, std::string(kinds[r % 4]) + " " + std::to_string(r));
-        put_number(file, r, STRENGTH_AT, 5 + r);
-        put_number(file, r, GOLD_AT, -3 * r);  // some negative
-        put_text(file, r, WEAPON_AT, r % 2 ? "Chipped Ladle" : "Damp Rope");
-        put_number(file, r, EXPERIENCE_AT, 1000 * r);
-        put_number(file, r, HIT_POINTS_AT, 20 + r);
-        put_text(file, r, SAYING_AT, "Squelch number " + std::to_string(r) + "!");
-    }
-    return file;
+    return build_image(
+        [](int r) {
+            return MonsterFields{std::string(kinds[r % 4]) + " " + std::to_string(r),
+                                 5 + r,
+                                 -3 * r,  // some negative
+                                 r % 2 ? "Chipped Ladle" : "Damp Rope",
+                                 1000 * r,
+                                 20 + r,
+                                 "Squelch number " + std::to_string(r) + "!"};
+        },
+        0xEE, size);
 }
 
 // The exit code of a child whose precondition could not be set up.

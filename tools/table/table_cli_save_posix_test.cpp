@@ -22,7 +22,7 @@ protected:
         before_ = sample_image();
         write_file(ENEMY_FILE_NAME, before_);
         after_ = before_;
-        put_le32(after_, 0, GOLD_AT, 99);
+        put_number(after_, 0, GOLD_AT, 99);
         write_file("changed.dat", after_);
         ASSERT_EQ(run_table("export changed.dat -o m.csv").status, 0);  // one field changed against the table
     }

@@ -62,7 +62,7 @@ TEST_F(TableFileTest, LoadsTheFirst31309BytesAndTheTailWhenAsked) {
 TEST_F(TableFileTest, PutsBackAWholeJournalAtTheOpenAndSaysSo) {
     const Bytes before = odd_image();
     Bytes after = before;
-    put_le32(after, 0, GOLD_AT, 4242);
+    put_number(after, 0, GOLD_AT, 4242);
     leave_interrupted_save("t", before, after);
     auto file = std::make_unique<TableFile>();
     ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
@@ -89,7 +89,7 @@ TEST_F(TableFileTest, RemovesATornJournalAndLeavesTheTable) {
 TEST_F(TableFileTest, ATableWhoseJournalItCannotPutBackIsReadAsBeforeTheSave) {
     const Bytes before = odd_image();
     Bytes after = before;
-    put_le32(after, 0, GOLD_AT, 4242);
+    put_number(after, 0, GOLD_AT, 4242);
     leave_interrupted_save("t", before, after);
     const Bytes torn = read_file("t");
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);

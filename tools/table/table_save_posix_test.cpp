@@ -30,8 +30,8 @@ protected:
         enemy_file_store_number(&(*changed_)[3], EnemyNumberField::gold, 12345);
         enemy_file_store_number(&(*changed_)[130], EnemyNumberField::gold, 777);  // past any size limit
         after_ = before_;
-        put_le32(after_, 3, GOLD_AT, 12345);
-        put_le32(after_, 130, GOLD_AT, 777);
+        put_number(after_, 3, GOLD_AT, 12345);
+        put_number(after_, 130, GOLD_AT, 777);
     }
     void TearDown() override {
         enemy_file_set_os(nullptr);
