@@ -51,7 +51,9 @@ TEST_F(TableCliSaveTest, AReadOnlyTableIsRefusedWithError10AndStatus1) {
     if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod(ENEMY_FILE_NAME, 0444), 0);
-    const ProgramRun r = run_table("import m.csv", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    std::string setpriv;
+    for (const std::string& word : as_other_user_words()) setpriv += word + " ";
+    const ProgramRun r = run_table("import m.csv", "", setpriv);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): Permission denied\n");
     EXPECT_TRUE(table_is(before_));

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 
 #include "data/enemy_file.h"
 #include "data/enemy_file_image_test_util.h"
+#include "testing/other_user_posix.h"
 #include "tools/sample_table.h"
 
 namespace table_test {
@@ -94,22 +94,6 @@ inline Bytes read_file(const std::filesystem::path& path) {
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs `body` in a child (as the unprivileged user 65534 with `unprivileged`) and returns its
-// exit code; 77 when the child could not become that user.
-inline int in_child(const std::function<int()>& body, bool unprivileged) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(77);
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
 }
 
 struct ProgramRun {
