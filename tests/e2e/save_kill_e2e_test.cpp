@@ -11,8 +11,10 @@
 
 #include "data/enemy_file.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/save_trace.h"
+#include "tests/e2e/strace_attached.h"
 
 namespace {
 
@@ -29,15 +31,16 @@ protected:
     void SetUp() override {
         if (GetParam() == Setting::full_file_system && !folder_.make_full_file_system())
             GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
-        options_.as_nobody = GetParam() == Setting::state_folder;
-        if (options_.as_nobody && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
-        if (options_.as_nobody) chmod(folder_.table().c_str(), 0666);  // the folder stays root's
+        if (GetParam() == Setting::state_folder) options_.run_as = RunAs::other_user;
+        const bool other_user = options_.run_as != RunAs::this_user;
+        if (other_user && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+        if (other_user) chmod(folder_.table().c_str(), 0666);  // the folder stays root's
     }
 
     // Runs an edit and its save with strace attached with `strace_options`; the outcome.
     Outcome save_once(const std::vector<std::string>& strace_options, const std::string& log) {
         Outcome outcome;
-        SaveRun run(folder_, options_);
+        EditorRun run(folder_, options_);
         EXPECT_TRUE(ok(run.wait_main_screen(1, 1)));
         EXPECT_TRUE(ok(run.edit_gold(42)));
         EXPECT_TRUE(ok(run.open_exit_question()));
@@ -67,7 +70,7 @@ protected:
     // ends at once.
     void start_again() {
         const bool undone = folder_.journal_left() == JournalLeft::to_undo;
-        SaveRun again(folder_, options_);
+        EditorRun again(folder_, options_);
         ASSERT_TRUE(ok(undone ? again.wait_notice_then_main_screen() : again.wait_main_screen(1, 1)));
         again.send("\x1b");
         ExitStatus status;
@@ -82,7 +85,7 @@ protected:
     }
 
     TableFolder folder_;
-    SaveRunOptions options_;
+    EditorRunOptions options_;
 };
 
 TEST_P(SaveKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {

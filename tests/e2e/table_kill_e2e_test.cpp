@@ -14,8 +14,9 @@
 
 #include "data/enemy_file.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/save_trace.h"
 #include "tests/e2e/table_run.h"
 
 namespace {
@@ -31,8 +32,8 @@ protected:
     void SetUp() override {
         if (GetParam() == Setting::full_file_system && !folder_.make_full_file_system())
             GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
-        options_.as_nobody = GetParam() == Setting::state_folder;
-        if (options_.as_nobody && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+        options_.as_other_user = GetParam() == Setting::state_folder;
+        if (options_.as_other_user && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
         changes_ = folder_.state() + "/changes.csv";  // outside the table's (perhaps full) file system
         write_export(new_table_bytes(), changes_);
     }
@@ -142,15 +143,14 @@ TEST(TableKillThenEditor, TheEditorPutsBackWhatAKilledImportLeft) {
     const std::string changes = folder.state() + "/changes.csv";
     write_export(new_table_bytes(), changes);
     // The import's second pwrite64: the journal is the first, the table the second.
-    const PipedResult killed = run_table_on(
-        folder, {"import", changes},
-        {false, {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
-                 "inject=pwrite64:signal=KILL:when=2"},
-         {}});
+    TableRunOptions traced;
+    traced.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
+                     "inject=pwrite64:signal=KILL:when=2"};
+    const PipedResult killed = run_table_on(folder, {"import", changes}, traced);
     ASSERT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL) << describe(killed.status) << killed.err;
     ASSERT_EQ(folder.journal_left(), JournalLeft::to_undo);
 
-    SaveRun editor(folder);
+    EditorRun editor(folder);
     ASSERT_TRUE(ok(editor.wait_row(8, "A save that did not finish was undone at the start.")));
     ASSERT_TRUE(ok(editor.wait_notice_then_main_screen()));
     editor.send("\x1b");

@@ -4,16 +4,17 @@
 
 #include <stdexcept>
 
+#include "testing/other_user_posix.h"
 #include "testing/temp_dir.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
 
 PipedResult run_table_on(const TableFolder& folder, const std::vector<std::string>& arguments,
                          const TableRunOptions& options) {
     std::vector<std::string> words = {"XDG_STATE_HOME=" + folder.state()};
     words.insert(words.end(), options.environment.begin(), options.environment.end());
-    if (options.as_nobody) {
-        const std::string id = std::to_string(NOBODY);
-        words.insert(words.end(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+    if (options.as_other_user) {
+        const std::vector<std::string> setpriv = as_other_user_words();
+        words.insert(words.end(), setpriv.begin(), setpriv.end());
     }
     if (!options.strace.empty()) {
         words.push_back("strace");

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "testing/piped_run.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/table_folder.h"
 
 struct TableRunOptions {
-    bool as_nobody = false;            // through setpriv, as the user NOBODY
-    std::vector<std::string> strace;   // strace's options: vesk-table then runs under strace
+    bool as_other_user = false;            // through setpriv (testing/other_user_posix.h)
+    std::vector<std::string> strace;       // strace's options: vesk-table then runs under strace
     std::vector<std::string> environment;  // more of it, as "NAME=value"
 };
 
