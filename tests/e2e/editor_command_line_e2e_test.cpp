@@ -207,8 +207,9 @@ TEST(EditorFailure, AnUnreadableTableSaysPermissionDenied) {
     options.arguments = {"-N", path};
     if (geteuid() == 0) {
         // Root reads the file whatever its mode: the editor runs as another user instead.
-        if (system_program("setpriv").empty())
-            GTEST_SKIP() << "root reads the file whatever its mode, and setpriv (util-linux) is missing";
+        std::string why_not;
+        if (copy_for_other_user(VESK_EDIT, &why_not).empty())
+            GTEST_SKIP() << "root reads the file whatever its mode, and " << why_not;
         options.run_as = RunAs::other_user_after_su;
     }
     EditorRun run(folder, options);

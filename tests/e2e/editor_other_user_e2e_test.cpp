@@ -58,9 +58,9 @@ void PrintTo(const Launch& launch, std::ostream* os) { *os << launch.what; }
 class EditorOnAnotherUsersTerminal : public testing::TestWithParam<Launch> {};
 
 TEST_P(EditorOnAnotherUsersTerminal, RunsOnItsDescriptorsLeavesTheirFlagsAndGivesTheTerminalBack) {
-    if (geteuid() != 0) GTEST_SKIP() << "running the editor as another user (setpriv) needs root";
-    if (system_program("setpriv").empty() || system_program("setsid").empty())
-        GTEST_SKIP() << "setpriv or setsid is not installed (util-linux)";
+    std::string why_not;
+    if (copy_for_other_user(VESK_EDIT, &why_not).empty()) GTEST_SKIP() << why_not;
+    if (system_program("setsid").empty()) GTEST_SKIP() << "setsid is not installed (util-linux)";
     TableFolder folder;
     folder.open_to_everyone();  // the journal beside the table, as this user's would be
 

@@ -15,6 +15,15 @@ std::vector<std::string> before(std::vector<std::string> words, const std::vecto
     return words;
 }
 
+// The editor's program: the built one, or for another user a copy that user can reach.
+std::string editor_program(const EditorRunOptions& options) {
+    if (options.run_as == RunAs::this_user) return options.editor.program;
+    std::string why_not;
+    std::string copy = copy_for_other_user(options.editor.program, &why_not);
+    if (copy.empty()) throw std::runtime_error(why_not);
+    return copy;
+}
+
 std::string setsid() {
     std::string path = system_program("setsid");
     if (path.empty()) throw std::runtime_error("setsid is not installed (util-linux)");
@@ -57,7 +66,7 @@ EditorRun::EditorRun(const TableFolder& folder, const EditorRunOptions& options)
 }
 
 void EditorRun::start(const EditorRunOptions& options) {
-    program_ = options.editor.program;
+    program_ = editor_program(options);
     const std::vector<std::string> command = command_line(program_, options);
     PtyOptions pty;
     pty.program = command.front();

@@ -54,13 +54,14 @@ public:
         : EditorRun(FolderTable{kind}, with_arguments(arguments)) {}
     // In a table folder of its own made with `table`.
     EditorRun(const FolderTable& table, const EditorRunOptions& options);
-    // On the table of `folder`, which outlives the run.
+    // On the table of `folder`, which outlives the run. Another user's editor runs a copy of
+    // the program that user can reach: a test skips first when copy_for_other_user finds none.
     explicit EditorRun(const TableFolder& folder, const EditorRunOptions& options = {});
 
     VtermSession& session() { return *session_; }
     const PcScreenView& view() const { return *view_; }
     pid_t pid() { return session_->process().pid(); }
-    // The editor's program as started.
+    // The editor's program as started (another user's copy of it).
     const std::string& program() const { return program_; }
     void send(std::string_view bytes) { session_->send(bytes); }
     // A lone Esc: nothing may follow it before the terminal's Esc timeout.

@@ -16,6 +16,10 @@ class PlantedJournal : public JournalE2e {
 protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "making users needs root";
+        // The table's owner is the other user, and runs both programs.
+        std::string why_not;
+        if (copy_for_other_user(VESK_TABLE, &why_not).empty() || copy_for_other_user(VESK_EDIT, &why_not).empty())
+            GTEST_SKIP() << why_not;
         name_ = "vesk-planter-" + std::to_string(getpid());
         const PipedResult added = run_piped("/usr/sbin/useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name_});
         const passwd* user = getpwnam(name_.c_str());

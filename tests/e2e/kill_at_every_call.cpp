@@ -1,12 +1,12 @@
 #include "tests/e2e/kill_at_every_call.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
 
 #include "data/enemy_file.h"
+#include "testing/other_user_posix.h"
 #include "tests/e2e/file_bytes.h"
 #include "tests/e2e/save_trace.h"
 
@@ -22,7 +22,8 @@ std::string kill_setting_name(const ::testing::TestParamInfo<KillSetting>& info)
 void KillAtEveryCall::SetUp() {
     if (GetParam() == KillSetting::full_file_system && !folder_.make_full_file_system())
         GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
-    if (as_other_user() && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    if (as_other_user() && copy_for_other_user(program(), &why_not).empty()) GTEST_SKIP() << why_not;
 }
 
 std::vector<TracedCall> KillAtEveryCall::steps_of_the_save() {

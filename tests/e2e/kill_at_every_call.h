@@ -34,6 +34,8 @@ class KillAtEveryCall : public ::testing::TestWithParam<KillSetting> {
 protected:
     void SetUp() override;
 
+    // The program that saves (the built one: another user's is a copy of it).
+    virtual std::string program() const = 0;
     // Runs the save once with strace's `options`, strace's log in `log`.
     virtual SaveEnd save_once(const std::vector<std::string>& options, const std::string& log) = 0;
     // The next program to open the table after a kill that left `left`: it deals with the

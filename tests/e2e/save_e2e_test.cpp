@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "data/enemy_file.h"
+#include "testing/other_user_posix.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_run.h"
 #include "tests/e2e/file_bytes.h"
@@ -106,7 +107,8 @@ TEST(FileSizeLimit, FailsTheSaveWithAnErrorAndKeepsTheFileAndTheEdits) {
 // edits; the file made writable from outside, yes again saves (the journal in the state
 // folder, as the table's folder is not the user's).
 TEST(ReadOnlyTable, IsSaidAtTheStartAndSavesOnceMadeWritable) {
-    if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    if (copy_for_other_user(VESK_EDIT, &why_not).empty()) GTEST_SKIP() << why_not;
     TableFolder folder;
     chmod(folder.table().c_str(), 0644);
     EditorRunOptions other_user;

@@ -12,6 +12,8 @@ namespace {
 
 class SaveKill : public KillAtEveryCall {
 protected:
+    std::string program() const override { return VESK_EDIT; }
+
     // An edit and its save, strace attached for the save.
     SaveEnd save_once(const std::vector<std::string>& options, const std::string& log) override {
         SaveEnd end;

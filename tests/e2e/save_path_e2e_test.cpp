@@ -11,6 +11,7 @@
 
 #include "data/enemy_file.h"
 #include "data/enemy_file_internal.h"
+#include "testing/other_user_posix.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_run.h"
 #include "tests/e2e/file_bytes.h"
@@ -131,7 +132,8 @@ class FailedSaveThenNo : public testing::TestWithParam<FailedSaveCase> {};
 // standard error once the terminal is given back, and that failure's exit status.
 TEST_P(FailedSaveThenNo, SaysWhyTheTableWasNotSavedWithThatFailuresStatus) {
     const FailedSaveCase& c = GetParam();
-    if (c.read_only && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    if (c.read_only && copy_for_other_user(VESK_EDIT, &why_not).empty()) GTEST_SKIP() << why_not;
     TableFolder folder;
     EditorRunOptions options;
     if (c.read_only) options.run_as = RunAs::other_user;

@@ -26,6 +26,8 @@ protected:
         write_export(new_table_bytes(), changes_);
     }
 
+    std::string program() const override { return VESK_TABLE; }
+
     // The import of the changes under strace.
     SaveEnd save_once(const std::vector<std::string>& options, const std::string& log) override {
         TableRunOptions run;

@@ -8,6 +8,18 @@
 #include "testing/temp_dir.h"
 #include "tests/e2e/file_bytes.h"
 
+namespace {
+
+std::string table_program(const TableRunOptions& options) {
+    if (!options.as_other_user) return VESK_TABLE;
+    std::string why_not;
+    std::string copy = copy_for_other_user(VESK_TABLE, &why_not);
+    if (copy.empty()) throw std::runtime_error(why_not);
+    return copy;
+}
+
+}  // namespace
+
 PipedResult run_table_on(const TableFolder& folder, const std::vector<std::string>& arguments,
                          const TableRunOptions& options) {
     std::vector<std::string> words = {"XDG_STATE_HOME=" + folder.state()};
@@ -20,7 +32,7 @@ PipedResult run_table_on(const TableFolder& folder, const std::vector<std::strin
         words.push_back("strace");
         words.insert(words.end(), options.strace.begin(), options.strace.end());
     }
-    words.push_back(VESK_TABLE);
+    words.push_back(table_program(options));
     words.insert(words.end(), arguments.begin(), arguments.end());
     return run_piped("/usr/bin/env", words, folder.path(), 60'000);
 }

@@ -48,12 +48,14 @@ TEST_F(TableCliSaveTest, AFileSizeLimitFailsTheImportWithError15AndLeavesTheTabl
 }
 
 TEST_F(TableCliSaveTest, AReadOnlyTableIsRefusedWithError10AndStatus1) {
-    if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    const std::string table = copy_for_other_user(VESK_TABLE, &why_not);
+    if (table.empty()) GTEST_SKIP() << why_not;
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod(ENEMY_FILE_NAME, 0444), 0);
     std::string setpriv;
     for (const std::string& word : as_other_user_words()) setpriv += word + " ";
-    const ProgramRun r = run_table("import m.csv", "", setpriv);
+    const ProgramRun r = run_table("import m.csv", "", setpriv, table);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): Permission denied\n");
     EXPECT_TRUE(table_is(before_));

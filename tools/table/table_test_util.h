@@ -101,11 +101,12 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs `arguments` (shell words) with vesk-table in the working folder, after the shell
-// command `before` when given (as "ulimit -f 10"); `launcher` goes before the program.
+// Runs `arguments` (shell words) with vesk-table (the built one, or a copy of it) in the
+// working folder, after the shell command `before` when given (as "ulimit -f 10"); `launcher`
+// goes before the program.
 inline ProgramRun run_table(const std::string& arguments, const std::string& before = "",
-                            const std::string& launcher = "") {
-    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + VESK_TABLE + "' " +
+                            const std::string& launcher = "", const std::string& program = VESK_TABLE) {
+    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + program + "' " +
                                 arguments + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text("out.txt"), read_text("err.txt")};
