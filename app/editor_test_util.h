@@ -37,17 +37,17 @@ using namespace enemy_file_image;
 inline Bytes sample_image() {
     static const char* const kinds[] = {"Bog Newt",     "Cave Gnawer", "Ash Wisp",   "Mud Troll",
                                         "Glass Beetle", "Moss Hound",  "Salt Wraith"};
-    Bytes image(ENEMY_FILE_BYTES, 0xEE);
-    for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) {
-        put_text(image, i, NAME_AT, std::string(kinds[i % 7]) + " " + std::to_string(i + 1));
-        put_number(image, i, STRENGTH_AT, 3 * i + 1);
-        put_number(image, i, GOLD_AT, 17 * i);
-        put_text(image, i, WEAPON_AT, i % 2 ? "Bent Fork" : "Wet Sock");
-        put_number(image, i, EXPERIENCE_AT, 100 * i + 5);
-        put_number(image, i, HIT_POINTS_AT, 10 + i);
-        put_text(image, i, SAYING_AT, "Glorp " + std::to_string(i) + "!");
-    }
-    return image;
+    return build_image(
+        [](int i) {
+            return MonsterFields{std::string(kinds[i % 7]) + " " + std::to_string(i + 1),
+                                 3 * i + 1,
+                                 17 * i,
+                                 i % 2 ? "Bent Fork" : "Wet Sock",
+                                 100 * i + 5,
+                                 10 + i,
+                                 "Glorp " + std::to_string(i) + "!"};
+        },
+        0xEE);
 }
 
 // A command line as main receives it: the program's name, then `args`, then a null.

@@ -1,13 +1,16 @@
 // Monster table file images for tests, written and read by hand, independently of the data
 // file layer: each field's byte offset in its record, texts (length byte and characters) and
-// little-endian numbers put and got at (record, offset) of an image, and images read from and
-// written to files whole.
+// little-endian numbers put and got at (record, offset) of an image, whole images built record
+// by record from invented monsters (the one builder of the sample tables of the data file
+// layer's, the editor's and the end-to-end tests; vesk-table's tests edit the sample maker's
+// table with the same helpers), and images read from and written to files whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -52,6 +55,38 @@ inline int32_t get_number(const Bytes& image, int record, int offset) {
     for (int i = 0; i < 4; ++i)
         u |= static_cast<uint32_t>(image[byte_at(record, offset + i)]) << (8 * i);
     return static_cast<int32_t>(u);
+}
+
+// What one record of a built image holds, field by field.
+struct MonsterFields {
+    std::string name;
+    int32_t strength = 0;
+    int32_t gold = 0;
+    std::string weapon;
+    int32_t experience = 0;
+    int32_t hit_points = 0;
+    std::string saying;
+};
+
+inline void put_monster(Bytes& image, int record, const MonsterFields& m) {
+    put_text(image, record, NAME_AT, m.name);
+    put_number(image, record, STRENGTH_AT, m.strength);
+    put_number(image, record, GOLD_AT, m.gold);
+    put_text(image, record, WEAPON_AT, m.weapon);
+    put_number(image, record, EXPERIENCE_AT, m.experience);
+    put_number(image, record, HIT_POINTS_AT, m.hit_points);
+    put_text(image, record, SAYING_AT, m.saying);
+}
+
+// An image of `size` bytes, each first set to `unused`, whose whole records hold the fields
+// `monster` gives for their index. Each test folder keeps its own monsters (their texts and
+// numbers are what its tests expect to see); with `unused` other than 0 no text area holds a
+// terminator, so a test sees every byte that a save writes there.
+inline Bytes build_image(const std::function<MonsterFields(int)>& monster, uint8_t unused = 0,
+                         size_t size = ENEMY_FILE_BYTES) {
+    Bytes image(size, unused);
+    for (int r = 0; r < ENEMY_RECORD_COUNT && byte_at(r + 1, 0) <= size; ++r) put_monster(image, r, monster(r));
+    return image;
 }
 
 inline Bytes table_bytes(const EnemyTable& table) {

@@ -1,12 +1,11 @@
 // Shared by the data file layer's tests: a fresh working directory for every test, the sample
-// file image they load, readable comparisons of error values, and children that run as an
-// unprivileged user. Nothing here needs the screen: the layer prints nothing.
+// file image they load and readable comparisons of error values; children that run as another
+// user come from testing/other_user_posix.h. Nothing here needs the screen: the layer prints
+// nothing.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "data/enemy_file.h"
 #include "data/enemy_file_image_test_util.h"
 #include "platform/file_calls.h"
+#include "testing/other_user_posix.h"
 #include "testing/temp_dir.h"
 
 // How a failed comparison shows an error value.
@@ -54,40 +54,17 @@ inline EnemyFileError changed_error(EnemyFileChange change) {
 // sees each byte the layer writes there.
 inline Bytes monster_image(size_t size = ENEMY_FILE_BYTES) {
     static const char* const kinds[] = {"Puddle Gnasher", "Lint Goblin", "Rust Moth", "Fen Lurker"};
-    Bytes file(size, 0xEE);
-    for (int r = 0; r < ENEMY_RECORD_COUNT && (r + 1) * ENEMY_RECORD_SIZE <= static_cast<int>(size); ++r) {
-        put_text(file, r, NAME_AT, std::string(kinds[r % 4]) + " " + std::to_string(r));
-        put_number(file, r, STRENGTH_AT, 5 + r);
-        put_number(file, r, GOLD_AT, -3 * r);  // some negative
-        put_text(file, r, WEAPON_AT, r % 2 ? "Chipped Ladle" : "Damp Rope");
-        put_number(file, r, EXPERIENCE_AT, 1000 * r);
-        put_number(file, r, HIT_POINTS_AT, 20 + r);
-        put_text(file, r, SAYING_AT, "Squelch number " + std::to_string(r) + "!");
-    }
-    return file;
-}
-
-// The exit code of a child whose precondition could not be set up.
-inline constexpr int CHILD_SKIP = 77;
-
-// Runs `body` in a child process and returns its exit code (-1 if it did not exit). With
-// `unprivileged`, the child first becomes uid and gid 65534 when it runs as root, so that
-// permission bits bind it; `body` checks that they do and returns CHILD_SKIP otherwise.
-inline int run_in_child(const std::function<int()>& body, bool unprivileged = false) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (unprivileged && geteuid() == 0) {
-            const gid_t nobody = 65534;
-            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
-                setresuid(nobody, nobody, nobody) != 0)
-                _exit(CHILD_SKIP);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return build_image(
+        [](int r) {
+            return MonsterFields{std::string(kinds[r % 4]) + " " + std::to_string(r),
+                                 5 + r,
+                                 -3 * r,  // some negative
+                                 r % 2 ? "Chipped Ladle" : "Damp Rope",
+                                 1000 * r,
+                                 20 + r,
+                                 "Squelch number " + std::to_string(r) + "!"};
+        },
+        0xEE, size);
 }
 
 // A fresh working directory for each test, open to other users for the unprivileged children,

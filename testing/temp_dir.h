@@ -19,12 +19,11 @@
 
 class TempDir {
 public:
-    // Creates "vesk-<what>-XXXXXX" with permissions 0700; throws std::runtime_error when it
-    // cannot be made.
-    explicit TempDir(std::string_view what = "test") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / ("vesk-" + std::string(what) + "-XXXXXX"))
-                .string();
+    // Creates "vesk-<what>-XXXXXX" in `base` (the system's temporary directory unless told)
+    // with permissions 0700; throws std::runtime_error when it cannot be made.
+    explicit TempDir(std::string_view what = "test",
+                     const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / ("vesk-" + std::string(what) + "-XXXXXX")).string();
         if (!make_unique_directory(pattern))
             throw std::runtime_error("mkdtemp " + pattern + " failed");
         path_ = std::move(pattern);

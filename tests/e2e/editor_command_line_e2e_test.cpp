@@ -9,9 +9,12 @@
 
 #include "vesk_version.h"
 #include "data/enemy_file.h"
+#include "testing/other_user_posix.h"
 #include "testing/piped_run.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/main_screen.h"
 
 namespace {
 
@@ -107,7 +110,7 @@ testing::AssertionResult rename_and_answer(EditorRun& run, const char* answer) {
 }
 
 TEST(EditorTablePath, AFileAnywhereIsOpenedAndSavedWithTheSavedLine) {
-    EditorRun run(TableAt{"game/monsters.dat"}, {"-N", "game/monsters.dat"});
+    EditorRun run(FolderTable{FileKind::whole, "game/monsters.dat"}, with_arguments({"-N", "game/monsters.dat"}));
     ASSERT_TRUE(rename_and_answer(run, "y"));
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
@@ -120,7 +123,7 @@ TEST(EditorTablePath, AFileAnywhereIsOpenedAndSavedWithTheSavedLine) {
 }
 
 TEST(EditorTablePath, AFolderOpensTheTableInIt) {
-    EditorRun run(TableAt{"game/VENEMY.DAT"}, {"game", "--no-effects"});
+    EditorRun run(FolderTable{FileKind::whole, "game/VENEMY.DAT"}, with_arguments({"game", "--no-effects"}));
     ASSERT_TRUE(rename_and_answer(run, "y"));
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
@@ -198,26 +201,23 @@ INSTANTIATE_TEST_SUITE_P(Causes, EditorFailure, testing::ValuesIn(FAILURES),
 
 // Root may read any file: the case needs an ordinary user.
 TEST(EditorFailure, AnUnreadableTableSaysPermissionDenied) {
-    TempDir dir{"e2e-denied"};
-    const std::string path = dir.path() + "/VENEMY.DAT";
-    write_file(path, sample_file_bytes());
+    TableFolder folder;
+    const std::string& path = folder.table();
     chmod(path.c_str(), 0);
-    PtyOptions options;
-    options.program = VESK_EDIT;
+    EditorRunOptions options;
     options.arguments = {"-N", path};
     if (geteuid() == 0) {
-        // Root reads the file whatever its mode: the editor runs as nobody instead.
-        const char* setpriv = "/usr/bin/setpriv";
-        if (access(setpriv, X_OK) != 0)
-            GTEST_SKIP() << "root reads the file whatever its mode, and setpriv (util-linux) is missing";
-        options.program = setpriv;
-        options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", VESK_EDIT, "-N", path};
+        // Root reads the file whatever its mode: the editor runs as another user instead.
+        std::string why_not;
+        if (copy_for_other_user(VESK_EDIT, &why_not).empty())
+            GTEST_SKIP() << "root reads the file whatever its mode, and " << why_not;
+        options.run_as = RunAs::other_user_after_su;
     }
-    VtermSession session(options);
+    EditorRun run(folder, options);
     ExitStatus status;
-    ASSERT_TRUE(ok(session.wait_exit(&status)));
-    EXPECT_TRUE(session.screen().contains("vesk-edit: " + path + ": Permission denied"))
-        << session.dump();
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(run.session().screen().contains("vesk-edit: " + path + ": Permission denied"))
+        << run.session().dump();
 }
 
 }  // namespace

@@ -2,15 +2,23 @@
 // effects switch, the ways out with their exit statuses and error lines, and the terminal given
 // back. Every table is made here, of invented monsters.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/enemy_file.h"
 #include "testing/piped_run.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/main_screen.h"
 
 namespace {
 
+std::string repeat(std::string_view s, int times) {
+    std::string r;
+    for (int i = 0; i < times; ++i) r += s;
+    return r;
+}
 
 std::string record_number(int index) {
     char text[16];
@@ -50,7 +58,7 @@ TEST(EditorStart, ShowsTheFirstMonsterOnTheMainScreen) {
 }
 
 TEST(EditorStart, WithEffectsShowsSpfxInWhite) {
-    EditorRun run({});
+    EditorRun run(std::vector<std::string>{});  // no arguments: the effects on
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     EXPECT_EQ(to_hex(run.view().cell(1, 4).fg), "#FFFFFF");
     EXPECT_EQ(run.view().row_text(4), " [1] - Monster Name·······[Bog Wight 001]");

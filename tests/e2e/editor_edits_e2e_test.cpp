@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/main_screen.h"
 
 namespace {
 

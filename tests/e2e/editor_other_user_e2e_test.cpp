@@ -13,20 +13,11 @@
 #include <ostream>
 
 #include "data/enemy_file.h"
+#include "testing/other_user_posix.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/editor_run.h"
 
 namespace {
-
-constexpr const char* NOBODY = "65534";
-
-std::string program_path(const char* name) {
-    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"}) {
-        const std::string path = std::string(dir) + name;
-        if (access(path.c_str(), X_OK) == 0) return path;
-    }
-    return {};
-}
 
 std::string read_text(const std::string& path) {
     std::ifstream in(path);
@@ -67,16 +58,18 @@ void PrintTo(const Launch& launch, std::ostream* os) { *os << launch.what; }
 class EditorOnAnotherUsersTerminal : public testing::TestWithParam<Launch> {};
 
 TEST_P(EditorOnAnotherUsersTerminal, RunsOnItsDescriptorsLeavesTheirFlagsAndGivesTheTerminalBack) {
-    if (geteuid() != 0) GTEST_SKIP() << "running the editor as another user (setpriv) needs root";
-    const std::string setpriv = program_path("setpriv"), setsid = program_path("setsid");
-    if (setpriv.empty() || setsid.empty()) GTEST_SKIP() << "setpriv or setsid is not installed (util-linux)";
-    std::vector<std::string> launcher = {setpriv, std::string("--reuid=") + NOBODY,
-                                         std::string("--regid=") + NOBODY, "--clear-groups"};
-    if (GetParam().new_session) launcher.insert(launcher.begin(), {setsid, "--wait"});
+    std::string why_not;
+    if (copy_for_other_user(VESK_EDIT, &why_not).empty()) GTEST_SKIP() << why_not;
+    if (system_program("setsid").empty()) GTEST_SKIP() << "setsid is not installed (util-linux)";
+    TableFolder folder;
+    folder.open_to_everyone();  // the journal beside the table, as this user's would be
 
-    EditorRun run({"-N"}, FileKind::whole, launcher);
+    EditorRunOptions options;
+    options.run_as = RunAs::other_user_after_su;
+    options.new_session = GetParam().new_session;
+    EditorRun run(folder, options);
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
-    const pid_t editor = find_below(run.session().process().pid(), VESK_EDIT);
+    const pid_t editor = find_below(run.session().process().pid(), run.program());
     ASSERT_GT(editor, 0);
     for (int fd : {0, 1}) {
         const int flags = status_flags(editor, fd);

@@ -3,6 +3,7 @@
 // descriptors it was given, and the terminal's keys are as they were afterwards.
 #include <unistd.h>
 
+#include "testing/other_user_posix.h"
 #include "tests/e2e/real_editor.h"
 
 namespace {
@@ -10,13 +11,16 @@ namespace {
 class RealOtherUser : public RealEditorTest {
 protected:
     void SetUp() override {
-        if (geteuid() != 0) GTEST_SKIP() << "running the editor as another user (setpriv) needs root";
-        if (find_program("setpriv").empty()) GTEST_SKIP() << "setpriv is not installed (util-linux)";
+        std::string why_not;
+        editor_ = copy_for_other_user(VESK_EDIT, &why_not);
+        if (editor_.empty()) GTEST_SKIP() << why_not;
         RealEditorTest::SetUp();
     }
+    // The copy of the editor that the other user can reach, run through setpriv.
     std::vector<std::string> command(std::vector<std::string> editor) const override {
-        std::vector<std::string> c = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        std::vector<std::string> c = as_other_user_words();
         if (!controlling_terminal()) c.insert(c.begin(), {"setsid", "--wait"});
+        editor.front() = editor_;
         c.insert(c.end(), editor.begin(), editor.end());
         return c;
     }
@@ -26,6 +30,9 @@ protected:
 
 public:
     void edit_save_and_leave();
+
+private:
+    std::string editor_;
 };
 
 class RealOtherUserWithoutControllingTerminal : public RealOtherUser {

@@ -10,7 +10,8 @@
 
 #include "testing/piped_run.h"
 #include "testing/temp_dir.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/sample_monsters.h"
 #include "vesk_version.h"
 
 namespace {

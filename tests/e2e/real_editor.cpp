@@ -59,13 +59,8 @@ void RealEditorTest::press(const std::vector<std::string>& keys, int delay_ms) {
 }
 
 WaitResult RealEditorTest::wait_main_screen(int level, int monster) {
-    const std::string position = position_line(level, monster);
-    return terminal_->wait_for_screen(
-        [&](const ScreenText& s) {
-            const PcText pc(s);
-            return pc.row_text(14) == position && pc.text(24) == MAIN_HELP;
-        },
-        "the main screen at" + position);
+    return terminal_->wait_for_screen([&](const ScreenText& s) { return shows_main_screen(PcText(s), level, monster); },
+                                      "the main screen at" + position_line(level, monster));
 }
 
 WaitResult RealEditorTest::wait_pc_text(int row, int column, std::string_view text) {

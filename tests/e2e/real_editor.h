@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "data/enemy_file.h"
+#include "testing/temp_dir.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/main_screen.h"
 #include "tests/e2e/real_terminal.h"
 #include "tests/e2e/x_display.h"
 

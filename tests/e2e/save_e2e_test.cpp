@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include "data/enemy_file.h"
+#include "testing/other_user_posix.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/strace_attached.h"
 
 namespace {
 
@@ -37,9 +39,9 @@ TEST(TwoEditors, TheSecondIsToldAtTheStartAndAskedWhenItSavesSecond) {
     for (const SecondSaverCase& c : cases) {
         SCOPED_TRACE(c.what);
         TableFolder folder;
-        SaveRun first(folder);
+        EditorRun first(folder);
         ASSERT_TRUE(ok(first.wait_main_screen(1, 1)));
-        SaveRun second(folder);
+        EditorRun second(folder);
         ASSERT_TRUE(ok(second.wait_row(8, "In use by another editor (process " + std::to_string(first.pid()) + ").")));
         second.send(" ");
         ASSERT_TRUE(ok(second.wait_main_screen(1, 1)));
@@ -79,9 +81,9 @@ TEST(TwoEditors, TheSecondIsToldAtTheStartAndAskedWhenItSavesSecond) {
 // so, keeps the file and the edits, and the terminal is given back.
 TEST(FileSizeLimit, FailsTheSaveWithAnErrorAndKeepsTheFileAndTheEdits) {
     TableFolder folder;
-    SaveRunOptions limited;
+    EditorRunOptions limited;
     limited.shell_before = "trap - XFSZ; ulimit -f 10";
-    SaveRun run(folder, limited);
+    EditorRun run(folder, limited);
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     ASSERT_TRUE(ok(run.edit_gold(42)));
     ASSERT_TRUE(ok(run.open_exit_question()));
@@ -105,12 +107,13 @@ TEST(FileSizeLimit, FailsTheSaveWithAnErrorAndKeepsTheFileAndTheEdits) {
 // edits; the file made writable from outside, yes again saves (the journal in the state
 // folder, as the table's folder is not the user's).
 TEST(ReadOnlyTable, IsSaidAtTheStartAndSavesOnceMadeWritable) {
-    if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    if (copy_for_other_user(VESK_EDIT, &why_not).empty()) GTEST_SKIP() << why_not;
     TableFolder folder;
     chmod(folder.table().c_str(), 0644);
-    SaveRunOptions nobody;
-    nobody.as_nobody = true;
-    SaveRun run(folder, nobody);
+    EditorRunOptions other_user;
+    other_user.run_as = RunAs::other_user;
+    EditorRun run(folder, other_user);
     ASSERT_TRUE(ok(run.wait_row(8, "Changes cannot be saved: Permission denied.")));
     run.send(" ");
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
@@ -136,7 +139,7 @@ TEST(ReadOnlyTable, IsSaidAtTheStartAndSavesOnceMadeWritable) {
 // program with the terminal given back.
 TEST(SignalDuringTheSave, LetsTheSaveFinishThenEndsTheProgram) {
     TableFolder folder;
-    SaveRun run(folder);
+    EditorRun run(folder);
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     ASSERT_TRUE(ok(run.edit_gold(42)));
     ASSERT_TRUE(ok(run.open_exit_question()));
@@ -162,7 +165,7 @@ TEST(FatalSignals, EachGivesTheTerminalBackBeforeItEndsTheProgram) {
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         TableFolder folder;
-        SaveRun run(folder);
+        EditorRun run(folder);
         ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
         run.session().process().signal(sig);
         ExitStatus status;
@@ -177,7 +180,7 @@ TEST(FifoInTheTablesPlace, IsRefusedAtOnceWithError10) {
     TableFolder folder;
     std::filesystem::remove(folder.table());
     ASSERT_EQ(mkfifo(folder.table().c_str(), 0666), 0);
-    SaveRun run(folder);
+    EditorRun run(folder);
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);

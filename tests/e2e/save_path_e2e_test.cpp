@@ -11,9 +11,11 @@
 
 #include "data/enemy_file.h"
 #include "data/enemy_file_internal.h"
+#include "testing/other_user_posix.h"
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/strace_attached.h"
 
 namespace {
 
@@ -46,9 +48,9 @@ TEST_P(TableNamedByPath, JournalsBesideThatFileAndSaysSavedWithItsPath) {
     const std::string table = folder_.path() + "/" + c.table;
     std::filesystem::create_directories(std::filesystem::path(table).parent_path());
     write_file(table, old_table_bytes());
-    SaveRunOptions options;
+    EditorRunOptions options;
     options.arguments = {"-N", c.argument};
-    SaveRun run(folder_, options);
+    EditorRun run(folder_, options);
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     ASSERT_TRUE(ok(run.edit_gold(42)));
     ASSERT_TRUE(ok(run.open_exit_question()));
@@ -89,9 +91,9 @@ TEST_P(TableNamedByPath, PutsBackAJournalBesideThatFileAtTheStart) {
         ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES};
     write_file(table + "-journal",
                enemy_journal_encode(header, reinterpret_cast<const uint8_t*>(old.data())));
-    SaveRunOptions options;
+    EditorRunOptions options;
     options.arguments = {"-N", c.argument};
-    SaveRun run(folder_, options);
+    EditorRun run(folder_, options);
     ASSERT_TRUE(ok(run.wait_row(8, "A save that did not finish was undone at the start.")));
     EXPECT_NE(run.view().row_text(7).find(std::string("[ ") + c.table + " ]"), std::string::npos)
         << run.view().row_text(7);
@@ -130,13 +132,14 @@ class FailedSaveThenNo : public testing::TestWithParam<FailedSaveCase> {};
 // standard error once the terminal is given back, and that failure's exit status.
 TEST_P(FailedSaveThenNo, SaysWhyTheTableWasNotSavedWithThatFailuresStatus) {
     const FailedSaveCase& c = GetParam();
-    if (c.read_only && geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    if (c.read_only && copy_for_other_user(VESK_EDIT, &why_not).empty()) GTEST_SKIP() << why_not;
     TableFolder folder;
-    SaveRunOptions options;
-    options.as_nobody = c.read_only;
+    EditorRunOptions options;
+    if (c.read_only) options.run_as = RunAs::other_user;
     options.shell_before = c.shell_before;
     if (c.read_only) chmod(folder.table().c_str(), 0644);
-    SaveRun run(folder, options);
+    EditorRun run(folder, options);
     if (c.read_only) {
         ASSERT_TRUE(ok(run.wait_notice_then_main_screen()));
     } else {
@@ -164,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedSaveThenNo, testing::ValuesIn(FAILED_SAVE
 // answers nothing; a typed L then leaves without writing.
 TEST(ChangedOnDisk, TheQuestionIgnoresAPaste) {
     TableFolder folder;
-    SaveRun run(folder);
+    EditorRun run(folder);
     ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     ASSERT_TRUE(ok(run.edit_gold(42)));
     std::string outside = old_table_bytes();  // another program changes a name in place

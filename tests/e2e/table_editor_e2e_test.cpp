@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "testing/wait_result_gtest.h"
-#include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
 #include "tests/e2e/table_run.h"
 
 namespace {
@@ -15,7 +15,7 @@ TEST(TableWithTheEditor, AnImportIsRefusedWhileTheEditorHoldsTheTable) {
     TableFolder folder;
     const std::string changes = folder.state() + "/changes.csv";
     write_export(new_table_bytes(), changes);  // the first monster's gold 42
-    SaveRun editor(folder);
+    EditorRun editor(folder);
     ASSERT_TRUE(ok(editor.wait_main_screen(1, 1)));
     const std::string in_use =
         "vesk-table: VENEMY.DAT: in use by another editor (process " + std::to_string(editor.pid()) + "); ";

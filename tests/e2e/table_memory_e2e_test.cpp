@@ -24,8 +24,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/pty_process.h"
-#include "tests/e2e/editor_fixture.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/table_folder.h"
 
 namespace {
 

@@ -4,22 +4,35 @@
 
 #include <stdexcept>
 
+#include "testing/other_user_posix.h"
 #include "testing/temp_dir.h"
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+
+namespace {
+
+std::string table_program(const TableRunOptions& options) {
+    if (!options.as_other_user) return VESK_TABLE;
+    std::string why_not;
+    std::string copy = copy_for_other_user(VESK_TABLE, &why_not);
+    if (copy.empty()) throw std::runtime_error(why_not);
+    return copy;
+}
+
+}  // namespace
 
 PipedResult run_table_on(const TableFolder& folder, const std::vector<std::string>& arguments,
                          const TableRunOptions& options) {
     std::vector<std::string> words = {"XDG_STATE_HOME=" + folder.state()};
     words.insert(words.end(), options.environment.begin(), options.environment.end());
-    if (options.as_nobody) {
-        const std::string id = std::to_string(NOBODY);
-        words.insert(words.end(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+    if (options.as_other_user) {
+        const std::vector<std::string> setpriv = as_other_user_words();
+        words.insert(words.end(), setpriv.begin(), setpriv.end());
     }
     if (!options.strace.empty()) {
         words.push_back("strace");
         words.insert(words.end(), options.strace.begin(), options.strace.end());
     }
-    words.push_back(VESK_TABLE);
+    words.push_back(table_program(options));
     words.insert(words.end(), arguments.begin(), arguments.end());
     return run_piped("/usr/bin/env", words, folder.path(), 60'000);
 }

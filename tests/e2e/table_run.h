@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "testing/piped_run.h"
-#include "tests/e2e/save_session.h"
+#include "tests/e2e/table_folder.h"
 
 struct TableRunOptions {
-    bool as_nobody = false;            // through setpriv, as the user NOBODY
-    std::vector<std::string> strace;   // strace's options: vesk-table then runs under strace
+    // Through setpriv, as the other user (testing/other_user_posix.h), running a copy of the
+    // program that user can reach: a test skips first when copy_for_other_user finds none.
+    bool as_other_user = false;
+    std::vector<std::string> strace;       // strace's options: vesk-table then runs under strace
     std::vector<std::string> environment;  // more of it, as "NAME=value"
 };
 

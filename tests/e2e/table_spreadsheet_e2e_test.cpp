@@ -5,7 +5,8 @@
 // the program is missing.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/sample_monsters.h"
 #include "tests/e2e/table_tools.h"
 
 namespace {

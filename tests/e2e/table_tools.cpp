@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/sample_monsters.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/main_screen.h"
 #include "testing/piped_run.h"
 #include "testing/wait_result_gtest.h"
 
@@ -22,6 +24,12 @@ const std::string WINDOWS_BUILD = VESK_WINDOWS_BIN_DIR;
 // cmake/wine-run.sh with the Windows build's own Wine prefix.
 EditorCommand windows_editor() {
     return {VESK_WINE_RUN, {"--prefix", WINDOWS_BUILD + "/wine-prefix", WINDOWS_BUILD + "/app/vesk-edit.exe"}};
+}
+// The options of a run under Wine, with the editor's `arguments`.
+EditorRunOptions under_wine(const std::vector<std::string>& arguments = {"-N"}) {
+    EditorRunOptions options = with_arguments(arguments);
+    options.editor = windows_editor();
+    return options;
 }
 
 // Wine takes a few seconds to start the first time.
@@ -34,7 +42,7 @@ constexpr int32_t NEW_STRENGTH = 4242;
 // get as far as starting it).
 testing::AssertionResult wait_main_screen(EditorRun& run) {
     const WaitResult r = run.session().wait_until(
-        [&] { return run.view().row_text(14) == position_line(1, 1) && run.view().text(24) == MAIN_HELP; },
+        [&] { return shows_main_screen(run.view(), 1, 1); },
         "the main screen", WINE_WAIT_MS);
     if (r) return testing::AssertionSuccess();
     return testing::AssertionFailure() << r.failure << "\n" << run.session().output().size()
@@ -58,7 +66,7 @@ testing::AssertionResult edit_field(EditorRun& run, const char* key, const std::
 }
 
 TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
-    EditorRun run({"-N"}, FileKind::with_tail, {}, windows_editor());
+    EditorRun run(FolderTable{FileKind::with_tail}, under_wine());
     ASSERT_TRUE(wait_main_screen(run));
     ASSERT_TRUE(edit_field(run, "1", NEW_NAME, 4, std::string(" [1] - Monster Name·······[") + NEW_NAME + "]"));
     ASSERT_TRUE(edit_field(run, "2", std::to_string(NEW_STRENGTH), 5,
@@ -89,7 +97,7 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
 // line carries it whole.
 TEST(WindowsEditorUnderWine, OpensAndSavesATableNamedOnTheCommandLine) {
     const std::string table = "Höhle Ωμέγα 洞窟/VENEMY.DAT";
-    EditorRun run(TableAt{table}, {"-N", table}, FileKind::whole, {}, windows_editor());
+    EditorRun run(FolderTable{FileKind::whole, table}, under_wine({"-N", table}));
     ASSERT_TRUE(wait_main_screen(run));
     ASSERT_TRUE(edit_field(run, "2", "77", 5, " [2] - Monster Strength···[77]"));
     run.escape();
@@ -107,7 +115,7 @@ TEST(WindowsEditorUnderWine, OpensAndSavesATableNamedOnTheCommandLine) {
 // is asked in UTF-16, so it is found to be a folder, and its table opens.
 TEST(WindowsEditorUnderWine, OpensTheTableInAFolderNamedOnTheCommandLine) {
     const std::string folder = "H\xC3\xB6hle \xCE\xA9";
-    EditorRun run(TableAt{folder + "/VENEMY.DAT"}, {"-N", folder}, FileKind::whole, {}, windows_editor());
+    EditorRun run(FolderTable{FileKind::whole, folder + "/VENEMY.DAT"}, under_wine({"-N", folder}));
     ASSERT_TRUE(wait_main_screen(run));
     run.escape();
     ExitStatus status;
@@ -120,7 +128,7 @@ TEST(WindowsEditorUnderWine, OpensTheTableInAFolderNamedOnTheCommandLine) {
 // SIGINT: the console given back, the table as it was, the end a Ctrl-C end (0xC000013A, of
 // which Wine keeps the low byte as the exit status).
 TEST(WindowsEditorUnderWine, CtrlCEventGivesTheConsoleBackAndLeavesTheTable) {
-    EditorRun run({"-N"}, FileKind::whole, {}, windows_editor());
+    EditorRun run(FolderTable{}, under_wine());
     ASSERT_TRUE(wait_main_screen(run));
     ASSERT_TRUE(edit_field(run, "2", "77", 5, " [2] - Monster Strength···[77]"));
     run.session().process().signal(SIGINT);
@@ -133,7 +141,7 @@ TEST(WindowsEditorUnderWine, CtrlCEventGivesTheConsoleBackAndLeavesTheTable) {
 
 // The error line at start-up stays on view after the console is given back, as on a terminal.
 TEST(WindowsEditorUnderWine, MissingFileShowsErrorTenAndEndsWithStatusOne) {
-    EditorRun run({"-N"}, FileKind::missing, {}, windows_editor());
+    EditorRun run(FolderTable{FileKind::missing}, under_wine());
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/sample_monsters.h"
 #include "testing/piped_run.h"
 #include "testing/temp_dir.h"
 

@@ -13,7 +13,7 @@ protected:
         TableFolderTest::SetUp();
         write_file(ENEMY_FILE_NAME, sample_image());
         Bytes changed = sample_image();
-        put_le32(changed, 0, GOLD_AT, 99);
+        put_number(changed, 0, GOLD_AT, 99);
         write_file("changed.dat", changed);
         write_file("short.dat", Bytes(100, 0));
         Bytes odd = odd_image();

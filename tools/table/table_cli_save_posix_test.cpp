@@ -22,7 +22,7 @@ protected:
         before_ = sample_image();
         write_file(ENEMY_FILE_NAME, before_);
         after_ = before_;
-        put_le32(after_, 0, GOLD_AT, 99);
+        put_number(after_, 0, GOLD_AT, 99);
         write_file("changed.dat", after_);
         ASSERT_EQ(run_table("export changed.dat -o m.csv").status, 0);  // one field changed against the table
     }
@@ -48,10 +48,14 @@ TEST_F(TableCliSaveTest, AFileSizeLimitFailsTheImportWithError15AndLeavesTheTabl
 }
 
 TEST_F(TableCliSaveTest, AReadOnlyTableIsRefusedWithError10AndStatus1) {
-    if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    std::string why_not;
+    const std::string table = copy_for_other_user(VESK_TABLE, &why_not);
+    if (table.empty()) GTEST_SKIP() << why_not;
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod(ENEMY_FILE_NAME, 0444), 0);
-    const ProgramRun r = run_table("import m.csv", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    std::string setpriv;
+    for (const std::string& word : as_other_user_words()) setpriv += word + " ";
+    const ProgramRun r = run_table("import m.csv", "", setpriv, table);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): the file could not be opened for "
                      "writing: Permission denied\n");

@@ -14,7 +14,7 @@ Bytes plain_image() {
     Bytes file(ENEMY_FILE_BYTES, 0);
     for (int r = 0; r < ENEMY_RECORD_COUNT; ++r) {
         for (int at : {NAME_AT, WEAPON_AT, SAYING_AT}) put_text(file, r, at, "T");
-        for (int at : {STRENGTH_AT, GOLD_AT, EXPERIENCE_AT, HIT_POINTS_AT}) put_le32(file, r, at, 1);
+        for (int at : {STRENGTH_AT, GOLD_AT, EXPERIENCE_AT, HIT_POINTS_AT}) put_number(file, r, at, 1);
     }
     return file;
 }
@@ -34,7 +34,7 @@ TEST(TableDiff, SaysNothingForTheSameBytes) {
 TEST(TableDiff, NamesEachChangedFieldWithItsOldAndNewValue) {
     const Bytes a = plain_image();
     Bytes b = a;
-    put_le32(b, 0, GOLD_AT, static_cast<uint32_t>(-750));
+    put_number(b, 0, GOLD_AT, -750);
     put_text(b, 11, NAME_AT, "Say \"hi\" \x01");
     put_text(b, 130, SAYING_AT, "");
     b[5 * ENEMY_RECORD_SIZE + WEAPON_AT + 3] = 'x';  // after the weapon's NUL
@@ -75,7 +75,7 @@ TEST(TableCheck, FindsEachKindOfOddity) {
     file[3 * ENEMY_RECORD_SIZE + NAME_AT + 2] = 'x';           // no NUL after "T"
     put_text(file, 4, NAME_AT, std::string("a\x01\0b\x7F", 5));
     put_text(file, 5, SAYING_AT, "@0F@Hi `$x @1f@ `A @@0F@");
-    put_le32(file, 6, HIT_POINTS_AT, static_cast<uint32_t>(-1));
+    put_number(file, 6, HIT_POINTS_AT, -1);
     const std::string r1 = "record 1 (level 1, monster 1) ", r2 = "record 2 (level 1, monster 2) ",
                       r3 = "record 3 (level 1, monster 3) ", r4 = "record 4 (level 1, monster 4) ",
                       r5 = "record 5 (level 1, monster 5) ", r6 = "record 6 (level 1, monster 6) ",

@@ -62,7 +62,7 @@ TEST_F(TableFileTest, LoadsTheFirst31309BytesAndTheTailWhenAsked) {
 TEST_F(TableFileTest, PutsBackAWholeJournalAtTheOpenAndSaysSo) {
     const Bytes before = odd_image();
     Bytes after = before;
-    put_le32(after, 0, GOLD_AT, 4242);
+    put_number(after, 0, GOLD_AT, 4242);
     leave_interrupted_save("t", before, after);
     auto file = std::make_unique<TableFile>();
     ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
@@ -89,14 +89,14 @@ TEST_F(TableFileTest, RemovesATornJournalAndLeavesTheTable) {
 TEST_F(TableFileTest, ATableWhoseJournalItCannotPutBackIsReadAsBeforeTheSave) {
     const Bytes before = odd_image();
     Bytes after = before;
-    put_le32(after, 0, GOLD_AT, 4242);
+    put_number(after, 0, GOLD_AT, 4242);
     leave_interrupted_save("t", before, after);
     const Bytes torn = read_file("t");
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
     ASSERT_EQ(chmod("t-journal", 0444), 0);
-    const int code = in_child([&before] {
-        if (access("t", W_OK) == 0) return 77;  // permission bits do not bind this user
+    const int code = run_in_child([&before] {
+        if (access("t", W_OK) == 0) return CHILD_SKIP;  // permission bits do not bind this user
         auto file = std::make_unique<TableFile>();
         const TableStatus status = table_file_load("t", file.get(), EnemyOpenMode::edit);
         if (status.error != ENEMY_FILE_OK) return 1;
@@ -104,7 +104,7 @@ TEST_F(TableFileTest, ATableWhoseJournalItCannotPutBackIsReadAsBeforeTheSave) {
         if (notes.size() != 1 || !notes[0].starts_with("t: an interrupted save waits to be undone from t-journal")) return 2;
         return table_bytes(file->table) == Bytes(before.begin(), before.begin() + ENEMY_FILE_BYTES) ? 0 : 3;
     }, true);
-    if (code == 77) GTEST_SKIP() << "permission bits do not bind here";
+    if (code == CHILD_SKIP) GTEST_SKIP() << "permission bits do not bind here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file("t"), torn);
     EXPECT_TRUE(std::filesystem::exists("t-journal"));

@@ -65,7 +65,7 @@ TEST(TablePartialImport, LeavesEveryOtherByteAsItWas) {
     EXPECT_EQ(changes.given, given);
     Bytes expected = odd_image();
     expected.resize(ENEMY_FILE_BYTES);
-    put_le32(expected, 2, GOLD_AT, 750);
+    put_number(expected, 2, GOLD_AT, 750);
     EXPECT_EQ(table_bytes(changes.table), expected);
 }
 

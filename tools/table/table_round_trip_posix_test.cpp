@@ -118,7 +118,7 @@ TEST_F(TableRoundTripFile, AnEditedExportChangesOnlyTheEditedFields) {
     const size_t record = ENEMY_RECORD_SIZE;
     expected[record + NAME_AT] = 4;
     std::copy_n("Newt", 5, expected.begin() + static_cast<long>(record + 1));  // with its NUL
-    put_le32(expected, 1, GOLD_AT, 750);
+    put_number(expected, 1, GOLD_AT, 750);
     EXPECT_EQ(read_file(ENEMY_FILE_NAME), expected);
 }
 

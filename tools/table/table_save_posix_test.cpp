@@ -30,8 +30,8 @@ protected:
         enemy_file_store_number(&(*changed_)[3], EnemyNumberField::gold, 12345);
         enemy_file_store_number(&(*changed_)[130], EnemyNumberField::gold, 777);  // past any size limit
         after_ = before_;
-        put_le32(after_, 3, GOLD_AT, 12345);
-        put_le32(after_, 130, GOLD_AT, 777);
+        put_number(after_, 3, GOLD_AT, 12345);
+        put_number(after_, 130, GOLD_AT, 777);
     }
     void TearDown() override {
         enemy_file_set_os(nullptr);
@@ -99,13 +99,13 @@ TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
     enemy_file_close(&loaded_.file);  // the child's own load must not find this process holding it
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
-    const int code = in_child([&] {
-        if (access("t", W_OK) == 0) return 77;  // permission bits do not bind this user
+    const int code = run_in_child([&] {
+        if (access("t", W_OK) == 0) return CHILD_SKIP;  // permission bits do not bind this user
         if (table_file_load("t", &loaded_, EnemyOpenMode::edit).error != ENEMY_FILE_OK) return 98;
         const TableStatus status = table_file_save(&loaded_, *changed_);
         return status.message == OPEN_ERROR + std::string("the file could not be opened for writing: Permission denied") ? table_status_exit(status) : 99;
     }, true);
-    if (code == 77) GTEST_SKIP() << "permission bits do not bind here";
+    if (code == CHILD_SKIP) GTEST_SKIP() << "permission bits do not bind here";
     EXPECT_EQ(code, 1);
     EXPECT_EQ(read_file("t"), before_);
     EXPECT_FALSE(journal_left());
@@ -114,10 +114,10 @@ TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
 // A file-size limit below the table's size, SIGXFSZ at its default: the save ignores it while
 // it runs, so the journal's write fails with EFBIG before the table is touched.
 TEST_F(TableSaveTest, AFileSizeLimitFailsTheSaveBeforeTheTableIsTouched) {
-    const int code = in_child([&] {
+    const int code = run_in_child([&] {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{10240, 10240};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return CHILD_SKIP;
         const TableStatus status = table_file_save(&loaded_, *changed_);
         const std::string said = WRITE_ERROR + std::string("the journal could not be written: File too large; "
                                                            "the table was left as it was");

@@ -1,10 +1,10 @@
-// Shared by vesk-table's tests: table images built by hand, a fresh working folder per test,
+// Shared by vesk-table's tests: table images (the sample maker's, and one with every odd text),
+// put together with the data file layer's image helpers, a fresh working folder per test,
 // and the built program run as a child with its output and exit status.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,35 +19,26 @@
 #include <vector>
 
 #include "data/enemy_file.h"
+#include "data/enemy_file_image_test_util.h"
+#include "testing/other_user_posix.h"
 #include "tools/sample_table.h"
 
 namespace table_test {
 
-using Bytes = std::vector<uint8_t>;
+using enemy_file_image::Bytes;
+using enemy_file_image::NAME_AT, enemy_file_image::STRENGTH_AT, enemy_file_image::GOLD_AT, enemy_file_image::WEAPON_AT;
+using enemy_file_image::EXPERIENCE_AT, enemy_file_image::HIT_POINTS_AT, enemy_file_image::SAYING_AT;
+using enemy_file_image::put_number;
+using enemy_file_image::put_text;
+using enemy_file_image::table_bytes;
 
-inline constexpr int NAME_AT = 0, STRENGTH_AT = 61, GOLD_AT = 65, WEAPON_AT = 69;
-inline constexpr int EXPERIENCE_AT = 130, HIT_POINTS_AT = 134, SAYING_AT = 138;
-
-inline void put_text(Bytes& file, int record, int at, const std::string& text) {
-    const size_t base = static_cast<size_t>(record * ENEMY_RECORD_SIZE + at);
-    file[base] = static_cast<uint8_t>(text.size());
-    for (size_t i = 0; i < text.size(); ++i) file[base + 1 + i] = static_cast<uint8_t>(text[i]);
-}
-inline void put_le32(Bytes& file, int record, int at, uint32_t value) {
-    const size_t base = static_cast<size_t>(record * ENEMY_RECORD_SIZE + at);
-    for (int i = 0; i < 4; ++i) file[base + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-inline Bytes table_bytes(const EnemyTable& table) {
-    const auto* p = reinterpret_cast<const uint8_t*>(table.data());
-    return Bytes(p, p + ENEMY_FILE_BYTES);
-}
 inline std::unique_ptr<EnemyTable> table_of(const Bytes& bytes) {
     auto table = std::make_unique<EnemyTable>();
     std::copy_n(bytes.begin(), ENEMY_FILE_BYTES, reinterpret_cast<uint8_t*>(table->data()));
     return table;
 }
 
+// The sample maker's table (vesk-make-sample's monsters): what the tests' messages name.
 inline Bytes sample_image() {
     auto table = std::make_unique<EnemyTable>();
     sample_fill_table(table.get());
@@ -63,10 +54,10 @@ inline Bytes odd_image() {
     for (size_t i = 0; i < file.size(); ++i)  // no terminators: every area's unused bytes set
         if (file[i] == 0) file[i] = 0xEE;
     for (int r = 0; r < ENEMY_RECORD_COUNT; ++r) {
-        put_le32(file, r, STRENGTH_AT, 5 + static_cast<uint32_t>(r));  // the NULs of the numbers
-        put_le32(file, r, GOLD_AT, static_cast<uint32_t>(-3 * r));
-        put_le32(file, r, EXPERIENCE_AT, r % 2 ? 0x80000000u : 0x7FFFFFFFu);
-        put_le32(file, r, HIT_POINTS_AT, static_cast<uint32_t>(20 + r));
+        put_number(file, r, STRENGTH_AT, 5 + r);  // the NULs of the numbers
+        put_number(file, r, GOLD_AT, -3 * r);
+        put_number(file, r, EXPERIENCE_AT, r % 2 ? INT32_MIN : INT32_MAX);
+        put_number(file, r, HIT_POINTS_AT, 20 + r);
     }
     for (int b = 0; b < 256; ++b) {  // every byte value, in sayings of 16
         std::string text(16, '\0');
@@ -105,32 +96,17 @@ inline std::string read_text(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs `body` in a child (as the unprivileged user 65534 with `unprivileged`) and returns its
-// exit code; 77 when the child could not become that user.
-inline int in_child(const std::function<int()>& body, bool unprivileged) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            _exit(77);
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 struct ProgramRun {
     int status;
     std::string out, err;
 };
 
-// Runs `arguments` (shell words) with vesk-table in the working folder, after the shell
-// command `before` when given (as "ulimit -f 10"); `launcher` goes before the program.
+// Runs `arguments` (shell words) with vesk-table (the built one, or a copy of it) in the
+// working folder, after the shell command `before` when given (as "ulimit -f 10"); `launcher`
+// goes before the program.
 inline ProgramRun run_table(const std::string& arguments, const std::string& before = "",
-                            const std::string& launcher = "") {
-    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + VESK_TABLE + "' " +
+                            const std::string& launcher = "", const std::string& program = VESK_TABLE) {
+    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + program + "' " +
                                 arguments + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text("out.txt"), read_text("err.txt")};
