@@ -299,49 +299,35 @@ TEST_P(Fault, GivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Fault, testing::Values(0, 1));
 
+// A stop, sent from outside or typed as Ctrl-Z (which is then no key), gives the terminal back;
+// the continue takes it again and draws the screen anew.
 TEST(TerminalConsole, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
-    PtyOptions as_job = terminal();
-    as_job.job_control = true;
-    VtermSession child(as_job, echo_keys);
-    const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
-    const pid_t job = child.process().foreground_group();
-    ASSERT_NE(job, child.process().pid());
-    kill(job, SIGTSTP);
-    ASSERT_TRUE(ok(child.wait_until([&] { return process_is_stopped(job) && !screen.alternate_screen(); },
-                                    "the job stopped and the terminal given back")));
-    EXPECT_TRUE(modes_as_before(child));
-    kill(job, SIGCONT);
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); },
-                                    "the screen taken again")));
-    EXPECT_TRUE(raw_now(child));
-    child.send("z");
-    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
-    child.send("q");
-    EXPECT_EQ(describe(end_of(child)), "exit status 0");
-}
-
-// Ctrl-Z suspends as the stop signal does, as in any terminal program; it is no key.
-TEST(TerminalConsole, CtrlZSuspendsAndIsNoKey) {
-    PtyOptions as_job = terminal();
-    as_job.job_control = true;
-    VtermSession child(as_job, echo_keys);
-    const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
-    const pid_t job = child.process().foreground_group();
-    child.send("\x1a");
-    ASSERT_TRUE(ok(child.wait_until([&] { return process_is_stopped(job) && !screen.alternate_screen(); },
-                                    "the job stopped and the terminal given back")));
-    EXPECT_TRUE(modes_as_before(child));
-    kill(job, SIGCONT);
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); },
-                                    "the screen drawn again")));
-    EXPECT_TRUE(raw_now(child));
-    child.send("z");
-    EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
-    EXPECT_FALSE(screen.contains("KEY 1A")) << "Ctrl-Z reached the program as a key";
-    child.send("q");
-    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "Ctrl-Z" : "SIGTSTP");
+        PtyOptions as_job = terminal();
+        as_job.job_control = true;
+        VtermSession child(as_job, echo_keys);
+        const VtermScreen& screen = child.screen();
+        ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
+        const pid_t job = child.process().foreground_group();
+        ASSERT_NE(job, child.process().pid());
+        if (typed)
+            child.send("\x1a");
+        else
+            kill(job, SIGTSTP);
+        ASSERT_TRUE(ok(child.wait_until([&] { return process_is_stopped(job) && !screen.alternate_screen(); },
+                                        "the job stopped and the terminal given back")));
+        EXPECT_TRUE(modes_as_before(child));
+        kill(job, SIGCONT);
+        ASSERT_TRUE(ok(child.wait_until([&] { return screen.alternate_screen() && screen.contains("HELLO"); },
+                                        "the screen taken again")));
+        EXPECT_TRUE(raw_now(child));
+        child.send("z");
+        EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 7A 2C"); }, "KEY 7A 2C")));
+        EXPECT_FALSE(screen.contains("KEY 1A")) << "Ctrl-Z reached the program as a key";
+        child.send("q");
+        EXPECT_EQ(describe(end_of(child)), "exit status 0");
+    }
 }
 
 // At the too-small notice Esc or Ctrl-C ends the program at once when it may, giving the
