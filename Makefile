@@ -20,7 +20,13 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine
 FUZZ_PACKAGES := clang libclang-rt-dev
 BENCH_PACKAGES := libvterm-dev
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
-                  xvfb xterm kitty xdotool x11-utils imagemagick $(WINDOWS_PACKAGES)
+                  xvfb xterm kitty xdotool x11-utils imagemagick $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES)
+# The web page (`make web`): Debian's emscripten, and the Terminus font (xfonts-terminus, SIL
+# Open Font License) with pcf2bdf and python3 to turn it into the page's glyph table. Its tests
+# (in `make check`) drive the page in Debian's headless Chromium from node; npm only where the
+# installed node brings none of its own.
+WEB_PACKAGES := emscripten xfonts-terminus pcf2bdf python3
+WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -28,11 +34,17 @@ CHECK := build/check
 FUZZ := build/fuzz
 WINDOWS := build/windows
 PORTABLE := build/portable
+WEB := build/web
+# Debian's emscripten runs its JavaScript optimizer under node, with the modules of
+# /usr/share/nodejs, where a node not from Debian does not look.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+WEB_PORT ?= 8037
+WEB_TEST := build/web-test
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps clean install uninstall fuzz fuzz-build bench windows \
-        portable-check screenshots
+        portable-check screenshots web web-deps serve-web web-test-modules
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -46,9 +58,10 @@ demo: all
 	@cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); status=$$?; \
 	  case $$status in 0|1) ;; *) echo "vesk-edit ended with exit status $$status"; exit $$status;; esac
 
-check: check-deps fuzz-build windows
+check: check-deps fuzz-build windows web web-test-modules
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
-	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
+	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS) \
+	      -DVESK_WEB_PAGE=$(CURDIR)/$(WEB)/vesk-edit.html -DVESK_WEB_TEST_MODULES=$(CURDIR)/$(WEB_TEST)/node_modules
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) portable-check
@@ -67,6 +80,27 @@ windows: windows-deps
 	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINDOWS) -j $(JOBS)
+
+# The editor as one self-contained web page, $(WEB)/vesk-edit.html (the WebAssembly and the script
+# inside it): it works from file:// and from any static server.
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS) --target vesk-edit
+	@ls -l $(WEB)/vesk-edit.html
+
+# The web page's test modules (tests/web/package-lock.json), with npm ci, in $(WEB_TEST); again
+# only when the lock file changed. Without npm the page's test says it is skipped.
+web-test-modules: $(WEB_TEST)/node_modules/.installed
+$(WEB_TEST)/node_modules/.installed: tests/web/package.json tests/web/package-lock.json
+	@if command -v npm >/dev/null; then \
+	  mkdir -p $(WEB_TEST) && cp tests/web/package.json tests/web/package-lock.json $(WEB_TEST)/ && \
+	  cd $(WEB_TEST) && npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.installed; \
+	else echo "no npm: the web page's test will be skipped"; fi
+
+# The page on http://localhost:$(WEB_PORT)/vesk-edit.html, from this machine only.
+serve-web: web
+	@echo "http://localhost:$(WEB_PORT)/vesk-edit.html"
+	cd $(WEB) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
 # libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
 fuzz-build: fuzz-deps
@@ -135,6 +169,9 @@ fuzz-deps:
 
 bench-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
+
+web-deps:
+	$(call install_missing,$(WEB_PACKAGES))
 
 clean:
 	rm -rf build
