@@ -53,7 +53,8 @@ function startChromium() {
                  "--disable-component-update", "--disable-sync", "--user-data-dir=" + path.join(scratch, "profile"),
                  "--remote-debugging-port=0", "--window-size=1600,1000", "about:blank"];
   if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // root has no sandbox
-  const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"] });
+  // In a process group of its own, so that its helpers end with it.
+  const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
   return new Promise((resolve, reject) => {
     let said = "";
     const timer = setTimeout(() => reject(new Error("Chromium gave no DevTools address:\n" + said)), 60000);
@@ -85,11 +86,11 @@ async function main() {
     if (client) await client.close().catch(() => {});
     await new Promise((resolve) => {
       chromium.on("exit", resolve);
-      chromium.kill();
+      process.kill(-chromium.pid, "SIGTERM");
     });
     // Chromium's helpers may still be leaving the profile: removed with retries, never failing.
     try {
-      fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     } catch (error) {
       console.log("note: could not remove " + scratch + ": " + error.code);
     }
@@ -160,6 +161,16 @@ async function run(client, sample) {
 
   await checkPixels(value, screen);
 
+  // Which keys the page kept from the browser, as seen after its own handler.
+  await value(`window.keptKeys = [];
+      window.addEventListener("keydown", (e) => keptKeys.push([e.code, e.ctrlKey, e.altKey, e.defaultPrevented]))`);
+
+  // F1's help, closed by Tab.
+  await press("F1", "F1");
+  await waitFor("the help", showing("Press any key to go back"));
+  await press("Tab", "Tab");
+  await waitFor("the main screen again", "!" + showing("Press any key to go back"));
+
   // Through the monsters and levels: next monster, next level, next monster, previous level.
   await press("ArrowRight", "ArrowRight");
   await waitFor("monster 2", showing("Monster #02") + " && " + showing(name(1)));
@@ -174,12 +185,15 @@ async function run(client, sample) {
   await press("Digit1", "1");
   await new Promise((resolve) => setTimeout(resolve, 300));  // the box opens
   await press("KeyY", "y", CTRL);
-  await type(newName);
+  await type(newName + "x");
+  await press("Backspace", "Backspace");
   await press("Home", "Home");
   await press("ArrowRight", "ArrowRight");
   await press("ArrowRight", "ArrowRight");
   await press("ArrowRight", "ArrowRight");
   await press("Digit2", "2", ALT);  // t -> T
+  await press("ArrowRight", "ArrowRight");
+  await press("Digit1", "1", ALT);  // e stays e
   await press("Enter", "Enter");
   const shownName = "<i>Test ogre</i> & co";
   await waitFor("the new name", showing(shownName));
@@ -194,6 +208,15 @@ async function run(client, sample) {
   await type("4321");
   await press("Enter", "Enter");
   await waitFor("the new strength", showing("4321"));
+
+  const kept = await value("keptKeys");
+  for (const [code, ctrl, alt, what] of [["F1", false, false, "F1"], ["Tab", false, false, "Tab"],
+                                          ["KeyY", true, false, "Ctrl-Y"], ["Digit2", false, true, "Alt-2"],
+                                          ["Digit1", false, true, "Alt-1"], ["Backspace", false, false, "Backspace"],
+                                          ["F6", false, false, "F6"]]) {
+    const seen = kept.filter((k) => k[0] === code && k[1] === ctrl && k[2] === alt);
+    check(seen.length > 0 && seen.every((k) => k[3]), what + " is kept from the browser");
+  }
 
   // Leaving: the exit question, answered yes.
   await press("Escape", "Escape");
