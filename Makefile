@@ -2,8 +2,9 @@
 #   make demo    build the editor and run it on a sample table it makes itself (ARGS=-N for
 #                no effects; rm build/release/demo/VENEMY.DAT for a fresh sample)
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
-#                (the Windows build's too, under Wine)
+#                (the Windows build's too, under Wine, and the web page's in headless Chromium)
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
+#   make web     the editor as one web page, build/web/vesk-edit.html (make serve-web serves it)
 # Each first makes sure the Debian packages it needs are installed.
 
 # What building the programs needs (`make`, `make demo`, `make install`; zlib for the save
