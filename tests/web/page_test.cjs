@@ -277,6 +277,14 @@ async function openOwnTable(client, value, waitFor, showing, press, type, sample
   expected.writeInt32LE(77, 65);
   check(fs.existsSync(saved) && fs.readFileSync(saved).equals(expected),
         "an opened table is saved as a download under its own name, with its edit");
+
+  // A file too short to be a table: the error line on the screen, the reason under its name.
+  const short = path.join(scratch, "SHORT.DAT");
+  fs.writeFileSync(short, sample.subarray(0, 100));
+  await DOM.setFileInputFiles({ nodeId, files: [short] });
+  await waitFor("the load's failure", showing("ERROR #0015") +
+                " && document.getElementById('status').textContent.includes('SHORT.DAT: too short: 100 bytes')");
+  check(await value("document.getElementById('download').hidden"), "a table that did not load offers no download");
 }
 
 // A glyph in its colours, the ninth column of a line-drawing character, as the canvas shows them.
