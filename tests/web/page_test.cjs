@@ -159,7 +159,7 @@ async function run(client, sample) {
   check(look[0] === 720 && look[1] === 400, "the canvas is 720x400");
   check(look[2] % 720 === 0 && look[3] === "pixelated", "shown at a whole multiple, pixelated: " + look);
 
-  await checkPixels(value, screen);
+  const linePixel = await checkPixels(value, screen);
 
   // Which keys the page kept from the browser, as seen after its own handler.
   await value(`window.keptKeys = [];
@@ -218,11 +218,29 @@ async function run(client, sample) {
     check(seen.length > 0 && seen.every((k) => k[3]), what + " is kept from the browser");
   }
 
-  // Leaving: the exit question, answered yes.
+  // Leaving: the exit question, answered yes. Every picture the page draws meanwhile gives the
+  // colour of a pixel of the screen's frame, which the fade at the end takes down to black.
+  if (linePixel) {
+    await value(`window.fadeSeen = [];
+        const draw = Module.vesk.showPixels;
+        Module.vesk.showPixels = (rgba, width, height) => {
+          draw(rgba, width, height);
+          const i = 4 * (${linePixel.y} * width + ${linePixel.x});
+          fadeSeen.push([rgba[i], rgba[i + 1], rgba[i + 2]]);
+        }`);
+  }
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
   await waitFor("the editor's end", "!document.getElementById('download').hidden", 60);
+  if (linePixel) {
+    const seen = await value("fadeSeen");
+    const brightness = seen.map(([r, g, b]) => r + g + b);
+    const falling = brightness.slice(brightness.indexOf(Math.max(...brightness)));
+    const steps = new Set(falling).size;
+    check(falling.every((v, i) => i === 0 || v <= falling[i - 1]) && falling[falling.length - 1] === 0 && steps >= 8,
+          "the fade at the end takes the frame's line down to black in " + steps + " steps");
+  }
 
   const expected = Buffer.from(sample);
   const record = 12 * RECORD;
@@ -326,13 +344,15 @@ async function checkPixels(value, screen) {
   check(found !== null, "the main screen has a horizontal line");
   if (found) {
     const line = await cell(found[0], found[1]);
-    let same = true, lit = false;
+    let same = true, lit = -1;
     for (let y = 0; y < 16; y++) {
       if (line[y * 9 + 8] !== line[y * 9 + 7]) same = false;
-      if (line[y * 9 + 8] !== line[0]) lit = true;
+      if (line[y * 9 + 8] !== line[0] && lit < 0) lit = y;
     }
-    check(same && lit, "a line character's ninth column repeats its eighth, and is drawn");
+    check(same && lit >= 0, "a line character's ninth column repeats its eighth, and is drawn");
+    if (lit >= 0) return { x: found[0] * 9 + 8, y: found[1] * 16 + lit };
   }
+  return null;
 }
 
 main().then(() => {
