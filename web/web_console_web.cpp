@@ -15,7 +15,9 @@ namespace {
 EM_JS(void, page_show_pixels, (const uint8_t* rgba, int width, int height), {
     Module.vesk.showPixels(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-EM_JS(void, page_show_text, (const char* text), { Module.vesk.showText(UTF8ToString(text)); });
+EM_JS(void, page_show_text, (const char* text, int cursor_row, int cursor_column), {
+    Module.vesk.showText(UTF8ToString(text), cursor_row, cursor_column);
+});
 EM_JS(double, page_ms_since_midnight, (), {
     const now = new Date();
     return now - new Date(now.getFullYear(), now.getMonth(), now.getDate());
@@ -76,7 +78,8 @@ void WebConsole::present(const Frame& frame) {
     frame_ = frame;
     drawn_once_ = true;
     draw();
-    page_show_text(frame_rows_text(frame_).c_str());
+    const bool cursor = frame_.cursor_visible() && frame_.cursor_row < FRAME_ROWS && frame_.cursor_column < FRAME_COLUMNS;
+    page_show_text(frame_rows_text(frame_).c_str(), cursor ? frame_.cursor_row : -1, cursor ? frame_.cursor_column : -1);
 }
 
 void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {

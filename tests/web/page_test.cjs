@@ -161,6 +161,24 @@ async function run(client, sample) {
 
   const linePixel = await checkPixels(value, screen);
 
+  // The cursor blinks while the editor waits for a key: the page draws again as it turns on and
+  // off, the cell's bottom row in the cell's foreground and then in its background.
+  const cursor = await value("document.getElementById('screen-text').dataset.cursor");
+  check(/^\d+,\d+$/.test(cursor), "the main screen shows the cursor, at " + cursor);
+  if (/^\d+,\d+$/.test(cursor)) {
+    const [row, column] = cursor.split(",").map(Number);
+    await value(`window.cursorSeen = new Set();
+        const drawn = Module.vesk.showPixels;
+        Module.vesk.showPixels = (rgba, width, height) => {
+          drawn(rgba, width, height);
+          const i = 4 * ((${row} * 16 + 15) * width + ${column} * 9);
+          cursorSeen.add(rgba[i] + "," + rgba[i + 1] + "," + rgba[i + 2]);
+          if (cursorSeen.size >= 2) Module.vesk.showPixels = drawn;
+        }`);
+    await waitFor("the cursor to blink", "window.cursorSeen.size >= 2", 10);
+    check(true, "the cursor blinks while the editor waits");
+  }
+
   // Which keys the page kept from the browser, as seen after its own handler.
   await value(`window.keptKeys = [];
       window.addEventListener("keydown", (e) => keptKeys.push([e.code, e.ctrlKey, e.altKey, e.defaultPrevented]))`);
