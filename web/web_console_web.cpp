@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pc/machine.h"
 #include "web/browser_keys.h"
 #include "web/frame_pixels.h"
 #include "web/screen_text.h"
@@ -44,7 +45,7 @@ WebConsole::WebConsole() : start_ms_(emscripten_get_now()) {
     midnight_offset_ns_ = static_cast<int64_t>(std::llround(page_ms_since_midnight() * 1e6)) - now_ns();
 }
 
-WebConsole::~WebConsole() = default;
+WebConsole::~WebConsole() { pc_machine_forget_console(this); }
 
 int64_t WebConsole::now_ns() { return static_cast<int64_t>(std::llround((emscripten_get_now() - start_ms_) * 1e6)); }
 
