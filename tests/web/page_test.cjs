@@ -284,6 +284,26 @@ async function run(client, sample) {
   // A table of one's own, through the page's file input: saved under its own name.
   await openOwnTable(client, value, waitFor, showing, press, type, sample);
 
+  // The same page from a static server.
+  const http = require("http");
+  const page = fs.readFileSync(pagePath);
+  const server = http.createServer((request, response) => {
+    const found = request.url === "/vesk-edit.html";
+    response.writeHead(found ? 200 : 404, { "Content-Type": found ? "text/html" : "text/plain" });
+    response.end(found ? page : "");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    await Page.navigate({ url: "http://127.0.0.1:" + server.address().port + "/vesk-edit.html" });
+    await waitFor("the served page to be ready", "document.documentElement.dataset.ready === 'yes' && location.protocol === 'http:'");
+    await value("document.getElementById('sample').click()");
+    await waitFor("the served page's main screen", showing("Level #01") + " && " + showing(name(0)));
+    check(true, "the page works from a static server too");
+  } finally {
+    if (server.closeAllConnections) server.closeAllConnections();
+    server.close();
+  }
+
   check(errors.length === 0, "no script errors" + (errors.length ? ": " + errors.join("; ") : ""));
 }
 
