@@ -159,6 +159,14 @@ async function run(client, sample) {
   check(look[0] === 720 && look[1] === 400, "the canvas is 720x400");
   check(look[2] % 720 === 0 && look[3] === "pixelated", "shown at a whole multiple, pixelated: " + look);
 
+  // On a display of two device pixels to the CSS pixel, a whole multiple of device pixels.
+  await client.Emulation.setDeviceMetricsOverride({ width: 1500, height: 1000, deviceScaleFactor: 2, mobile: false });
+  const sharp = await waitFor("the canvas fitted anew", `(() => {
+      const width = parseFloat(document.getElementById('screen').style.width) * devicePixelRatio;
+      return devicePixelRatio === 2 && width > 720 ? width : 0; })()`);
+  check(sharp % 720 === 0, "at two device pixels to the pixel, the canvas is " + sharp + " device pixels wide");
+  await client.Emulation.clearDeviceMetricsOverride();
+
   const linePixel = await checkPixels(value, screen);
 
   // The cursor blinks while the editor waits for a key: the page draws again as it turns on and
@@ -283,6 +291,34 @@ async function run(client, sample) {
   }
   // A table of one's own, through the page's file input: saved under its own name.
   await openOwnTable(client, value, waitFor, showing, press, type, sample);
+
+  // Where the File System Access API gives a handle (Chromium's file picker), the saved table
+  // is written back through it. The picker is the user's to answer: here a stand-in gives the
+  // handle, and what the page writes through it is compared.
+  await value(`window.writtenBack = null;
+      window.showOpenFilePicker = async () => [{
+        getFile: async () => new File([new Uint8Array(${JSON.stringify([...sample])})], "PICKED.DAT"),
+        createWritable: async () => {
+          const parts = [];
+          return { write: async (bytes) => parts.push(...bytes), close: async () => { writtenBack = parts; } };
+        },
+      }]`);
+  await value("document.getElementById('open').click()");
+  await waitFor("the picked table's main screen", showing("Level #01") + " && " + showing("Monster #01") +
+                " && document.getElementById('status').textContent.includes('PICKED.DAT')");
+  await press("Digit5", "5");  // experience
+  await press("KeyY", "y", CTRL);
+  await type("12345");
+  await press("Enter", "Enter");
+  await waitFor("the new experience", showing("[12345]"));
+  await press("Escape", "Escape");
+  await waitFor("the exit question", showing("YES"));
+  await press("KeyY", "y");
+  await waitFor("the table written back", "window.writtenBack !== null");
+  const picked = Buffer.from(sample);
+  picked.writeInt32LE(12345, 130);
+  check(Buffer.from(await value("writtenBack")).equals(picked) && !fs.existsSync(path.join(downloads, "PICKED.DAT")),
+        "a table opened through the file picker is written back in place, not downloaded");
 
   // The same page from a static server.
   const http = require("http");
