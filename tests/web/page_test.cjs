@@ -220,8 +220,13 @@ async function run(client, sample) {
   await press("Digit2", "2", ALT);  // t -> T
   await press("ArrowRight", "ArrowRight");
   await press("Digit1", "1", ALT);  // e stays e
+  await press("ArrowRight", "ArrowRight", CTRL);  // to the next word
+  await press("Insert", "Insert");                // overwriting
+  await type("O");
+  await press("ArrowLeft", "ArrowLeft", CTRL);
+  await press("Insert", "Insert");                // inserting again
   await press("Enter", "Enter");
-  const shownName = "<i>Test ogre</i> & co";
+  const shownName = "<i>Test Ogre</i> & co";
   await waitFor("the new name", showing(shownName));
   check(await value("document.getElementById('screen-text').children.length === 0"),
         "the screen's text holds no markup, only text: " + shownName);
