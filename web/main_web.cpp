@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/editor.h"
 #include "app/outcome_lines.h"
@@ -44,15 +45,15 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     g_console = console.get();
     pc_machine_start(g_console);
     screen_construct(&g_screen);
+    // The command line vesk-edit would be given: the table's path, after -N without effects.
     std::string program = "vesk-edit", no_effects = "-N", path = TABLE_PATH;
-    char* argv[] = {program.data(), no_effects.data(), path.data(), nullptr};
+    std::vector<char*> argv{program.data()};
+    if (effects == 0) argv.push_back(no_effects.data());
+    argv.push_back(path.data());
+    const int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
     EditorOutcome outcome;
-    if (effects != 0) {
-        char* with_effects[] = {program.data(), path.data(), nullptr};
-        editor_run(2, with_effects, &outcome);
-    } else {
-        editor_run(3, argv, &outcome);
-    }
+    editor_run(argc, argv.data(), &outcome);
     screen_destroy(&g_screen, 0);
     pc_machine_stop();
     g_console = nullptr;
