@@ -2,8 +2,9 @@
 #   make demo    build the editor and run it on a sample table it makes itself (ARGS=-N for
 #                no effects; rm build/release/demo/VENEMY.DAT for a fresh sample)
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
-#                (the Windows build's too, under Wine)
+#                (the Windows build's too, under Wine, and the web page's in headless Chromium)
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
+#   make web     the editor as one web page, build/web/vesk-edit.html (make serve-web serves it)
 # Each first makes sure the Debian packages it needs are installed.
 
 # What building the programs needs (`make`, `make demo`, `make install`; zlib for the save
@@ -26,9 +27,15 @@ TABLE_TOOL_PACKAGES := csvkit miller jq git
 # The shells the completions are for, and the manual pages' two linters (groff -ww, mandoc).
 DOC_PACKAGES := zsh fish mandoc groff-base
 SPREADSHEET_PACKAGES := libreoffice-calc
+# The web page (`make web`): Debian's emscripten, and the Terminus font (xfonts-terminus, SIL
+# Open Font License) with pcf2bdf and python3 to turn it into the page's glyph table. Its tests
+# (in `make check`) drive the page in Debian's headless Chromium from node; npm only where the
+# installed node brings none of its own.
+WEB_PACKAGES := emscripten xfonts-terminus pcf2bdf python3
+WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
-                  $(WINDOWS_PACKAGES)
+                  $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -36,11 +43,17 @@ CHECK := build/check
 FUZZ := build/fuzz
 WINDOWS := build/windows
 PORTABLE := build/portable
+WEB := build/web
+# Debian's emscripten runs its JavaScript optimizer under node, with the modules of
+# /usr/share/nodejs, where a node not from Debian does not look.
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+WEB_PORT ?= 8037
+WEB_TEST := build/web-test
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
-        portable-check screenshots
+        portable-check screenshots web web-deps serve-web web-test-modules
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -54,9 +67,10 @@ demo: all
 	@cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); status=$$?; \
 	  case $$status in 0|1) ;; *) echo "vesk-edit ended with exit status $$status"; exit $$status;; esac
 
-check: check-deps fuzz-build windows
+check: check-deps fuzz-build windows web web-test-modules
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
-	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
+	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS) \
+	      -DVESK_WEB_PAGE=$(CURDIR)/$(WEB)/vesk-edit.html -DVESK_WEB_TEST_MODULES=$(CURDIR)/$(WEB_TEST)/node_modules
 	cmake --build $(CHECK) -j $(JOBS)
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) portable-check
@@ -75,6 +89,27 @@ windows: windows-deps
 	cmake -S . -B $(WINDOWS) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINDOWS) -j $(JOBS)
+
+# The editor as one self-contained web page, $(WEB)/vesk-edit.html (the WebAssembly and the script
+# inside it): it works from file:// and from any static server.
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB) -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB) -j $(JOBS) --target vesk-edit
+	@ls -l $(WEB)/vesk-edit.html
+
+# The web page's test modules (tests/web/package-lock.json), with npm ci, in $(WEB_TEST); again
+# only when the lock file changed. Without npm the page's test says it is skipped.
+web-test-modules: $(WEB_TEST)/node_modules/.installed
+$(WEB_TEST)/node_modules/.installed: tests/web/package.json tests/web/package-lock.json
+	@if command -v npm >/dev/null; then \
+	  mkdir -p $(WEB_TEST) && cp tests/web/package.json tests/web/package-lock.json $(WEB_TEST)/ && \
+	  cd $(WEB_TEST) && npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.installed; \
+	else echo "no npm: the web page's test will be skipped"; fi
+
+# The page on http://localhost:$(WEB_PORT)/vesk-edit.html, from this machine only.
+serve-web: web
+	@echo "http://localhost:$(WEB_PORT)/vesk-edit.html"
+	cd $(WEB) && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
 # libFuzzer targets (clang), each in fuzzers/ of the fuzz build.
 fuzz-build: fuzz-deps
@@ -146,6 +181,9 @@ spreadsheet-deps:
 
 bench-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(BENCH_PACKAGES))
+
+web-deps:
+	$(call install_missing,$(WEB_PACKAGES))
 
 clean:
 	rm -rf build

@@ -4,7 +4,7 @@
 # helpers may also use testing/, and system headers as they need.
 
 # Lowest first.
-set(layers pc platform terminal screen effects boxes fields data app tools)
+set(layers pc platform terminal screen effects boxes fields data app tools web)
 set(file_headers fcntl.h sys/stat.h unistd.h windows.h io.h fstream filesystem dirent.h sys/types.h)
 
 set(problems "")

@@ -48,7 +48,11 @@ std::string enemy_journal_beside(const std::string& table_path);
 // "<state folder>/<device>-<inode>.journal", both in hexadecimal; empty without a state folder.
 std::string enemy_journal_in_state_folder(const EnemyFileIdentity& identity);
 
+// The CRC-32 of zlib and PNG (reflected polynomial EDB88320h, all ones in and out): zlib's
+// crc32 in the native builds, enemy_crc32_by_table in the web build.
 uint32_t enemy_crc32(const uint8_t* data, size_t size);
+// The same checksum from a table of 256 remainders, byte by byte, needing no library.
+uint32_t enemy_crc32_by_table(const uint8_t* data, size_t size);
 
 // What a journal says, when it is whole.
 struct EnemyJournalHeader {

@@ -6,8 +6,6 @@
 // its data say so. Since a journal is synced before the table is touched, one that is not whole
 // means the table was never written. The finish mark lies outside the checksum, so that it can
 // be written alone, four bytes in the first sector, after the table's sync.
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -87,10 +85,6 @@ int create_journal(const std::string& table_path, const EnemyFileFacts& table, s
 }
 
 }  // namespace
-
-uint32_t enemy_crc32(const uint8_t* data, size_t size) {
-    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
-}
 
 std::string enemy_folder_of(const std::string& path) {
     const size_t slash = path.find_last_of('/');

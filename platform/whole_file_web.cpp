@@ -1,0 +1,49 @@
+// Whole files in the page's memory file system, through emscripten's POSIX calls.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/whole_file.h"
+
+namespace {
+
+int failure() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failure();
+    text->clear();
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = failure();
+        if (n <= 0) break;
+        text->append(buffer, static_cast<size_t>(n));
+        if (text->size() > limit) {  // never read to the end of /dev/zero
+            error = EFBIG;
+            break;
+        }
+    }
+    close(fd);
+    return error;
+}
+
+int platform_write_whole_file(const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return failure();
+    int error = 0;
+    for (size_t done = 0; done < text.size() && error == 0;) {
+        errno = 0;
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = failure();  // a write that takes nothing would never end
+        else done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 && error == 0 && errno != EINTR) error = failure();
+    return error;
+}

@@ -1,0 +1,445 @@
+// The web page end to end in Debian's headless Chromium, over the DevTools protocol: opened
+// from file://, the sample tried, monsters and levels navigated, a text field and a number field
+// edited, the exit question answered, the saved table downloaded and compared byte for byte
+// with the sample maker's table changed as the edits say; and pixels of the canvas checked.
+//
+// usage: node page_test.cjs PAGE.html VESK-MAKE-SAMPLE
+// Exit status 77 (a skip) with one line when Chromium or the test's node modules are missing.
+"use strict";
+
+const { spawn, execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const SKIP = 77;
+const CHROMIUM = process.env.VESK_CHROMIUM || "/usr/bin/chromium";
+const [pagePath, sampleMaker] = process.argv.slice(2);
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(SKIP);
+}
+
+if (!pagePath || !sampleMaker) {
+  console.error("usage: node page_test.cjs PAGE.html VESK-MAKE-SAMPLE");
+  process.exit(2);
+}
+if (!fs.existsSync(CHROMIUM)) skip("no Chromium at " + CHROMIUM + " (Debian package chromium)");
+let CDP;
+try {
+  CDP = require("chrome-remote-interface");
+} catch (error) {
+  skip("no chrome-remote-interface among the node modules (npm ci in tests/web)");
+}
+
+const RECORD = 239;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vesk-web-test-"));
+const downloads = path.join(scratch, "downloads");
+fs.mkdirSync(downloads);
+
+let failures = 0;
+function check(condition, what) {
+  if (condition) {
+    console.log("ok   " + what);
+  } else {
+    console.log("FAIL " + what);
+    failures++;
+  }
+}
+
+function startChromium() {
+  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + path.join(scratch, "profile"),
+                 "--remote-debugging-port=0", "--window-size=1600,1000", "about:blank"];
+  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // root has no sandbox
+  // In a process group of its own, so that its helpers end with it.
+  const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  return new Promise((resolve, reject) => {
+    let said = "";
+    const timer = setTimeout(() => reject(new Error("Chromium gave no DevTools address:\n" + said)), 60000);
+    chromium.stderr.on("data", (data) => {
+      said += data;
+      const match = /DevTools listening on ws:\/\/[^:]+:(\d+)\//.exec(said);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ chromium, port: Number(match[1]) });
+      }
+    });
+    chromium.on("exit", (code) => reject(new Error("Chromium ended (" + code + "):\n" + said)));
+  });
+}
+
+async function main() {
+  // The sample maker's table is what the page's "Try a sample" must start from.
+  const samplePath = path.join(scratch, "VENEMY.DAT");
+  execFileSync(sampleMaker, [samplePath]);
+  const sample = fs.readFileSync(samplePath);
+
+  const { chromium, port } = await startChromium();
+  let client;
+  try {
+    const targets = await CDP.List({ port });
+    client = await CDP({ port, target: targets.find((t) => t.type === "page") });
+    await run(client, sample);
+  } finally {
+    if (client) await client.close().catch(() => {});
+    await new Promise((resolve) => {
+      chromium.on("exit", resolve);
+      process.kill(-chromium.pid, "SIGTERM");
+    });
+    // Chromium's helpers may still be leaving the profile: removed with retries, never failing.
+    try {
+      fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (error) {
+      console.log("note: could not remove " + scratch + ": " + error.code);
+    }
+  }
+}
+
+async function run(client, sample) {
+  const { Page, Runtime, Input } = client;
+  await Page.enable();
+  await Runtime.enable();
+  await Page.setDownloadBehavior({ behavior: "allow", downloadPath: downloads });
+  const errors = [];
+  Runtime.exceptionThrown(({ exceptionDetails }) => errors.push(exceptionDetails.text));
+
+  async function value(expression) {
+    const result = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+    if (result.exceptionDetails) throw new Error(expression + ": " + result.exceptionDetails.text);
+    return result.result.value;
+  }
+  async function waitFor(what, expression, seconds = 30) {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+      // (An evaluation may meet the document while it is being replaced: it is tried again.)
+      const got = await value(expression).catch((error) => (Date.now() > deadline ? Promise.reject(error) : null));
+      if (got) return got;
+      if (Date.now() > deadline) throw new Error("waited in vain for " + what + "; the screen:\n" + await screen());
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+  }
+  const screen = () => value("document.getElementById('screen-text').textContent");
+  const showing = (text) => "document.getElementById('screen-text').textContent.includes(" + JSON.stringify(text) + ")";
+
+  // Keys as the browser's events: the physical key, what it types, the modifiers (DevTools' bits).
+  const ALT = 1, CTRL = 2, SHIFT = 8;
+  async function press(code, key, modifiers = 0) {
+    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers });
+    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers });
+  }
+  async function type(text) {
+    for (const c of text) {
+      const letter = /[a-z]/i.test(c);
+      const code = letter ? "Key" + c.toUpperCase() : /\d/.test(c) ? "Digit" + c : c === " " ? "Space" : "";
+      const shifted = (letter && c === c.toUpperCase()) || /[<>&!]/.test(c);
+      await press(code, c, shifted ? SHIFT : 0);
+    }
+  }
+
+  const name = (index) => {
+    const at = index * RECORD;
+    return sample.subarray(at + 1, at + 1 + sample[at]).toString("latin1");
+  };
+
+  const opened = Date.now();
+  await Page.navigate({ url: "file://" + path.resolve(pagePath) });
+  await waitFor("the page to be ready", "document.documentElement.dataset.ready === 'yes'");
+  console.log("figure: page " + fs.statSync(pagePath).size + " bytes, ready " + (Date.now() - opened) + " ms after the navigation");
+
+  const started = Date.now();
+  await value("document.getElementById('sample').click()");
+  await waitFor("the first main screen", showing("Level #01") + " && " + showing(name(0)));
+  console.log("figure: first main screen " + (Date.now() - started) + " ms after the click");
+
+  // The canvas at a whole multiple, pixels sharp.
+  const look = await value(`(() => { const c = document.getElementById('screen');
+      return [c.width, c.height, parseFloat(c.style.width), getComputedStyle(c).imageRendering]; })()`);
+  check(look[0] === 720 && look[1] === 400, "the canvas is 720x400");
+  check(look[2] % 720 === 0 && look[3] === "pixelated", "shown at a whole multiple, pixelated: " + look);
+
+  // On a display of two device pixels to the CSS pixel, a whole multiple of device pixels.
+  await client.Emulation.setDeviceMetricsOverride({ width: 1500, height: 1000, deviceScaleFactor: 2, mobile: false });
+  const sharp = await waitFor("the canvas fitted anew", `(() => {
+      const width = parseFloat(document.getElementById('screen').style.width) * devicePixelRatio;
+      return devicePixelRatio === 2 && width > 720 ? width : 0; })()`);
+  check(sharp % 720 === 0, "at two device pixels to the pixel, the canvas is " + sharp + " device pixels wide");
+  await client.Emulation.clearDeviceMetricsOverride();
+
+  const linePixel = await checkPixels(value, screen);
+
+  // The cursor blinks while the editor waits for a key: the page draws again as it turns on and
+  // off, the cell's bottom row in the cell's foreground and then in its background.
+  const cursor = await value("document.getElementById('screen-text').dataset.cursor");
+  check(/^\d+,\d+$/.test(cursor), "the main screen shows the cursor, at " + cursor);
+  if (/^\d+,\d+$/.test(cursor)) {
+    const [row, column] = cursor.split(",").map(Number);
+    await value(`window.cursorSeen = new Set();
+        const drawn = Module.vesk.showPixels;
+        Module.vesk.showPixels = (rgba, width, height) => {
+          drawn(rgba, width, height);
+          const i = 4 * ((${row} * 16 + 15) * width + ${column} * 9);
+          cursorSeen.add(rgba[i] + "," + rgba[i + 1] + "," + rgba[i + 2]);
+          if (cursorSeen.size >= 2) Module.vesk.showPixels = drawn;
+        }`);
+    await waitFor("the cursor to blink", "window.cursorSeen.size >= 2", 10);
+    check(true, "the cursor blinks while the editor waits");
+  }
+
+  // Which keys the page kept from the browser, as seen after its own handler.
+  await value(`window.keptKeys = [];
+      window.addEventListener("keydown", (e) => keptKeys.push([e.code, e.ctrlKey, e.altKey, e.defaultPrevented]))`);
+
+  // F1's help, closed by Tab.
+  await press("F1", "F1");
+  await waitFor("the help", showing("Press any key to go back"));
+  await press("Tab", "Tab");
+  await waitFor("the main screen again", "!" + showing("Press any key to go back"));
+
+  // Through the monsters and levels: next monster, next level, next monster, previous level.
+  await press("ArrowRight", "ArrowRight");
+  await waitFor("monster 2", showing("Monster #02") + " && " + showing(name(1)));
+  await press("ArrowUp", "ArrowUp");
+  await waitFor("level 2", showing("Level #02") + " && " + showing("Monster #01") + " && " + showing(name(11)));
+  await press("Numpad6", "ArrowRight");  // the keypad's arrow, Num Lock off
+  await waitFor("level 2, monster 2", showing("Level #02") + " && " + showing("Monster #02") + " && " + showing(name(12)));
+  check(true, "navigated with the arrows and the keypad");
+
+  // The name: erased with Ctrl-Y, typed anew, the first letter put in upper case with Alt-2.
+  const newName = "<i>test ogre</i> & co";
+  await press("Digit1", "1");
+  await new Promise((resolve) => setTimeout(resolve, 300));  // the box opens
+  await press("KeyY", "y", CTRL);
+  await type(newName + "x");
+  await press("Backspace", "Backspace");
+  await press("Home", "Home");
+  await press("ArrowRight", "ArrowRight");
+  await press("ArrowRight", "ArrowRight");
+  await press("ArrowRight", "ArrowRight");
+  await press("Digit2", "2", ALT);  // t -> T
+  await press("ArrowRight", "ArrowRight");
+  await press("Digit1", "1", ALT);  // e stays e
+  await press("ArrowRight", "ArrowRight", CTRL);  // to the next word
+  await press("Insert", "Insert");                // overwriting
+  await type("O");
+  await press("ArrowLeft", "ArrowLeft", CTRL);
+  await press("Insert", "Insert");                // inserting again
+  await press("Enter", "Enter");
+  const shownName = "<i>Test Ogre</i> & co";
+  await waitFor("the new name", showing(shownName));
+  check(await value("document.getElementById('screen-text').children.length === 0"),
+        "the screen's text holds no markup, only text: " + shownName);
+
+  // Strength: erased to the end with F6 from the start, typed anew.
+  await press("Digit2", "2");
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await press("Home", "Home");
+  await press("F6", "F6");
+  await type("4321");
+  await press("Enter", "Enter");
+  await waitFor("the new strength", showing("4321"));
+
+  const kept = await value("keptKeys");
+  for (const [code, ctrl, alt, what] of [["F1", false, false, "F1"], ["Tab", false, false, "Tab"],
+                                          ["KeyY", true, false, "Ctrl-Y"], ["Digit2", false, true, "Alt-2"],
+                                          ["Digit1", false, true, "Alt-1"], ["Backspace", false, false, "Backspace"],
+                                          ["F6", false, false, "F6"]]) {
+    const seen = kept.filter((k) => k[0] === code && k[1] === ctrl && k[2] === alt);
+    check(seen.length > 0 && seen.every((k) => k[3]), what + " is kept from the browser");
+  }
+
+  // Leaving: the exit question, answered yes. Every picture the page draws meanwhile gives the
+  // colour of a pixel of the screen's frame, which the fade at the end takes down to black.
+  if (linePixel) {
+    await value(`window.fadeSeen = [];
+        const draw = Module.vesk.showPixels;
+        Module.vesk.showPixels = (rgba, width, height) => {
+          draw(rgba, width, height);
+          const i = 4 * (${linePixel.y} * width + ${linePixel.x});
+          fadeSeen.push([rgba[i], rgba[i + 1], rgba[i + 2]]);
+        }`);
+  }
+  await press("Escape", "Escape");
+  await waitFor("the exit question", showing("YES"));
+  await press("KeyY", "y");
+  await waitFor("the editor's end", "!document.getElementById('download').hidden", 60);
+  if (linePixel) {
+    const seen = await value("fadeSeen");
+    const brightness = seen.map(([r, g, b]) => r + g + b);
+    const falling = brightness.slice(brightness.indexOf(Math.max(...brightness)));
+    const steps = new Set(falling).size;
+    check(falling.every((v, i) => i === 0 || v <= falling[i - 1]) && falling[falling.length - 1] === 0 && steps >= 8,
+          "the fade at the end takes the frame's line down to black in " + steps + " steps");
+  }
+
+  const expected = Buffer.from(sample);
+  const record = 12 * RECORD;
+  const text = Buffer.from(shownName, "latin1");
+  expected[record] = text.length;
+  text.copy(expected, record + 1);
+  expected[record + 1 + text.length] = 0;
+  expected.writeInt32LE(4321, record + 61);
+
+  const saved = path.join(downloads, "VENEMY.DAT");
+  const deadline = Date.now() + 30000;
+  while (!fs.existsSync(saved) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  check(fs.existsSync(saved), "the saved table was offered as a download named VENEMY.DAT");
+  if (fs.existsSync(saved)) {
+    const got = fs.readFileSync(saved);
+    let first = -1;
+    for (let i = 0; i < Math.max(got.length, expected.length); i++) if (got[i] !== expected[i]) { first = i; break; }
+    check(got.length === expected.length && first === -1,
+          "the downloaded table is the sample with the two edits" +
+          (first >= 0 ? " (first difference at byte " + first + ", record " + Math.floor(first / RECORD) +
+                        " offset " + first % RECORD + ")" : ""));
+  }
+  // A table of one's own, through the page's file input: saved under its own name.
+  await openOwnTable(client, value, waitFor, showing, press, type, sample);
+
+  // Where the File System Access API gives a handle (Chromium's file picker), the saved table
+  // is written back through it. The picker is the user's to answer: here a stand-in gives the
+  // handle, and what the page writes through it is compared.
+  await value(`window.writtenBack = null;
+      window.showOpenFilePicker = async () => [{
+        getFile: async () => new File([new Uint8Array(${JSON.stringify([...sample])})], "PICKED.DAT"),
+        createWritable: async () => {
+          const parts = [];
+          return { write: async (bytes) => parts.push(...bytes), close: async () => { writtenBack = parts; } };
+        },
+      }]`);
+  await value("document.getElementById('open').click()");
+  await waitFor("the picked table's main screen", showing("Level #01") + " && " + showing("Monster #01") +
+                " && document.getElementById('status').textContent.includes('PICKED.DAT')");
+  await press("Digit5", "5");  // experience
+  await press("KeyY", "y", CTRL);
+  await type("12345");
+  await press("Enter", "Enter");
+  await waitFor("the new experience", showing("[12345]"));
+  await press("Escape", "Escape");
+  await waitFor("the exit question", showing("YES"));
+  await press("KeyY", "y");
+  await waitFor("the table written back", "window.writtenBack !== null");
+  const picked = Buffer.from(sample);
+  picked.writeInt32LE(12345, 130);
+  check(Buffer.from(await value("writtenBack")).equals(picked) && !fs.existsSync(path.join(downloads, "PICKED.DAT")),
+        "a table opened through the file picker is written back in place, not downloaded");
+
+  // The same page from a static server.
+  const http = require("http");
+  const page = fs.readFileSync(pagePath);
+  const server = http.createServer((request, response) => {
+    const found = request.url === "/vesk-edit.html";
+    response.writeHead(found ? 200 : 404, { "Content-Type": found ? "text/html" : "text/plain" });
+    response.end(found ? page : "");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    await Page.navigate({ url: "http://127.0.0.1:" + server.address().port + "/vesk-edit.html" });
+    await waitFor("the served page to be ready", "document.documentElement.dataset.ready === 'yes' && location.protocol === 'http:'");
+    await value("document.getElementById('sample').click()");
+    await waitFor("the served page's main screen", showing("Level #01") + " && " + showing(name(0)));
+    check(true, "the page works from a static server too");
+  } finally {
+    if (server.closeAllConnections) server.closeAllConnections();
+    server.close();
+  }
+
+  check(errors.length === 0, "no script errors" + (errors.length ? ": " + errors.join("; ") : ""));
+}
+
+async function openOwnTable(client, value, waitFor, showing, press, type, sample) {
+  const own = path.join(scratch, "MYTABLE.DAT");
+  fs.writeFileSync(own, sample);
+  const { DOM } = client;
+  const { root } = await DOM.getDocument();
+  const { nodeId } = await DOM.querySelector({ nodeId: root.nodeId, selector: "#file" });
+  await value("document.getElementById('effects').checked = false");  // and without the effects
+  await DOM.setFileInputFiles({ nodeId, files: [own] });
+  await waitFor("the opened table's main screen", showing("Level #01") + " && " + showing("Monster #01") +
+                " && document.getElementById('status').textContent.includes('MYTABLE.DAT')");
+  await press("Digit3", "3");  // gold
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  await press("KeyY", "y", 2);
+  await type("77");
+  await press("Enter", "Enter");
+  await waitFor("the new gold", showing("[77]"));
+  await press("Escape", "Escape");
+  await waitFor("the exit question", showing("YES"));
+  await press("KeyY", "y");
+  const saved = path.join(downloads, "MYTABLE.DAT");
+  const deadline = Date.now() + 30000;
+  while (!fs.existsSync(saved) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  const expected = Buffer.from(sample);
+  expected.writeInt32LE(77, 65);
+  check(fs.existsSync(saved) && fs.readFileSync(saved).equals(expected),
+        "an opened table is saved as a download under its own name, with its edit");
+
+  // A file too short to be a table: the error line on the screen, the reason under its name.
+  const short = path.join(scratch, "SHORT.DAT");
+  fs.writeFileSync(short, sample.subarray(0, 100));
+  await DOM.setFileInputFiles({ nodeId, files: [short] });
+  await waitFor("the load's failure", showing("ERROR #0015") +
+                " && document.getElementById('status').textContent.includes('SHORT.DAT: too short: 100 bytes')");
+  check(await value("document.getElementById('download').hidden"), "a table that did not load offers no download");
+}
+
+// A glyph in its colours, the ninth column of a line-drawing character, as the canvas shows them.
+async function checkPixels(value, screen) {
+  const rows = (await screen()).split("\n");
+  const VGA = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+               "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"];
+  const cell = (column, row) => value(`(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(${column * 9}, ${row * 16}, 9, 16).data;
+      const out = [];
+      for (let i = 0; i < data.length; i += 4)
+        out.push([data[i], data[i + 1], data[i + 2]].map((v) => v.toString(16).padStart(2, '0')).join(''));
+      return out; })()`);
+
+  // The "L" of "Level": two colours of the VGA's sixteen, the ninth column all background.
+  const row = rows.findIndex((line) => line.includes("Level #"));
+  const column = [...rows[row].slice(0, rows[row].indexOf("Level #"))].length;
+  // (With the special effects the colours may still be coming up from black.)
+  let letter = await cell(column, row);
+  const deadline = Date.now() + 10000;
+  while (new Set(letter).size < 2 && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    letter = await cell(column, row);
+  }
+  const colours = [...new Set(letter)];
+  check(colours.length === 2 && colours.every((c) => VGA.includes(c)),
+        "a letter shows in two of the VGA's colours: " + colours);
+  const background = letter[0];
+  let ninthBlank = true;
+  for (let y = 0; y < 16; y++) if (letter[y * 9 + 8] !== background) ninthBlank = false;
+  check(ninthBlank, "a letter's ninth column is its background");
+
+  // A horizontal line of the frames (C4h or CDh, both in C0h-DFh): its ninth column repeats the eighth.
+  let found = null;
+  rows.forEach((line, y) => {
+    const x = [...line].findIndex((c) => c === "\u2500" || c === "\u2550");
+    if (found === null && x >= 0) found = [x, y];
+  });
+  check(found !== null, "the main screen has a horizontal line");
+  if (found) {
+    const line = await cell(found[0], found[1]);
+    let same = true, lit = -1;
+    for (let y = 0; y < 16; y++) {
+      if (line[y * 9 + 8] !== line[y * 9 + 7]) same = false;
+      if (line[y * 9 + 8] !== line[0] && lit < 0) lit = y;
+    }
+    check(same && lit >= 0, "a line character's ninth column repeats its eighth, and is drawn");
+    if (lit >= 0) return { x: found[0] * 9 + 8, y: found[1] * 16 + lit };
+  }
+  return null;
+}
+
+main().then(() => {
+  if (failures > 0) {
+    console.log(failures + " check(s) failed");
+    process.exit(1);
+  }
+}, (error) => {
+  console.log("FAIL " + (error && error.stack || error));
+  process.exit(1);
+});

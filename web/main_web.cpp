@@ -1,0 +1,78 @@
+// The editor in the web page. The page calls web_start with a table in place (the sample, made
+// here, or the file the user opened, which the page wrote to the memory file system), the editor
+// runs as vesk-edit does on that one file, and the page then takes the saved table for download.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "app/outcome_lines.h"
+#include "pc/machine.h"
+#include "platform/whole_file.h"
+#include "screen/text_screen.h"
+#include "tools/sample_table.h"
+#include "web/web_console.h"
+
+namespace {
+
+// The table's one place, whatever the opened file was called (the page makes the folder).
+constexpr const char* TABLE_PATH = "/vesk/VENEMY.DAT";
+
+WebConsole* g_console = nullptr;
+std::string g_saved;  // the table as the last run saved it
+
+EM_JS(void, page_editor_ended, (int saved, const char* lines), {
+    Module.vesk.editorEnded(saved !== 0, UTF8ToString(lines));
+});
+
+}  // namespace
+
+extern "C" {
+
+// Runs the editor on the sample table (`sample`) or on the table the page put at TABLE_PATH,
+// with or without the special effects; the page hears of the end through editorEnded.
+EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
+    if (g_console != nullptr) return;  // one run at a time
+    g_saved.clear();
+    if (sample != 0) {
+        EnemyTable table;
+        sample_fill_table(&table);
+        platform_write_whole_file(TABLE_PATH, std::string(reinterpret_cast<const char*>(table.data()), sizeof table));
+    }
+    auto console = std::make_unique<WebConsole>();
+    g_console = console.get();
+    pc_machine_start(g_console);
+    screen_construct(&g_screen);
+    // The command line vesk-edit would be given: the table's path, after -N without effects.
+    std::string program = "vesk-edit", no_effects = "-N", path = TABLE_PATH;
+    std::vector<char*> argv{program.data()};
+    if (effects == 0) argv.push_back(no_effects.data());
+    argv.push_back(path.data());
+    const int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
+    EditorOutcome outcome;
+    editor_run(argc, argv.data(), &outcome);
+    screen_destroy(&g_screen, 0);
+    pc_machine_stop();
+    g_console = nullptr;
+    const bool saved = outcome.table == TableOutcome::saved &&
+                       platform_read_whole_file(TABLE_PATH, ENEMY_FILE_BYTES * 2, &g_saved) == 0;
+    const OutcomeLines lines = editor_outcome_lines(outcome);
+    page_editor_ended(saved ? 1 : 0, (lines.out + lines.err).c_str());
+}
+
+// A key press from the page: whether it is a PC keystroke (the page then keeps it from the
+// browser). Keys while no editor runs are not the page's to keep.
+EMSCRIPTEN_KEEPALIVE int web_key(const char* code, const char* key, unsigned modifiers) {
+    if (g_console == nullptr) return 0;
+    return g_console->key_pressed(code, key, modifiers) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_saved_size() { return static_cast<int>(g_saved.size()); }
+EMSCRIPTEN_KEEPALIVE const char* web_saved_bytes() { return g_saved.data(); }
+
+}  // extern "C"
+
+int main() { return 0; }  // nothing to do until the page calls web_start

@@ -1,0 +1,40 @@
+// The web page's console: the emulated PC drawn on the page's canvas as a VGA draws text, its
+// rows also kept as text, the browser's keys typed at it and the browser's clock as its time.
+// Every wait gives the browser its turn (emscripten's Asyncify), so the page never spins.
+#pragma once
+
+#include <deque>
+#include <string_view>
+
+#include "pc/console.h"
+
+class WebConsole final : public Console {
+public:
+    WebConsole();
+    ~WebConsole() override;
+
+    int64_t now_ns() override;
+    int64_t midnight_offset_ns() override;
+    void sleep_until_ns(int64_t deadline_ns) override;
+    void present(const Frame& frame) override;
+    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override;
+
+    // A key press from the page. True when it is a PC keystroke, which the page then keeps from
+    // the browser; keys beyond the keyboard buffer's room are dropped.
+    bool key_pressed(std::string_view code, std::string_view key, unsigned modifiers);
+
+private:
+    void draw();
+    void sleep_ms(double ms, bool until_key);
+
+    Frame frame_{};
+    bool drawn_once_ = false;
+    int64_t drawn_blink_at_ = -1;  // when the blink phases of the picture drawn last changed
+    std::deque<PcKeystroke> pending_;
+    double start_ms_ = 0;
+    int64_t midnight_offset_ns_ = 0;
+};
+
+// The modifier bits of key_pressed, as the page sends them.
+inline constexpr unsigned WEB_KEY_SHIFT = 1, WEB_KEY_CTRL = 2, WEB_KEY_ALT = 4, WEB_KEY_META = 8,
+                          WEB_KEY_ALT_GRAPH = 16;

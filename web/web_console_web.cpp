@@ -1,0 +1,110 @@
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pc/machine.h"
+#include "web/browser_keys.h"
+#include "web/frame_pixels.h"
+#include "web/screen_text.h"
+#include "web/web_console.h"
+
+namespace {
+
+// The page's side (page.html): the canvas, the rows as text, a wait that a key press ends early.
+EM_JS(void, page_show_pixels, (const uint8_t* rgba, int width, int height), {
+    Module.vesk.showPixels(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, page_show_text, (const char* text, int cursor_row, int cursor_column), {
+    Module.vesk.showText(UTF8ToString(text), cursor_row, cursor_column);
+});
+EM_JS(double, page_ms_since_midnight, (), {
+    const now = new Date();
+    return now - new Date(now.getFullYear(), now.getMonth(), now.getDate());
+});
+EM_ASYNC_JS(void, page_wait, (double ms, int until_key), {
+    await new Promise((resolve) => {
+        const timer = setTimeout(resolve, ms);
+        if (until_key) Module.vesk.wakeOnKey = () => { clearTimeout(timer); resolve(); };
+    });
+    Module.vesk.wakeOnKey = null;
+});
+EM_JS(void, page_wake, (), {
+    if (Module.vesk.wakeOnKey) Module.vesk.wakeOnKey();
+});
+
+std::vector<uint8_t>& pixels() {
+    static std::vector<uint8_t> rgba(PIXEL_BYTES);
+    return rgba;
+}
+
+}  // namespace
+
+WebConsole::WebConsole() : start_ms_(emscripten_get_now()) {
+    midnight_offset_ns_ = static_cast<int64_t>(std::llround(page_ms_since_midnight() * 1e6)) - now_ns();
+}
+
+WebConsole::~WebConsole() { pc_machine_forget_console(this); }
+
+int64_t WebConsole::now_ns() { return static_cast<int64_t>(std::llround((emscripten_get_now() - start_ms_) * 1e6)); }
+
+int64_t WebConsole::midnight_offset_ns() { return midnight_offset_ns_; }
+
+void WebConsole::draw() {
+    const int64_t now = now_ns();
+    frame_to_pixels(frame_, blink_phases_at(now), pixels().data());
+    page_show_pixels(pixels().data(), PIXELS_WIDE, PIXELS_HIGH);
+    drawn_blink_at_ = next_blink_change_ns(now);
+}
+
+// Sleeps, waking at each change of the blink phases to draw the picture in its new phase.
+void WebConsole::sleep_ms(double ms, bool until_key) {
+    const int64_t now = now_ns();
+    if (drawn_once_ && now >= drawn_blink_at_) draw();
+    double slice = ms;
+    if (drawn_once_) slice = std::min(slice, static_cast<double>(drawn_blink_at_ - now) / 1e6);
+    page_wait(std::max(slice, 0.0), until_key ? 1 : 0);
+    if (drawn_once_ && now_ns() >= drawn_blink_at_) draw();
+}
+
+void WebConsole::sleep_until_ns(int64_t deadline_ns) {
+    // Even a deadline already passed gives the browser its turn once.
+    do {
+        sleep_ms(static_cast<double>(std::max<int64_t>(deadline_ns - now_ns(), 0)) / 1e6, false);
+    } while (now_ns() < deadline_ns);
+}
+
+void WebConsole::present(const Frame& frame) {
+    frame_ = frame;
+    drawn_once_ = true;
+    draw();
+    const bool cursor = frame_.cursor_visible() && frame_.cursor_row < FRAME_ROWS && frame_.cursor_column < FRAME_COLUMNS;
+    page_show_text(frame_rows_text(frame_).c_str(), cursor ? frame_.cursor_row : -1, cursor ? frame_.cursor_column : -1);
+}
+
+void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
+    for (;;) {
+        while (!pending_.empty() && keys.size() < PC_KEYBOARD_CAPACITY) {
+            keys.push_back(pending_.front());
+            pending_.pop_front();
+        }
+        if (!wait || !keys.empty()) return;
+        sleep_ms(1000, true);
+    }
+}
+
+bool WebConsole::key_pressed(std::string_view code, std::string_view key, unsigned modifiers) {
+    const BrowserKeyEvent event{.code = code,
+                                .key = key,
+                                .shift = (modifiers & WEB_KEY_SHIFT) != 0,
+                                .ctrl = (modifiers & WEB_KEY_CTRL) != 0,
+                                .alt = (modifiers & WEB_KEY_ALT) != 0,
+                                .meta = (modifiers & WEB_KEY_META) != 0,
+                                .alt_graph = (modifiers & WEB_KEY_ALT_GRAPH) != 0};
+    const auto keystroke = pc_key_for_browser_event(event);
+    if (!keystroke) return false;
+    if (pending_.size() < PC_KEYBOARD_CAPACITY) pending_.push_back(*keystroke);
+    page_wake();
+    return true;
+}
