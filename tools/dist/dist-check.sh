@@ -57,7 +57,7 @@ rm -rf "$scratch/again-work"
 echo "reproducible: the five files are byte-identical"
 
 step "lintian $deb"
-lintian_out=$(lintian --info "$dist/$deb" 2>&1 | grep -v '^running with root privileges' || true)
+lintian_out=$(lintian --display-info --pedantic "$dist/$deb" 2>&1 | grep -v '^running with root privileges' || true)
 [ -z "$lintian_out" ] || printf '%s\n' "$lintian_out"
 if printf '%s\n' "$lintian_out" | grep -q '^[EW]:'; then
   fail "lintian reports errors or warnings"
@@ -84,7 +84,7 @@ else
   grep -q $'\r$' "$w/LICENSE.txt" || fail "LICENSE.txt has no CRLF line ends"
   if grep -q $'[^\r]$' "$w/README.txt"; then fail "README.txt has a line without CRLF"; fi
   prefix=$source_tree/build/windows/wine-prefix
-  run_wine() { cmake/wine-run.sh --prefix "$prefix" "$@"; }
+  run_wine() { "$source_tree/cmake/wine-run.sh" --prefix "$prefix" "$@"; }
   run_wine "$w/vesk-edit.exe" --version | grep -q "$version" || fail "vesk-edit.exe --version"
   cp "$scratch/reference.dat" "$w/VENEMY.DAT"
   (cd "$w" && run_wine ./vesk-table.exe export -o export.csv VENEMY.DAT)
@@ -160,7 +160,7 @@ use() {
   cmp "$root/scratch/VENEMY.DAT" "$scratch/reference.dat" || fail "the sample differs from the host's"
   chroot "$root" "$bin/vesk-table" export -o /scratch/export.csv /scratch/VENEMY.DAT
   cmp "$root/scratch/export.csv" "$scratch/reference.csv" || fail "the export differs from the host's"
-  "$edit_run" "$root/scratch/VENEMY.DAT" -- chroot "$root" "$bin/vesk-edit" -N /scratch/VENEMY.DAT ||
+  "$edit_run" "$root/scratch/VENEMY.DAT" -- "$(command -v chroot)" "$root" "$bin/vesk-edit" -N /scratch/VENEMY.DAT ||
     fail "the edit and save in $root"
   chroot "$root" env MANWIDTH=80 man -P cat vesk-table 2>/dev/null | grep -q "^NAME" ||
     fail "man vesk-table in $root"
