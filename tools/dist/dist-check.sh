@@ -42,7 +42,21 @@ trap 'exit 130' INT TERM
 step() { echo "== $*"; }
 fail() { echo "dist-check: FAILED: $*" >&2; exit 1; }
 
-rm -rf "$scratch"
+# clear DIR: removes DIR, first undoing whatever a run that was killed left mounted in it, and
+# never going into another file system.
+clear() {
+  local m
+  while read -r m; do
+    umount "$m" 2>/dev/null || umount -l "$m" || true
+  done < <(awk -v d="$1/" 'index($2, d) == 1 { print $2 }' /proc/mounts | sort -r)
+  rm -rf --one-file-system "$1"
+}
+
+if ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  echo "skipped make dist-check: not a git checkout (the release files are made of a commit)"
+  exit 0
+fi
+clear "$scratch"
 mkdir -p "$scratch"
 
 # --- Made twice in two folders: the same bytes.
@@ -92,7 +106,8 @@ else
   echo "vesk-table.exe export: the same bytes as the Linux build's"
   "$edit_run" --cd "$w" "$w/VENEMY.DAT" -- "$source_tree/cmake/wine-run.sh" --prefix "$prefix" \
     "$w/vesk-edit.exe" -N VENEMY.DAT || fail "vesk-edit.exe: the edit and save"
-  run_wine "$w/vesk-make-sample.exe" sample.dat >/dev/null 2>&1 || true
+  (cd "$w" && run_wine ./vesk-make-sample.exe sample.dat >/dev/null)
+  cmp "$w/sample.dat" "$scratch/reference.dat" || fail "vesk-make-sample.exe's sample differs from the Linux one"
 fi
 
 # --- The source archive: built with make.
@@ -115,7 +130,7 @@ root_ready() {
   local name=$1
   [ -f "$roots/$name/.vesk-root" ] && return 0
   mkdir -p "$roots"
-  rm -rf "$roots/$name.tmp"
+  clear "$roots/$name.tmp"
   if ! debootstrap --variant=minbase --include=man-db "$name" "$roots/$name.tmp" "$mirror" \
        >"$roots/$name.log" 2>&1; then
     echo "skipped Debian $name: debootstrap failed (see $roots/$name.log)"
@@ -127,9 +142,8 @@ root_ready() {
 
 # enter NAME WHERE: a fresh copy of the root, with /proc, /dev and /dev/pts mounted.
 enter() {
-  rm -rf "$2"
+  clear "$2"
   cp -a "$roots/$1" "$2"
-  local m
   mount -t proc proc "$2/proc" && mounts+=("$2/proc")
   mount --bind /dev "$2/dev" && mounts+=("$2/dev")
   mount --bind /dev/pts "$2/dev/pts" && mounts+=("$2/dev/pts")
@@ -141,8 +155,10 @@ enter() {
 # leave ROOT: unmounts what enter mounted and removes the copy.
 leave() {
   unmount_all
-  if grep -q " $1/" /proc/mounts; then fail "something is still mounted under $1"; fi
-  rm -rf "$1"
+  if awk -v d="$1/" 'index($2, d) == 1 { found = 1 } END { exit !found }' /proc/mounts; then
+    fail "something is still mounted under $1"
+  fi
+  clear "$1"
 }
 
 # files ROOT: every file and folder of the root but the package system's own records.
@@ -183,9 +199,20 @@ if [ "$can_bootstrap" != yes ]; then
   exit 0
 fi
 
+step "minimal Debian roots"
+for name in bullseye bookworm trixie; do
+  root_ready "$name" &
+done
+wait
+ready() {
+  [ -f "$roots/$1/.vesk-root" ] && return 0
+  echo "skipped Debian $1: its root could not be made"
+  return 1
+}
+
 for name in bookworm trixie; do
   step "$deb in a minimal Debian $name"
-  root_ready "$name" || continue
+  ready "$name" || continue
   root=$scratch/root-$name-deb
   enter "$name" "$root"
   files "$root" > "$scratch/before"
@@ -198,6 +225,7 @@ for name in bookworm trixie; do
     { cat "$scratch/apt.log"; fail "apt-get remove vesk in Debian $name"; }
   files "$root" > "$scratch/after"
   if ! diff "$scratch/before" "$scratch/after"; then fail "apt-get remove left files behind in Debian $name"; fi
+  # shellcheck disable=SC2016  # dpkg-query's own field
   if chroot "$root" dpkg-query -W -f='${Status}' vesk 2>/dev/null | grep -q installed; then
     fail "vesk is still installed in Debian $name"
   fi
@@ -207,15 +235,16 @@ done
 
 for name in bullseye bookworm trixie; do
   step "$linux.tar.gz in a minimal Debian $name"
-  root_ready "$name" || continue
+  ready "$name" || continue
   root=$scratch/root-$name-tar
   enter "$name" "$root"
   tar -C "$root/tmp" -xzf "$dist/$linux.tar.gz"
   chroot "$root" "/tmp/$linux/install.sh" >/dev/null || fail "install.sh in Debian $name"
   use "$root" /usr/local/bin
   chroot "$root" "/tmp/$linux/install.sh" --prefix /opt/vesk >/dev/null || fail "install.sh --prefix in Debian $name"
-  [ -x "$root/opt/vesk/bin/vesk-table" ] && [ -f "$root/opt/vesk/share/man/man1/vesk-table.1" ] ||
+  if [ ! -x "$root/opt/vesk/bin/vesk-table" ] || [ ! -f "$root/opt/vesk/share/man/man1/vesk-table.1" ]; then
     fail "install.sh --prefix /opt/vesk put nothing under /opt/vesk"
+  fi
   leave "$root"
 done
 echo "dist-check: all passed"

@@ -110,6 +110,15 @@ sed 's/$/\r/' "$src/LICENSE" > "$wstage/LICENSE.txt"
 find "$work/wstage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$work/wstage" && find "$windows" | sort | zip -X -9 -q -D "$out/$windows.zip" -@)
 
+# No build path in any program, the Debian package's included.
+dpkg-deb -x "$out/vesk_${version}_amd64.deb" "$work/deb-contents"
+for program in "$work"/deb-contents/usr/bin/* "$stage"/bin/* "$wstage"/*.exe; do
+  if grep -qaF -e "$work" -e "$source_tree" "$program"; then
+    echo "make-dist.sh: $program holds a path of the build" >&2
+    exit 1
+  fi
+done
+
 echo "== SHA256SUMS"
 (cd "$out" && sha256sum "vesk_${version}_amd64.deb" "$linux.tar.gz" "$windows.zip" "vesk-$version.tar.gz" > SHA256SUMS)
 ls -l "$out"
