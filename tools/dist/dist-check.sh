@@ -225,10 +225,13 @@ for name in bookworm trixie; do
     { cat "$scratch/apt.log"; fail "apt-get remove vesk in Debian $name"; }
   files "$root" > "$scratch/after"
   if ! diff "$scratch/before" "$scratch/after"; then fail "apt-get remove left files behind in Debian $name"; fi
+  # Gone from dpkg's records too, not left with its configuration files.
   # shellcheck disable=SC2016  # dpkg-query's own field
-  if chroot "$root" dpkg-query -W -f='${Status}' vesk 2>/dev/null | grep -q installed; then
-    fail "vesk is still installed in Debian $name"
-  fi
+  status=$(chroot "$root" dpkg-query -W -f='${Status}' vesk 2>/dev/null || true)
+  case $status in
+    "" | *" not-installed") ;;
+    *) fail "after apt-get remove, dpkg says of vesk in Debian $name: $status" ;;
+  esac
   echo "removed: nothing left behind"
   leave "$root"
 done
