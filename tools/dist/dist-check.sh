@@ -16,7 +16,7 @@
 #   dist-check.sh EDIT_RUN        (EDIT_RUN: the built vesk-package-edit-run)
 set -euo pipefail
 edit_run=$(realpath "$1")
-source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+source_tree=$(cd "$(dirname "$0")/../.." && pwd -P)
 cd "$source_tree"
 mirror=${VESK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 dist=build/dist
@@ -52,7 +52,9 @@ clear() {
   rm -rf --one-file-system "$1"
 }
 
-if ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+# The source tree's own checkout: not one that merely holds the folder it was unpacked in.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" != "$source_tree" ] ||
+   ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   echo "skipped make dist-check: not a git checkout (the release files are made of a commit)"
   exit 0
 fi

@@ -14,10 +14,11 @@
 set -euo pipefail
 out=$1
 work=$2
-source_tree=$(cd "$(dirname "$0")/../.." && pwd)
+source_tree=$(cd "$(dirname "$0")/../.." && pwd -P)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-if ! git -C "$source_tree" rev-parse --verify -q HEAD >/dev/null; then
+if [ "$(git -C "$source_tree" rev-parse --show-toplevel 2>/dev/null)" != "$source_tree" ] ||
+   ! git -C "$source_tree" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   echo "make-dist.sh: $source_tree is not a git checkout: the artefacts are made of a commit" >&2
   exit 1
 fi
