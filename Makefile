@@ -33,9 +33,12 @@ SPREADSHEET_PACKAGES := libreoffice-calc
 # installed node brings none of its own.
 WEB_PACKAGES := emscripten xfonts-terminus pcf2bdf python3
 WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
+# The release artefacts (make dist): the Debian package's tools and lintian, the zip, file and
+# binutils to check the static programs; debootstrap for the clean systems of make dist-check.
+DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES)
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
-                  $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES)
+                  $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build/release
@@ -53,7 +56,7 @@ FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
-        portable-check screenshots web web-deps serve-web web-test-modules
+        portable-check screenshots web web-deps serve-web web-test-modules dist dist-check dist-deps
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -75,6 +78,7 @@ check: check-deps fuzz-build windows web web-test-modules
 	cd $(CHECK) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) portable-check
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) dist-check
 
 # The POSIX build as on macOS and the BSDs (VESK_PORTABLE_ONLY: each Linux-only call replaced by
 # its portable fallback): the terminal console's tests and the editor end to end on it.
@@ -138,6 +142,19 @@ screenshots: check-deps
 	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
 	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 
+# The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
+# the Debian package, the static Linux archive, the Windows zip, the source archive, SHA256SUMS.
+dist: dist-deps
+	JOBS=$(JOBS) tools/dist/make-dist.sh build/dist build/dist-work
+
+# make dist twice, compared; then each artefact tried on clean Debian 11, 12 and 13 roots and
+# under Wine (tools/dist/dist-check.sh). Run by make check.
+dist-check: dist-deps check-deps
+	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
+	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
+	cmake --build $(CHECK) -j $(JOBS) --target vesk-package-edit-run
+	JOBS=$(JOBS) tools/dist/dist-check.sh $(CHECK)/tests/e2e/vesk-package-edit-run
+
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages and shell
 # completions; make uninstall removes just what the last install put in place (its manifest).
 PREFIX ?= /usr/local
@@ -178,6 +195,9 @@ fuzz-deps:
 
 spreadsheet-deps:
 	$(call install_missing,$(SPREADSHEET_PACKAGES))
+
+dist-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(DIST_PACKAGES))
 
 bench-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(BENCH_PACKAGES))

@@ -1,6 +1,6 @@
 #include "terminal/tty_sanitizer_posix.h"
 
-#if defined(__linux__) && !defined(VESK_PORTABLE_ONLY)
+#if defined(__linux__) && !defined(VESK_PORTABLE_ONLY) && !defined(VESK_STATIC)
 
 #include <dlfcn.h>
 #include <link.h>
@@ -30,8 +30,9 @@ void tty_on_sanitizer_death(void (*callback)()) {
 
 #else
 
-// Without dl_iterate_phdr (macOS): the runtime that the name resolves to, which is the only one
-// in clang's builds; null when no sanitizer is linked.
+// Without dl_iterate_phdr (macOS), or linked statically (where dlopen has no place): the runtime
+// that the name resolves to, which is the only one in clang's builds; null when no sanitizer
+// is linked.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 void tty_on_sanitizer_death(void (*callback)()) {
