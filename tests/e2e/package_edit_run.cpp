@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/editor_fixture.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/main_screen.h"
 #include "testing/pc_screen_view.h"
 #include "testing/vterm_session.h"
 
