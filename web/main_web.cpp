@@ -70,6 +70,11 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* code, const char* key, unsigned mod
     return g_console->key_pressed(code, key, modifiers) ? 1 : 0;
 }
 
+// Text pasted into the page while the editor runs.
+EMSCRIPTEN_KEEPALIVE void web_paste(const char* utf8) {
+    if (g_console != nullptr) g_console->pasted(utf8);
+}
+
 EMSCRIPTEN_KEEPALIVE int web_saved_size() { return static_cast<int>(g_saved.size()); }
 EMSCRIPTEN_KEEPALIVE const char* web_saved_bytes() { return g_saved.data(); }
 

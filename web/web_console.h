@@ -22,6 +22,9 @@ public:
     // A key press from the page. True when it is a PC keystroke, which the page then keeps from
     // the browser; keys beyond the keyboard buffer's room are dropped.
     bool key_pressed(std::string_view code, std::string_view key, unsigned modifiers);
+    // Text pasted into the page (UTF-8): its first line typed as the terminal's bracketed paste
+    // types it, characters without keys of their own, which only an entry field takes.
+    void pasted(std::string_view utf8);
 
 private:
     void draw();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "terminal/paste_filter.h"
 #include "web/browser_keys.h"
 #include "web/frame_pixels.h"
 #include "web/screen_text.h"
@@ -92,6 +93,15 @@ void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
         if (!wait || !keys.empty()) return;
         sleep_ms(1000, true);
     }
+}
+
+void WebConsole::pasted(std::string_view utf8) {
+    PasteFilter paste;
+    paste.begin();
+    for (const char byte : utf8) paste.feed(static_cast<uint8_t>(byte), pending_);
+    for (const char byte : std::string_view("\x1b[201~")) paste.feed(static_cast<uint8_t>(byte), pending_);
+    if (pending_.size() > PC_KEYBOARD_CAPACITY) pending_.resize(PC_KEYBOARD_CAPACITY);
+    page_wake();
 }
 
 bool WebConsole::key_pressed(std::string_view code, std::string_view key, unsigned modifiers) {

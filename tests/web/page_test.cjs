@@ -316,12 +316,22 @@ async function run(client, sample) {
   await type("12345");
   await press("Enter", "Enter");
   await waitFor("the new experience", showing("[12345]"));
+  // A paste into the weapon's field types its first line, as in a terminal.
+  await press("Digit4", "4");
+  await press("KeyY", "y", CTRL);
+  await value(`(() => { const data = new DataTransfer(); data.setData("text/plain", "Bent Spoon\\nnot this");
+      document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data })); })()`);
+  await waitFor("the pasted weapon", showing("Bent Spoon"));
+  await press("Enter", "Enter");
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
   await waitFor("the table written back", "window.writtenBack !== null");
   const picked = Buffer.from(sample);
   picked.writeInt32LE(12345, 130);
+  picked[69] = "Bent Spoon".length;
+  Buffer.from("Bent Spoon", "latin1").copy(picked, 70);
+  picked[70 + "Bent Spoon".length] = 0;
   check(Buffer.from(await value("writtenBack")).equals(picked) && !fs.existsSync(path.join(downloads, "PICKED.DAT")),
         "a table opened through the file picker is written back in place, not downloaded");
 
