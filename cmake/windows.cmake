@@ -61,7 +61,7 @@ endif()
 # vesk_windows_sources(list): drops the POSIX-only files from the named list of sources.
 function(vesk_windows_sources list)
   set(kept ${${list}})
-  list(FILTER kept EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+  list(FILTER kept EXCLUDE REGEX "_(posix|unix)(_test)?\\.cpp$")
   set(${list} ${kept} PARENT_SCOPE)
 endfunction()
 

@@ -1,4 +1,4 @@
-// Whole files in the page's memory file system, through emscripten's POSIX calls.
+// Whole files on POSIX systems and in the web page's memory file system (emscripten's POSIX calls).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,11 +10,8 @@ namespace {
 
 int failure() { return errno != 0 ? errno : EIO; }
 
-}  // namespace
-
-int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return failure();
+// Reads the descriptor to its end, or past `limit`.
+int read_all(int fd, size_t limit, std::string* text) {
     text->clear();
     char buffer[65536];
     int error = 0;
@@ -29,9 +26,23 @@ int platform_read_whole_file(const std::string& path, size_t limit, std::string*
             break;
         }
     }
+    return error;
+}
+
+}  // namespace
+
+int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
+    // Opened without waiting for a FIFO's writer, then read waiting for its data.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return failure();
+    const int flags = fcntl(fd, F_GETFL);
+    int error = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? failure() : 0;
+    if (error == 0) error = read_all(fd, limit, text);
     close(fd);
     return error;
 }
+
+int platform_read_standard_input(size_t limit, std::string* text) { return read_all(STDIN_FILENO, limit, text); }
 
 int platform_write_whole_file(const std::string& path, const std::string& text) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
