@@ -4,149 +4,19 @@
 // with the sample maker's table changed as the edits say; and pixels of the canvas checked.
 //
 // usage: node page_test.cjs PAGE.html VESK-MAKE-SAMPLE
-// Exit status 77 (a skip) with one line when Chromium or the test's node modules are missing.
 "use strict";
 
-const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
+const { runPageTest, check, RECORD, ALT, CTRL } = require("./browser_session.cjs");
 
-const SKIP = 77;
-const CHROMIUM = process.env.VESK_CHROMIUM || "/usr/bin/chromium";
-const [pagePath, sampleMaker] = process.argv.slice(2);
-
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(SKIP);
-}
-
-if (!pagePath || !sampleMaker) {
-  console.error("usage: node page_test.cjs PAGE.html VESK-MAKE-SAMPLE");
-  process.exit(2);
-}
-if (!fs.existsSync(CHROMIUM)) skip("no Chromium at " + CHROMIUM + " (Debian package chromium)");
-let CDP;
-try {
-  CDP = require("chrome-remote-interface");
-} catch (error) {
-  skip("no chrome-remote-interface among the node modules (npm ci in tests/web)");
-}
-
-const RECORD = 239;
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vesk-web-test-"));
-const downloads = path.join(scratch, "downloads");
-fs.mkdirSync(downloads);
-
-let failures = 0;
-function check(condition, what) {
-  if (condition) {
-    console.log("ok   " + what);
-  } else {
-    console.log("FAIL " + what);
-    failures++;
-  }
-}
-
-function startChromium() {
-  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + path.join(scratch, "profile"),
-                 "--remote-debugging-port=0", "--window-size=1600,1000", "about:blank"];
-  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // root has no sandbox
-  // In a process group of its own, so that its helpers end with it.
-  const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
-  return new Promise((resolve, reject) => {
-    let said = "";
-    const timer = setTimeout(() => reject(new Error("Chromium gave no DevTools address:\n" + said)), 60000);
-    chromium.stderr.on("data", (data) => {
-      said += data;
-      const match = /DevTools listening on ws:\/\/[^:]+:(\d+)\//.exec(said);
-      if (match) {
-        clearTimeout(timer);
-        resolve({ chromium, port: Number(match[1]) });
-      }
-    });
-    chromium.on("exit", (code) => reject(new Error("Chromium ended (" + code + "):\n" + said)));
-  });
-}
-
-async function main() {
-  // The sample maker's table is what the page's "Try a sample" must start from.
-  const samplePath = path.join(scratch, "VENEMY.DAT");
-  execFileSync(sampleMaker, [samplePath]);
-  const sample = fs.readFileSync(samplePath);
-
-  const { chromium, port } = await startChromium();
-  let client;
-  try {
-    const targets = await CDP.List({ port });
-    client = await CDP({ port, target: targets.find((t) => t.type === "page") });
-    await run(client, sample);
-  } finally {
-    if (client) await client.close().catch(() => {});
-    await new Promise((resolve) => {
-      chromium.on("exit", resolve);
-      process.kill(-chromium.pid, "SIGTERM");
-    });
-    // Chromium's helpers may still be leaving the profile: removed with retries, never failing.
-    try {
-      fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-    } catch (error) {
-      console.log("note: could not remove " + scratch + ": " + error.code);
-    }
-  }
-}
-
-async function run(client, sample) {
-  const { Page, Runtime, Input } = client;
-  await Page.enable();
-  await Runtime.enable();
-  await Page.setDownloadBehavior({ behavior: "allow", downloadPath: downloads });
-  const errors = [];
-  Runtime.exceptionThrown(({ exceptionDetails }) => errors.push(exceptionDetails.text));
-
-  async function value(expression) {
-    const result = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
-    if (result.exceptionDetails) throw new Error(expression + ": " + result.exceptionDetails.text);
-    return result.result.value;
-  }
-  async function waitFor(what, expression, seconds = 30) {
-    const deadline = Date.now() + seconds * 1000;
-    for (;;) {
-      // (An evaluation may meet the document while it is being replaced: it is tried again.)
-      const got = await value(expression).catch((error) => (Date.now() > deadline ? Promise.reject(error) : null));
-      if (got) return got;
-      if (Date.now() > deadline) throw new Error("waited in vain for " + what + "; the screen:\n" + await screen());
-      await new Promise((resolve) => setTimeout(resolve, 25));
-    }
-  }
-  const screen = () => value("document.getElementById('screen-text').textContent");
-  const showing = (text) => "document.getElementById('screen-text').textContent.includes(" + JSON.stringify(text) + ")";
-
-  // Keys as the browser's events: the physical key, what it types, the modifiers (DevTools' bits).
-  const ALT = 1, CTRL = 2, SHIFT = 8;
-  async function press(code, key, modifiers = 0) {
-    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers });
-    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers });
-  }
-  async function type(text) {
-    for (const c of text) {
-      const letter = /[a-z]/i.test(c);
-      const code = letter ? "Key" + c.toUpperCase() : /\d/.test(c) ? "Digit" + c : c === " " ? "Space" : "";
-      const shifted = (letter && c === c.toUpperCase()) || /[<>&!]/.test(c);
-      await press(code, c, shifted ? SHIFT : 0);
-    }
-  }
-
-  const name = (index) => {
-    const at = index * RECORD;
-    return sample.subarray(at + 1, at + 1 + sample[at]).toString("latin1");
-  };
+runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
+  const { client, value, waitFor, screen, showing, press, type, name, sample, downloads, scratch } = t;
+  const { Page } = client;
 
   const opened = Date.now();
-  await Page.navigate({ url: "file://" + path.resolve(pagePath) });
-  await waitFor("the page to be ready", "document.documentElement.dataset.ready === 'yes'");
-  console.log("figure: page " + fs.statSync(pagePath).size + " bytes, ready " + (Date.now() - opened) + " ms after the navigation");
+  await t.open();
+  console.log("figure: page " + fs.statSync(t.pagePath).size + " bytes, ready " + (Date.now() - opened) + " ms after the navigation");
 
   const started = Date.now();
   await value("document.getElementById('sample').click()");
@@ -295,7 +165,7 @@ async function run(client, sample) {
                         " offset " + first % RECORD + ")" : ""));
   }
   // A table of one's own, through the page's file input: saved under its own name.
-  await openOwnTable(client, value, waitFor, showing, press, type, sample);
+  await openOwnTable(t);
 
   // Where the File System Access API gives a handle (Chromium's file picker), the saved table
   // is written back through it. The picker is the user's to answer: here a stand-in gives the
@@ -337,7 +207,7 @@ async function run(client, sample) {
 
   // The same page from a static server.
   const http = require("http");
-  const page = fs.readFileSync(pagePath);
+  const page = fs.readFileSync(t.pagePath);
   const server = http.createServer((request, response) => {
     const found = request.url === "/vesk-edit.html";
     response.writeHead(found ? 200 : 404, { "Content-Type": found ? "text/html" : "text/plain" });
@@ -355,10 +225,10 @@ async function run(client, sample) {
     server.close();
   }
 
-  check(errors.length === 0, "no script errors" + (errors.length ? ": " + errors.join("; ") : ""));
-}
+});
 
-async function openOwnTable(client, value, waitFor, showing, press, type, sample) {
+async function openOwnTable(t) {
+  const { client, value, waitFor, showing, press, type, sample, scratch, downloads } = t;
   const own = path.join(scratch, "MYTABLE.DAT");
   fs.writeFileSync(own, sample);
   const { DOM } = client;
@@ -444,12 +314,3 @@ async function checkPixels(value, screen) {
   return null;
 }
 
-main().then(() => {
-  if (failures > 0) {
-    console.log(failures + " check(s) failed");
-    process.exit(1);
-  }
-}, (error) => {
-  console.log("FAIL " + (error && error.stack || error));
-  process.exit(1);
-});

@@ -1,0 +1,179 @@
+// What every test of the web page needs: Debian's headless Chromium started with a profile of its
+// own, the DevTools client connected to its page, the sample maker's table, and the small verbs
+// the tests are written in (evaluate, wait for, press a key, type, check).
+//
+// A test file calls runPageTest(usage, async (t) => { ... }) and is run as
+//   node TEST.cjs PAGE.html VESK-MAKE-SAMPLE [more arguments, in t.args]
+// It exits 77 (a skip) with one line when Chromium or the test's node modules are missing, 1 when
+// a check failed or the test threw, else 0.
+"use strict";
+
+const { spawn, execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const SKIP = 77;
+const RECORD = 239;
+const CHROMIUM = process.env.VESK_CHROMIUM || "/usr/bin/chromium";
+// DevTools' modifier bits, as Input.dispatchKeyEvent takes them.
+const ALT = 1, CTRL = 2, SHIFT = 8;
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(SKIP);
+}
+
+function startChromium(profile) {
+  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
+                 "--remote-debugging-port=0", "--window-size=1600,1000", "about:blank"];
+  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // root has no sandbox
+  // In a process group of its own, so that its helpers end with it.
+  const chromium = spawn(CHROMIUM, flags, { stdio: ["ignore", "ignore", "pipe"], detached: true });
+  return new Promise((resolve, reject) => {
+    let said = "";
+    const timer = setTimeout(() => reject(new Error("Chromium gave no DevTools address:\n" + said)), 60000);
+    chromium.stderr.on("data", (data) => {
+      said += data;
+      const match = /DevTools listening on ws:\/\/[^:]+:(\d+)\//.exec(said);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ chromium, port: Number(match[1]) });
+      }
+    });
+    chromium.on("exit", (code) => reject(new Error("Chromium ended (" + code + "):\n" + said)));
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The verbs of a test, over one connected page.
+async function verbsFor(client, pagePath, scratch, sample) {
+  const { Page, Runtime, Input } = client;
+  await Page.enable();
+  await Runtime.enable();
+  const downloads = path.join(scratch, "downloads");
+  fs.mkdirSync(downloads, { recursive: true });
+  await Page.setDownloadBehavior({ behavior: "allow", downloadPath: downloads });
+  const errors = [];
+  Runtime.exceptionThrown(({ exceptionDetails }) => errors.push(exceptionDetails.text));
+
+  const t = { client, pagePath, scratch, downloads, sample, errors, sleep, RECORD, ALT, CTRL, SHIFT };
+  t.value = async (expression) => {
+    const result = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+    if (result.exceptionDetails) throw new Error(expression + ": " + result.exceptionDetails.text);
+    return result.result.value;
+  };
+  t.screen = () => t.value("document.getElementById('screen-text').textContent");
+  t.showing = (text) => "document.getElementById('screen-text').textContent.includes(" + JSON.stringify(text) + ")";
+  t.waitFor = async (what, expression, seconds = 30) => {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+      // (An evaluation may meet the document while it is being replaced: it is tried again.)
+      const got = await t.value(expression).catch((error) => (Date.now() > deadline ? Promise.reject(error) : null));
+      if (got) return got;
+      if (Date.now() > deadline) throw new Error("waited in vain for " + what + "; the screen:\n" + await t.screen());
+      await sleep(25);
+    }
+  };
+  // Keys as the browser's events: the physical key, what it types, the modifiers.
+  t.press = async (code, key, modifiers = 0) => {
+    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers });
+    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers });
+  };
+  t.type = async (text) => {
+    for (const c of text) {
+      const letter = /[a-z]/i.test(c);
+      const code = letter ? "Key" + c.toUpperCase() : /\d/.test(c) ? "Digit" + c : c === " " ? "Space" : "";
+      const shifted = (letter && c === c.toUpperCase()) || /[<>&!]/.test(c);
+      await t.press(code, c, shifted ? SHIFT : 0);
+    }
+  };
+  // The sample's monster `index` (0 to 130): its name.
+  t.name = (index) => {
+    const at = index * RECORD;
+    return sample.subarray(at + 1, at + 1 + sample[at]).toString("latin1");
+  };
+  // The page from file://, until it says it is ready.
+  t.open = async () => {
+    await Page.navigate({ url: "file://" + path.resolve(pagePath) });
+    await t.waitFor("the page to be ready", "document.documentElement.dataset.ready === 'yes'");
+  };
+  // The sample tried, until its first main screen shows.
+  t.trySample = async () => {
+    await t.value("document.getElementById('sample').click()");
+    await t.waitFor("the first main screen", t.showing("Level #01") + " && " + t.showing(t.name(0)));
+  };
+  t.status = () => t.value("document.getElementById('status').textContent");
+  // A file the page offered as a download, once it is there (null after `seconds`).
+  t.downloaded = async (name, seconds = 30) => {
+    const file = path.join(downloads, name);
+    const deadline = Date.now() + seconds * 1000;
+    while (!fs.existsSync(file) && Date.now() < deadline) await sleep(50);
+    // (Chromium writes a download under another name and then renames it: whole once there.)
+    return fs.existsSync(file) ? fs.readFileSync(file) : null;
+  };
+  return t;
+}
+
+let failures = 0;
+function check(condition, what) {
+  console.log((condition ? "ok   " : "FAIL ") + what);
+  if (!condition) failures++;
+}
+
+async function runPageTest(usage, test) {
+  const [pagePath, sampleMaker, ...args] = process.argv.slice(2);
+  if (!pagePath || !sampleMaker) {
+    console.error("usage: node " + usage);
+    process.exit(2);
+  }
+  if (!fs.existsSync(CHROMIUM)) skip("no Chromium at " + CHROMIUM + " (Debian package chromium)");
+  let CDP;
+  try {
+    CDP = require("chrome-remote-interface");
+  } catch (error) {
+    skip("no chrome-remote-interface among the node modules (npm ci in tests/web)");
+  }
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vesk-web-test-"));
+  let client, chromium;
+  try {
+    // The sample maker's table is what the page's "Try a sample" must start from.
+    const samplePath = path.join(scratch, "VENEMY.DAT");
+    execFileSync(sampleMaker, [samplePath]);
+    const sample = fs.readFileSync(samplePath);
+    const started = await startChromium(path.join(scratch, "profile"));
+    chromium = started.chromium;
+    const targets = await CDP.List({ port: started.port });
+    client = await CDP({ port: started.port, target: targets.find((target) => target.type === "page") });
+    const t = await verbsFor(client, pagePath, scratch, sample);
+    t.check = check;
+    t.args = args;
+    await test(t);
+    check(t.errors.length === 0, "no script errors" + (t.errors.length ? ": " + t.errors.join("; ") : ""));
+  } catch (error) {
+    console.log("FAIL " + (error && error.stack || error));
+    failures++;
+  } finally {
+    if (client) await client.close().catch(() => {});
+    if (chromium) {
+      await new Promise((resolve) => {
+        chromium.on("exit", resolve);
+        process.kill(-chromium.pid, "SIGTERM");
+      });
+    }
+    // Chromium's helpers may still be leaving the profile: removed with retries, never failing.
+    try {
+      fs.rmSync(scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (error) {
+      console.log("note: could not remove " + scratch + ": " + error.code);
+    }
+  }
+  if (failures > 0) {
+    console.log(failures + " check(s) failed");
+    process.exit(1);
+  }
+}
+
+module.exports = { runPageTest, check, sleep, RECORD, ALT, CTRL, SHIFT };
