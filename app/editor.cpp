@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/editor_internal.h"
+#include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/cursor_shape.h"
 #include "screen/text_screen.h"
@@ -130,7 +131,21 @@ void editor_step(EditorState* s) {
     // Esc at a too-small window's notice may end the run at once only while nothing is changed.
     pc_set_leave_status(s->modified ? -1 : EXIT_NORMAL);
     editor_draw_main_screen(s);
-    editor_handle_key(s, editor_wait_command_key());
+    s->waiting_for_command = true;
+    const KeyCode key = editor_wait_command_key();
+    s->waiting_for_command = false;
+    editor_handle_key(s, key);
+}
+
+bool editor_take_table(EditorState* s, const EnemyTable& table) {
+    if (!s->waiting_for_command) return false;
+    s->table = table;
+    enemy_file_terminate_texts(&s->table);
+    s->modified = true;
+    pc_set_leave_status(-1);  // a too-small window's notice may no longer end the run at once
+    editor_draw_main_screen(s);
+    pc_present();
+    return true;
 }
 
 int editor_finish(EditorState* s) {
@@ -148,17 +163,20 @@ int editor_finish(EditorState* s) {
     return exit_status_for_outcome(s->outcome);
 }
 
+int editor_run_in(EditorState* state, int argc, char** argv) {
+    int status = editor_start(state, argc, argv);
+    while (status == EDITOR_RUNNING) {
+        while (!editor_leaving(*state)) editor_step(state);
+        status = editor_finish(state);
+    }
+    state->outcome.table_path = state->table_path;
+    return status;
+}
+
 int editor_run(int argc, char** argv, EditorOutcome* outcome) {
     // The state holds the whole table (31 KB): it lives on the heap, not on the stack.
     auto state = std::make_unique<EditorState>();
-    int status = editor_start(state.get(), argc, argv);
-    while (status == EDITOR_RUNNING) {
-        while (!editor_leaving(*state)) editor_step(state.get());
-        status = editor_finish(state.get());
-    }
-    if (outcome) {
-        *outcome = state->outcome;
-        outcome->table_path = state->table_path;
-    }
+    const int status = editor_run_in(state.get(), argc, argv);
+    if (outcome) *outcome = state->outcome;
     return status;
 }

@@ -66,11 +66,22 @@ struct EditorState {
     // What became of the table so far: the last save's result, or the failed load. Its
     // table_path is filled in by editor_run.
     EditorOutcome outcome;
+    // The main screen, and nothing over it, waits for a command key (editor_take_table).
+    bool waiting_for_command = false;
 };
 
 // Runs the editor; returns the process exit status, and what became of the table in *outcome
 // when given. Pre: the command line asks for a run (main answers help, version and refusals).
 int editor_run(int argc, char** argv, EditorOutcome* outcome = nullptr);
+// The same run in a state the caller holds, so that it may hand the editor a table meanwhile
+// (editor_take_table); the outcome is state->outcome, its table_path filled in.
+int editor_run_in(EditorState* state, int argc, char** argv);
+
+// A table changed from outside the keyboard (the web page's import), taken as an edit: it
+// replaces the table, counts as a change to save, and is shown at once. Only while the main
+// screen waits for a command key, since a box over it holds a field's text or a question:
+// false then, and nothing is taken.
+bool editor_take_table(EditorState* state, const EnemyTable& table);
 
 // The three stages of editor_run, for tests that drive the main loop pass by pass.
 // Builds the boxes, loads the table, prepares the screen; EDITOR_RUNNING, or the exit status

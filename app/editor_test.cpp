@@ -2,6 +2,7 @@
 // start-up failures. The command line's own tests are in command_line_test.cpp.
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "app/editor_test_util.h"
@@ -133,6 +134,38 @@ TEST_F(EditorRun, CtrlCLeavesAsEscDoesAskingAfterAChange) {
     editor_step(&state);
     EXPECT_EQ(state.exit_answer, ExitAnswer::leave);
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
+}
+
+// A table handed in from outside (the web page's import) is taken only while the main screen
+// waits for a command key; it is then shown at once and saved as an edit is.
+TEST_F(EditorRun, TakesATableFromOutsideOnlyAtTheMainScreensWait) {
+    write_sample();
+    EditorState state;
+    ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
+    auto table = std::make_unique<EnemyTable>(state.table);
+    enemy_file_store_text(&(*table)[0], EnemyTextField::name, "Imported Eel");
+    EXPECT_FALSE(editor_take_table(&state, *table)) << "before the main screen waits";
+    EXPECT_FALSE(state.modified);
+
+    // The wait, which the empty script ends by throwing, as the page's wait ends by giving
+    // the browser its turn.
+    EXPECT_THROW(editor_step(&state), ScriptExhausted);
+    ASSERT_TRUE(state.waiting_for_command);
+    console.clear_frames();
+    EXPECT_TRUE(editor_take_table(&state, *table));
+    EXPECT_TRUE(state.modified);
+    ASSERT_FALSE(console.frames().empty()) << "shown at once";
+    EXPECT_NE(frame_text(console.last_frame(), 0, 0, 80 * 25).find("Imported Eel"), std::string::npos);
+
+    state.waiting_for_command = false;  // as a box over the main screen has it
+    EXPECT_FALSE(editor_take_table(&state, state.table));
+
+    push({KEY_ESC, 'Y'});
+    editor_step(&state);
+    ASSERT_EQ(state.exit_answer, ExitAnswer::save);
+    editor_finish(&state);
+    const Bytes saved = read_file();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[1]), saved[0]), "Imported Eel");
 }
 
 TEST_F(EditorRun, F1ShowsTheHelpBoxUntilAnyKeyAndChangesNothing) {

@@ -14,33 +14,11 @@
 
 namespace {
 
-std::string count(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// " (a partial import: columns name, gold; 12 records)", or "" for a whole file.
-std::string partial_note(const ImportChanges& changes, bool partial) {
-    if (!partial) return "";
-    std::string columns;
-    for (int c = 3; c < TABLE_COLUMN_COUNT; ++c)
-        if (changes.given[static_cast<size_t>(c)]) columns += (columns.empty() ? "" : ", ") + std::string(table_column_key(c));
-    return " (a partial import: " + (columns.empty() ? std::string("no field columns") : "columns " + columns) + "; " +
-           count(changes.rows, "record", "records") + ")";
-}
-
-std::string summary(const ImportChanges& changes) {
-    return count(changes.fields_changed, "field", "fields") + " in " + count(changes.records_changed, "record", "records");
-}
-
 void report_problems(const std::string& input, const std::vector<ImportProblem>& problems, std::ostream& err) {
     const std::string name = table_input_name(input);
-    bool missing = false;
-    for (const ImportProblem& p : problems) {
-        table_report(err, name + (p.where.empty() ? "" : ", " + p.where) + ": " + p.what);
-        missing = missing || p.missing;
-    }
-    table_report(err, count(static_cast<int>(problems.size()), "problem", "problems") + "; nothing was changed" +
-                          (missing ? " (--partial imports a file of only some columns or records)" : ""));
+    for (const ImportProblem& p : problems) table_report(err, table_import_problem_line(name, p));
+    table_report(err, table_import_refusal(problems) +
+                          (table_import_missing_any(problems) ? " (--partial imports a file of only some columns or records)" : ""));
 }
 
 // The file's rows, or false after its one problem: it cannot be read, or is not in its encoding.
@@ -75,7 +53,7 @@ int save(TableFile* file, const std::string& table, const ImportChanges& changes
         table_report(err, saved.message);
         return table_status_exit(saved);
     }
-    out << "changed " << summary(changes) << " of " << printable_text(table) << note << "\n";
+    out << "changed " << table_import_summary(changes) << " of " << printable_text(table) << note << "\n";
     if (const std::string journal = table_file_save_note(*file); !journal.empty()) table_report(err, journal);
     return 0;
 }
@@ -95,12 +73,12 @@ int table_command_import(const std::string& input, const std::string& table, con
         report_problems(input, changes->problems, err);
         return TABLE_EXIT_TROUBLE;
     }
-    const std::string note = partial_note(*changes, request.partial);
+    const std::string note = table_import_partial_note(*changes, request.partial);
     if (request.dry_run) {
         auto changed = std::make_unique<TableFile>();
         changed->table = changes->table;
         for (const std::string& line : table_diff(*file, *changed)) out << line << "\n";
-        out << "would change " << summary(*changes) << note << "; nothing written (--dry-run)\n";
+        out << "would change " << table_import_summary(*changes) << note << "; nothing written (--dry-run)\n";
         return 0;
     }
     if (changes->fields_changed == 0) {

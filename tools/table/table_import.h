@@ -75,3 +75,14 @@ struct ImportChanges {
 // so an unchanged field is never rewritten; a changed text must fit the editor's limit.
 // A partial import leaves the records it does not name, and the fields a row lacks, as they are.
 ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows, const ImportOptions& options = {});
+
+// The words of an import's outcome. "12 fields in 3 records".
+std::string table_import_summary(const ImportChanges& changes);
+// " (a partial import: columns name, gold; 12 records)", or "" for a whole file.
+std::string table_import_partial_note(const ImportChanges& changes, bool partial);
+// "NAME, line 5, column gold: what is wrong", the file named as its reader knows it.
+std::string table_import_problem_line(const std::string& input_name, const ImportProblem& problem);
+// "3 problems; nothing was changed".
+std::string table_import_refusal(const std::vector<ImportProblem>& problems);
+// Whether any problem is a column, key or record that a partial import would not need.
+bool table_import_missing_any(const std::vector<ImportProblem>& problems);
