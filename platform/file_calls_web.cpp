@@ -1,6 +1,10 @@
 // The data file layer's calls in the web page: the files lie in emscripten's memory file
 // system, where the page puts the table it was given and takes the saved one from. The page is
 // the only program there: a lock byte is always granted and no other process ever holds one.
+// A table the page can write back to the user's file stands for that file: each open of it
+// first asks the page to bring in what the file holds now when it changed since it was read,
+// so that a save meets another program's change as the question about a changed file.
+#include <emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +18,15 @@
 namespace {
 
 using unix_file_calls::failure;
+
+EM_ASYNC_JS(void, page_refresh_file, (const char* path), {
+    if (Module.vesk && Module.vesk.refreshFile) await Module.vesk.refreshFile(UTF8ToString(path));
+});
+
+int open_table_as_it_is_now(const char* path, bool update, int* handle, EnemyFileFacts* facts) {
+    page_refresh_file(path);
+    return unix_file_calls::open_table(path, update, handle, facts);
+}
 
 // The page's files are its memory: a folder has nothing to make durable.
 int sync_folder(const char* folder) {
@@ -41,7 +54,7 @@ const EnemyFileOs* g_os = &ENEMY_FILE_SYSTEM_CALLS;
 using namespace unix_file_calls;
 
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
-    open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
+    open_table_as_it_is_now, file_facts, path_facts,   link_facts,  read_at,     write_at,
     sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
     sync_folder,  make_folders, lock_byte,  lock_holder, effective_user,
 };

@@ -13,6 +13,7 @@
 #include "platform/whole_file.h"
 #include "screen/text_screen.h"
 #include "tools/sample_table.h"
+#include "web/page_editor.h"
 #include "web/web_console.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* TABLE_PATH = "/vesk/VENEMY.DAT";
 
 WebConsole* g_console = nullptr;
+EditorState* g_editor = nullptr;  // while a run goes on
 std::string g_saved;  // the table as the last run saved it
 
 EM_JS(void, page_editor_ended, (int saved, const char* lines), {
@@ -28,6 +30,9 @@ EM_JS(void, page_editor_ended, (int saved, const char* lines), {
 });
 
 }  // namespace
+
+EditorState* page_editor() { return g_editor; }
+WebConsole* page_console() { return g_console; }
 
 extern "C" {
 
@@ -52,8 +57,12 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     argv.push_back(path.data());
     const int argc = static_cast<int>(argv.size());
     argv.push_back(nullptr);
-    EditorOutcome outcome;
-    editor_run(argc, argv.data(), &outcome);
+    // The state holds the whole table (31 KB): it lives on the heap, not on the stack.
+    auto editor = std::make_unique<EditorState>();
+    g_editor = editor.get();
+    editor_run_in(g_editor, argc, argv.data());
+    g_editor = nullptr;
+    const EditorOutcome& outcome = editor->outcome;
     screen_destroy(&g_screen, 0);
     pc_machine_stop();
     g_console = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string_view>
 
 #include "pc/console.h"
@@ -25,6 +26,10 @@ public:
     // Text pasted into the page (UTF-8): its first line typed as the terminal's bracketed paste
     // types it, characters without keys of their own, which only an entry field takes.
     void pasted(std::string_view utf8);
+    // Work the page hands the program, run where the program next reads keys: in its own
+    // course, where it may wait and draw. (A call from the page while the program waits
+    // must not wait itself: the wait it would start is the program's one.)
+    void run_soon(std::function<void()> task);
 
 private:
     void draw();
@@ -34,6 +39,7 @@ private:
     bool drawn_once_ = false;
     int64_t drawn_blink_at_ = -1;  // when the blink phases of the picture drawn last changed
     std::deque<PcKeystroke> pending_;
+    std::deque<std::function<void()>> tasks_;
     double start_ms_ = 0;
     int64_t midnight_offset_ns_ = 0;
 };

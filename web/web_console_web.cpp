@@ -86,6 +86,11 @@ void WebConsole::present(const Frame& frame) {
 
 void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
     for (;;) {
+        while (!tasks_.empty()) {
+            const std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            task();
+        }
         while (!pending_.empty() && keys.size() < PC_KEYBOARD_CAPACITY) {
             keys.push_back(pending_.front());
             pending_.pop_front();
@@ -101,6 +106,11 @@ void WebConsole::pasted(std::string_view utf8) {
     for (const char byte : utf8) paste.feed(static_cast<uint8_t>(byte), pending_);
     for (const char byte : std::string_view("\x1b[201~")) paste.feed(static_cast<uint8_t>(byte), pending_);
     if (pending_.size() > PC_KEYBOARD_CAPACITY) pending_.resize(PC_KEYBOARD_CAPACITY);
+    page_wake();
+}
+
+void WebConsole::run_soon(std::function<void()> task) {
+    tasks_.push_back(std::move(task));
     page_wake();
 }
 

@@ -110,7 +110,10 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   await press("Enter", "Enter");
   await waitFor("the new strength", showing("4321"));
 
+  await press("F12", "F12");  // no PC key: the browser's own
   const kept = await value("keptKeys");
+  const f12 = kept.filter((k) => k[0] === "F12");
+  check(f12.length > 0 && f12.every((k) => !k[3]), "F12, no key of the PC's, is left to the browser");
   for (const [code, ctrl, alt, what] of [["F1", false, false, "F1"], ["Tab", false, false, "Tab"],
                                           ["KeyY", true, false, "Ctrl-Y"], ["Digit2", false, true, "Alt-2"],
                                           ["Digit1", false, true, "Alt-1"], ["Backspace", false, false, "Backspace"],
@@ -172,7 +175,8 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   // handle, and what the page writes through it is compared.
   await value(`window.writtenBack = null;
       window.showOpenFilePicker = async () => [{
-        getFile: async () => new File([new Uint8Array(${JSON.stringify([...sample])})], "PICKED.DAT"),
+        getFile: async () => new File([new Uint8Array(${JSON.stringify([...sample])})], "PICKED.DAT",
+                                      { lastModified: 1000 }),
         createWritable: async () => {
           const parts = [];
           return { write: async (bytes) => parts.push(...bytes), close: async () => { writtenBack = parts; } };

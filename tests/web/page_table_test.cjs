@@ -1,0 +1,180 @@
+// The page's ways with a table beyond the keys: a table dropped on the page opens; Export CSV
+// and Export JSON give what vesk-table export gives; an import (button or drop) is refused with
+// its problems, or shown on the editor's screen and saved like an edit; and a table written
+// back to its file meets a change made to that file meanwhile as the editor's question.
+//
+// usage: node page_table_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE
+"use strict";
+
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const path = require("path");
+const { runPageTest, check } = require("./browser_session.cjs");
+
+const GOLD = 65;  // a record's gold, a signed 32-bit number at this offset
+
+runPageTest("page_table_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE", async (t) => {
+  const vesk_table = t.args[0];
+  if (!vesk_table) throw new Error("no vesk-table given");
+  const { value, waitFor, showing, press, sample, RECORD } = t;
+  await t.open();
+  await value("document.getElementById('effects').checked = false");
+
+  // Files handed to the page as a drop would hand them.
+  const drop = (name, bytes) => value(`(() => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(${JSON.stringify([...bytes])})], ${JSON.stringify(name)}));
+      document.dispatchEvent(new DragEvent("dragover", { dataTransfer: data, cancelable: true }));
+      return document.dispatchEvent(new DragEvent("drop", { dataTransfer: data, cancelable: true })); })()`);
+  const statusHas = (text) => "document.getElementById('status').textContent.includes(" + JSON.stringify(text) + ")";
+
+  // A table of one's own, dropped: the editor opens it.
+  const own = Buffer.from(sample);
+  own.writeInt32LE(4242, GOLD);
+  const dropped = await drop("DROPPED.DAT", own);
+  await waitFor("the dropped table's main screen", showing("Level #01") + " && " + showing("[4242]") +
+                " && " + statusHas("DROPPED.DAT"));
+  check(dropped === false, "a table dropped on the page opens in the editor, the drop kept from the browser");
+
+  await checkExports(t, vesk_table, own);
+  const imported = await checkImports(t, drop, statusHas, own);
+
+  // The import is saved like an edit: the exit question, then the download.
+  await press("Escape", "Escape");
+  await waitFor("the exit question", showing("YES"));
+  await press("KeyY", "y");
+  const saved = await t.downloaded("DROPPED.DAT");
+  check(saved !== null && saved.equals(imported), "the imported change is saved with YES, as an edit is");
+
+  await checkChangedOnDisk(t, statusHas, RECORD);
+});
+
+// Export CSV and Export JSON: byte for byte what vesk-table export makes of the same table.
+async function checkExports(t, vesk_table, table) {
+  const tablePath = path.join(t.scratch, "EXPORTED.DAT");
+  fs.writeFileSync(tablePath, table);
+  for (const [button, name, format] of [["export-csv", "DROPPED.csv", "csv"], ["export-json", "DROPPED.json", "json"]]) {
+    await t.value(`document.getElementById('${button}').click()`);
+    const got = await t.downloaded(name);
+    const expected = execFileSync(vesk_table, ["export", "--format", format, tablePath]);
+    check(got !== null && got.equals(expected), "Export " + format.toUpperCase() + " gives " + name +
+          ", what vesk-table export gives" + (got ? "" : " (no download)"));
+  }
+}
+
+// Imports through the button's file input and by a drop: refusals change nothing; a good file
+// is shown at once. The table as it should then be saved.
+async function checkImports(t, drop, statusHas, table) {
+  const { client, value, waitFor, showing, press } = t;
+  const { DOM } = client;
+  const { root } = await DOM.getDocument();
+  const { nodeId } = await DOM.querySelector({ nodeId: root.nodeId, selector: "#import-file" });
+  const importFile = async (name, text) => {
+    const file = path.join(t.scratch, name);
+    fs.writeFileSync(file, text);
+    await DOM.setFileInputFiles({ nodeId, files: [file] });
+  };
+
+  // Some columns only, without the box ticked: every problem, and nothing changed.
+  await importFile("gold.csv", "record,gold\n1,99\n");
+  await waitFor("the refusal", statusHas("nothing was changed"));
+  const refusal = await t.status();
+  check(refusal.includes("gold.csv, line 1: column name is missing") && refusal.includes("only some columns or records") &&
+        await value(showing("[4242]")), "an import of some columns is refused until the box is ticked: " +
+        refusal.split("\n").pop());
+
+  // A bad number, dropped: its line and column.
+  await drop("bad.csv", Buffer.from("record,gold\n1,lots\n"));
+  await waitFor("the bad number's refusal", statusHas("bad.csv, line 2, column gold"));
+  check(await value(showing("[4242]")), "a dropped file with a bad number changes nothing");
+
+  // While a field's box is open, the import waits for the main screen.
+  await value("document.getElementById('partial').checked = true");
+  await press("Digit1", "1");
+  await t.sleep(300);  // the box opens
+  await importFile("gold.csv", "record,gold\n1,99\n");
+  await waitFor("the import to wait", statusHas("waits for the main screen"));
+  await press("Escape", "Escape");
+  check(await value(showing("[4242]")), "an import while a box is open is not taken");
+
+  // Ticked, from the main screen: shown at once.
+  await importFile("gold.csv", "record,gold\n1,99\n");
+  await waitFor("the imported gold", showing("[99]"));
+  const took = await t.status();
+  check(took.includes("changed 1 field in 1 record (a partial import: columns gold; 1 record)"),
+        "a partial import is shown on the editor's screen at once, with vesk-table's words: " + took);
+  const expected = Buffer.from(table);
+  expected.writeInt32LE(99, GOLD);
+  return expected;
+}
+
+// A table opened through a file handle (a stand-in for Chromium's picker, over a file whose
+// bytes and time the test changes as another program would) and saved back.
+async function checkChangedOnDisk(t, statusHas, RECORD) {
+  const { value, waitFor, showing, press, type, sample } = t;
+  await value(`window.disk = { bytes: new Uint8Array(${JSON.stringify([...sample])}), lastModified: 1000, writes: 0 };
+      window.showOpenFilePicker = async () => [{
+        kind: "file",
+        getFile: async () => new File([disk.bytes], "DISK.DAT", { lastModified: disk.lastModified }),
+        createWritable: async () => {
+          const parts = [];
+          return { write: async (bytes) => parts.push(...bytes),
+                   close: async () => { disk.bytes = new Uint8Array(parts); disk.lastModified += 1; disk.writes++; } };
+        },
+      }];
+      window.otherProgram = (offset, byte) => { disk.bytes = disk.bytes.slice(); disk.bytes[offset] = byte; disk.lastModified += 1000; };`);
+  const openAndEditGold = async (gold) => {
+    await value("document.getElementById('open').click()");
+    await waitFor("the disk table's main screen", showing("Level #01") + " && " + statusHas("DISK.DAT"));
+    await press("Digit3", "3");
+    await press("KeyY", "y", t.CTRL);
+    await type(String(gold));
+    await press("Enter", "Enter");
+    await waitFor("the new gold", showing("[" + gold + "]"));
+  };
+  const leaveWithYes = async () => {
+    await press("Escape", "Escape");
+    await waitFor("the exit question", showing("YES"));
+    await press("KeyY", "y");
+  };
+  const diskBytes = async () => Buffer.from(await value("Array.from(disk.bytes)"));
+
+  // Another program changes a byte of the last record: the question; BACK keeps the edit,
+  // OVERWRITE writes the editor's table over the change.
+  await openAndEditGold(31);
+  await value(`otherProgram(${130 * RECORD + 2}, 0x41)`);
+  await leaveWithYes();
+  await waitFor("the changed-on-disk question", showing("The file changed since it was loaded!"));
+  await press("KeyB", "b");
+  await waitFor("the main screen again", showing("[31]") + " && !" + showing("The file changed"));
+  await leaveWithYes();
+  await waitFor("the question again", showing("The file changed since it was loaded!"));
+  await press("KeyO", "o");
+  await waitFor("the table written back", "disk.writes === 1");
+  const overwritten = Buffer.from(sample);
+  overwritten.writeInt32LE(31, GOLD);
+  check((await diskBytes()).equals(overwritten),
+        "a file changed on disk gets the question; BACK keeps the edit, OVERWRITE writes the table back");
+
+  // A file whose time changed but not its bytes is saved over without the question, as the
+  // editor compares the bytes it loaded.
+  await openAndEditGold(32);
+  await value("disk.lastModified += 5000");
+  await leaveWithYes();
+  await waitFor("the table written back", "disk.writes === 2");
+  check(!(await value(showing("The file changed"))), "a file touched but not changed is saved without the question");
+
+  // A change after the save looked, before the page writes the table back: not written, and
+  // offered as a download instead.
+  await openAndEditGold(33);
+  await value(`const ended = Module.vesk.editorEnded;
+      Module.vesk.editorEnded = (saved, lines) => { otherProgram(3, 0x42); Module.vesk.editorEnded = ended;
+                                                    ended(saved, lines); }`);
+  await leaveWithYes();
+  await waitFor("the refusal to write back", statusHas("changed on disk again"));
+  const offered = await t.downloaded("DISK.DAT");
+  const expected = Buffer.from(overwritten);
+  expected.writeInt32LE(33, GOLD);
+  check((await value("disk.writes")) === 2 && (await diskBytes())[3] === 0x42 && offered !== null && offered.equals(expected),
+        "a file changed between the save and the write-back is left as it is, the table offered as a download");
+}
