@@ -100,3 +100,13 @@ std::optional<PcKeystroke> pc_key_for_browser_event(const BrowserKeyEvent& event
     }
     return pc_key_for_console_event(console);
 }
+
+BrowserKeyEvent browser_key_event(std::string_view code, std::string_view key, unsigned modifiers) {
+    return {.code = code,
+            .key = key,
+            .shift = (modifiers & WEB_KEY_SHIFT) != 0,
+            .ctrl = (modifiers & WEB_KEY_CTRL) != 0,
+            .alt = (modifiers & WEB_KEY_ALT) != 0,
+            .meta = (modifiers & WEB_KEY_META) != 0,
+            .alt_graph = (modifiers & WEB_KEY_ALT_GRAPH) != 0};
+}

@@ -20,3 +20,11 @@ struct BrowserKeyEvent {
 // The keystroke for a key press, or none: modifiers alone, keys the PC keyboard service does
 // not give (F11, F12, ...), and every combination with Meta.
 std::optional<PcKeystroke> pc_key_for_browser_event(const BrowserKeyEvent& event);
+
+// The modifier bits the page sends with a key press (page.html's keydown handler).
+inline constexpr unsigned WEB_KEY_SHIFT = 1, WEB_KEY_CTRL = 2, WEB_KEY_ALT = 4, WEB_KEY_META = 8,
+                          WEB_KEY_ALT_GRAPH = 16;
+
+// The key press the page sends: its code and key, and its modifiers as those bits. The event
+// refers to `code` and `key`, which must outlive it.
+BrowserKeyEvent browser_key_event(std::string_view code, std::string_view key, unsigned modifiers);

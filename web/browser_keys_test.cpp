@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 PcKeystroke key(std::string_view code, std::string_view typed, bool shift = false, bool ctrl = false,
@@ -64,6 +66,29 @@ TEST(BrowserKeys, KeysThePcDoesNotGiveGiveNothing) {
 TEST(BrowserKeys, AltGraphTypesItsCharacter) {
     BrowserKeyEvent event{.code = "KeyQ", .key = "@", .ctrl = true, .alt = true, .alt_graph = true};
     EXPECT_EQ(pc_key_for_browser_event(event).value_or(PcKeystroke{0, 0}).ascii, '@');
+}
+
+TEST(BrowserKeys, ThePagesModifierBitsEachSetOneModifier) {
+    struct Case {
+        unsigned bits;
+        bool shift, ctrl, alt, meta, alt_graph;
+    };
+    const Case cases[] = {
+        {0, false, false, false, false, false},
+        {WEB_KEY_SHIFT, true, false, false, false, false},
+        {WEB_KEY_CTRL, false, true, false, false, false},
+        {WEB_KEY_ALT, false, false, true, false, false},
+        {WEB_KEY_META, false, false, false, true, false},
+        {WEB_KEY_ALT_GRAPH | WEB_KEY_CTRL | WEB_KEY_ALT, false, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const BrowserKeyEvent event = browser_key_event("KeyQ", "q", c.bits);
+        EXPECT_EQ(event.code, "KeyQ");
+        EXPECT_EQ(event.key, "q");
+        EXPECT_EQ((std::array{event.shift, event.ctrl, event.alt, event.meta, event.alt_graph}),
+                  (std::array{c.shift, c.ctrl, c.alt, c.meta, c.alt_graph}))
+            << "bits " << c.bits;
+    }
 }
 
 TEST(BrowserKeys, KeysNamedOnlyByWhatTheyDo) {

@@ -17,3 +17,8 @@ std::string frame_rows_text(const Frame& frame) {
     }
     return text;
 }
+
+CursorPlace frame_cursor_place(const Frame& frame) {
+    if (!frame.cursor_visible() || frame.cursor_row >= FRAME_ROWS || frame.cursor_column >= FRAME_COLUMNS) return {};
+    return {frame.cursor_row, frame.cursor_column};
+}

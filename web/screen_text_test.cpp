@@ -23,4 +23,26 @@ TEST(ScreenText, RowsAsUtf8WithoutTrailingBlanks) {
     EXPECT_EQ(text.find('\x01'), std::string::npos);
 }
 
+TEST(ScreenText, TheCursorsPlaceOnlyWhenItShowsOnTheScreen) {
+    struct Case {
+        uint8_t row, column, start, end;
+        int want_row, want_column;
+    };
+    const Case cases[] = {
+        {3, 7, 6, 7, 3, 7},    {24, 79, 1, 8, 24, 79},  // an underline, a block
+        {3, 7, 8, 7, -1, -1},  {3, 7, 0x20, 7, -1, -1},  // hidden: start below end, or off
+        {25, 0, 6, 7, -1, -1}, {0, 80, 6, 7, -1, -1},    // placed off the screen
+    };
+    for (const Case& c : cases) {
+        Frame frame;
+        frame.cursor_row = c.row;
+        frame.cursor_column = c.column;
+        frame.cursor_start = c.start;
+        frame.cursor_end = c.end;
+        const CursorPlace place = frame_cursor_place(frame);
+        EXPECT_EQ(place.row, c.want_row) << int{c.row} << "," << int{c.column};
+        EXPECT_EQ(place.column, c.want_column) << int{c.row} << "," << int{c.column};
+    }
+}
+
 }  // namespace

@@ -20,8 +20,9 @@ public:
     void present(const Frame& frame) override;
     void read_keys(std::deque<PcKeystroke>& keys, bool wait) override;
 
-    // A key press from the page. True when it is a PC keystroke, which the page then keeps from
-    // the browser; keys beyond the keyboard buffer's room are dropped.
+    // A key press from the page, its modifiers as the page's bits (WEB_KEY_*). True when it is a
+    // PC keystroke, which the page then keeps from the browser; keys beyond the keyboard
+    // buffer's room are dropped.
     bool key_pressed(std::string_view code, std::string_view key, unsigned modifiers);
     // Text pasted into the page (UTF-8): its first line typed as the terminal's bracketed paste
     // types it, characters without keys of their own, which only an entry field takes.
@@ -43,7 +44,3 @@ private:
     double start_ms_ = 0;
     int64_t midnight_offset_ns_ = 0;
 };
-
-// The modifier bits of key_pressed, as the page sends them.
-inline constexpr unsigned WEB_KEY_SHIFT = 1, WEB_KEY_CTRL = 2, WEB_KEY_ALT = 4, WEB_KEY_META = 8,
-                          WEB_KEY_ALT_GRAPH = 16;

@@ -80,8 +80,8 @@ void WebConsole::present(const Frame& frame) {
     frame_ = frame;
     drawn_once_ = true;
     draw();
-    const bool cursor = frame_.cursor_visible() && frame_.cursor_row < FRAME_ROWS && frame_.cursor_column < FRAME_COLUMNS;
-    page_show_text(frame_rows_text(frame_).c_str(), cursor ? frame_.cursor_row : -1, cursor ? frame_.cursor_column : -1);
+    const CursorPlace cursor = frame_cursor_place(frame_);
+    page_show_text(frame_rows_text(frame_).c_str(), cursor.row, cursor.column);
 }
 
 void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
@@ -115,14 +115,7 @@ void WebConsole::run_soon(std::function<void()> task) {
 }
 
 bool WebConsole::key_pressed(std::string_view code, std::string_view key, unsigned modifiers) {
-    const BrowserKeyEvent event{.code = code,
-                                .key = key,
-                                .shift = (modifiers & WEB_KEY_SHIFT) != 0,
-                                .ctrl = (modifiers & WEB_KEY_CTRL) != 0,
-                                .alt = (modifiers & WEB_KEY_ALT) != 0,
-                                .meta = (modifiers & WEB_KEY_META) != 0,
-                                .alt_graph = (modifiers & WEB_KEY_ALT_GRAPH) != 0};
-    const auto keystroke = pc_key_for_browser_event(event);
+    const auto keystroke = pc_key_for_browser_event(browser_key_event(code, key, modifiers));
     if (!keystroke) return false;
     if (pending_.size() < PC_KEYBOARD_CAPACITY) pending_.push_back(*keystroke);
     page_wake();

@@ -46,6 +46,17 @@ function startChromium(profile) {
   });
 }
 
+// The key presses that type `text` on a US keyboard, [code, key, modifiers] each: letters,
+// digits, spaces and the few signs the tests type (others go without a code, by key alone).
+function keysTyping(text) {
+  return [...text].map((c) => {
+    const letter = /[a-z]/i.test(c);
+    const code = letter ? "Key" + c.toUpperCase() : /\d/.test(c) ? "Digit" + c : c === " " ? "Space" : "";
+    const shifted = (letter && c === c.toUpperCase()) || /[<>&!]/.test(c);
+    return [code, c, shifted ? SHIFT : 0];
+  });
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The verbs of a test, over one connected page.
@@ -83,12 +94,7 @@ async function verbsFor(client, pagePath, scratch, sample) {
     await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers });
   };
   t.type = async (text) => {
-    for (const c of text) {
-      const letter = /[a-z]/i.test(c);
-      const code = letter ? "Key" + c.toUpperCase() : /\d/.test(c) ? "Digit" + c : c === " " ? "Space" : "";
-      const shifted = (letter && c === c.toUpperCase()) || /[<>&!]/.test(c);
-      await t.press(code, c, shifted ? SHIFT : 0);
-    }
+    for (const [code, key, modifiers] of keysTyping(text)) await t.press(code, key, modifiers);
   };
   // The sample's monster `index` (0 to 130): its name.
   t.name = (index) => {
@@ -176,4 +182,4 @@ async function runPageTest(usage, test) {
   }
 }
 
-module.exports = { runPageTest, check, sleep, RECORD, ALT, CTRL, SHIFT };
+module.exports = { runPageTest, check, sleep, keysTyping, RECORD, ALT, CTRL, SHIFT };
