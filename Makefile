@@ -56,7 +56,7 @@ FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
-        portable-check screenshots web web-deps serve-web web-test-modules dist dist-check dist-deps
+        portable-check screenshots web web-deps web-test-deps serve-web web-test-modules dist dist-check dist-deps
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -130,11 +130,16 @@ fuzz: fuzz-build
 	done
 
 # Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
-# in a tree of its own, as the release build leaves the benchmark out.
+# in a tree of its own, as the release build leaves the benchmark out. Then the web page's
+# (bench/web_figures.cjs in headless Chromium), its key figures judged against the terminal's,
+# when the page can be built and Chromium driven here; else one line says they are skipped.
 bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
-	build/bench/bench/vesk-bench build/bench/app/vesk-edit
+	build/bench/bench/vesk-bench build/bench/app/vesk-edit > build/bench/figures.txt; \
+	  status=$$?; cat build/bench/figures.txt; exit $$status
+	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
+	    build/bench/figures.txt,the page's figures are)
 
 # The README's pictures: the editor in xterm and kitty on a virtual X display.
 screenshots: check-deps
@@ -165,6 +170,16 @@ uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	@while IFS= read -r f; do rm -fv "$$f"; done < $(BUILD)/install_manifest.txt
 	@rm -f $(BUILD)/install_manifest.txt
+
+# $(call on_the_page,SCRIPT ARGUMENTS,WHAT is): the web page built and a node script of its own
+# run on it in headless Chromium with the test modules. Where the page or those tools cannot be
+# had, one line says WHAT skipped; so does the script itself, exiting 77, without Chromium.
+define on_the_page
+@if $(MAKE) --no-print-directory web-test-deps web web-test-modules; then \
+	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
+	  status=$$?; [ $$status = 77 ] || exit $$status; \
+	else echo "$(2) skipped: the page or its test tools could not be had"; fi
+endef
 
 # Installs what is missing as root; otherwise says the one line to run.
 define install_missing
@@ -204,6 +219,9 @@ bench-deps:
 
 web-deps:
 	$(call install_missing,$(WEB_PACKAGES))
+
+web-test-deps:
+	$(call install_missing,$(WEB_TEST_PACKAGES))
 
 clean:
 	rm -rf build
