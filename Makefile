@@ -141,11 +141,14 @@ bench: bench-deps
 	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
 	    build/bench/figures.txt,the page's figures are)
 
-# The README's pictures: the editor in xterm and kitty on a virtual X display.
+# The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
+# in headless Chromium.
 screenshots: check-deps
 	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
+	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-real-screenshots -j $(JOBS)
 	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
+	$(call on_the_page,tests/web/page_screenshot.cjs $(WEB)/vesk-edit.html build/screenshots/tools/vesk-make-sample \
+	    docs/screenshots/web-field.png,the web page's picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
 # the Debian package, the static Linux archive, the Windows zip, the source archive, SHA256SUMS.
