@@ -176,11 +176,11 @@ uninstall:
 
 # $(call on_the_page,SCRIPT ARGUMENTS,WHAT is): the web page built and a node script of its own
 # run on it in headless Chromium with the test modules. Where the page or those tools cannot be
-# had, one line says WHAT skipped; so does the script itself, exiting 77, without Chromium.
+# had, or the script skips (exit status 77, having said why), one line says WHAT skipped.
 define on_the_page
 @if $(MAKE) --no-print-directory web-test-deps web web-test-modules; then \
 	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
-	  status=$$?; [ $$status = 77 ] || exit $$status; \
+	  status=$$?; case $$status in 0) ;; 77) echo "$(2) skipped";; *) exit $$status;; esac; \
 	else echo "$(2) skipped: the page or its test tools could not be had"; fi
 endef
 
