@@ -57,7 +57,7 @@ FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
-        portable-check screenshots web web-deps serve-web web-test-modules dist dist-check dist-deps
+        portable-check screenshots web web-deps web-test-deps serve-web web-test-modules dist dist-check dist-deps
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -131,17 +131,25 @@ fuzz: fuzz-build
 	done
 
 # Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
-# in a tree of its own, as the release build leaves the benchmark out.
+# in a tree of its own, as the release build leaves the benchmark out. Then the web page's
+# (bench/web_figures.cjs in headless Chromium), its key figures judged against the terminal's,
+# when the page can be built and Chromium driven here; else one line says they are skipped.
 bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
-	build/bench/bench/vesk-bench build/bench/app/vesk-edit
+	build/bench/bench/vesk-bench build/bench/app/vesk-edit > build/bench/figures.txt; \
+	  status=$$?; cat build/bench/figures.txt; exit $$status
+	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
+	    build/bench/figures.txt,the page's figures are)
 
-# The README's pictures: the editor in xterm and kitty on a virtual X display.
+# The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
+# in headless Chromium.
 screenshots: check-deps
 	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build/screenshots --target vesk-edit vesk-real-screenshots -j $(JOBS)
+	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-real-screenshots -j $(JOBS)
 	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
+	$(call on_the_page,tests/web/page_screenshot.cjs $(WEB)/vesk-edit.html build/screenshots/tools/vesk-make-sample \
+	    docs/screenshots/web-field.png,the web page's picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
 # the Debian package, the static Linux archive, the Windows zip, the source archive, SHA256SUMS.
@@ -166,6 +174,16 @@ uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
 	@while IFS= read -r f; do rm -fv "$$f"; done < $(BUILD)/install_manifest.txt
 	@rm -f $(BUILD)/install_manifest.txt
+
+# $(call on_the_page,SCRIPT ARGUMENTS,WHAT is): the web page built and a node script of its own
+# run on it in headless Chromium with the test modules. Where the page or those tools cannot be
+# had, or the script skips (exit status 77, having said why), one line says WHAT skipped.
+define on_the_page
+@if $(MAKE) --no-print-directory web-test-deps web web-test-modules; then \
+	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
+	  status=$$?; case $$status in 0) ;; 77) echo "$(2) skipped";; *) exit $$status;; esac; \
+	else echo "$(2) skipped: the page or its test tools could not be had"; fi
+endef
 
 # Installs what is missing as root; otherwise says the one line to run.
 define install_missing
@@ -205,6 +223,9 @@ bench-deps:
 
 web-deps:
 	$(call install_missing,$(WEB_PACKAGES))
+
+web-test-deps:
+	$(call install_missing,$(WEB_TEST_PACKAGES))
 
 clean:
 	rm -rf build

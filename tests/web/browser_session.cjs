@@ -5,7 +5,9 @@
 // A test file calls runPageTest(usage, async (t) => { ... }) and is run as
 //   node TEST.cjs PAGE.html VESK-MAKE-SAMPLE [more arguments, in t.args]
 // It exits 77 (a skip) with one line when Chromium or the test's node modules are missing, 1 when
-// a check failed or the test threw, else 0.
+// a check failed or the test threw, else 0. A script that is no test (the benchmark's figures, the
+// README's screenshot) calls withBrowserPage(page, sample maker, async (t) => { ... }) instead:
+// the same session and verbs, without the checks' bookkeeping.
 "use strict";
 
 const { spawn, execFileSync } = require("child_process");
@@ -120,6 +122,21 @@ async function verbsFor(client, pagePath, scratch, sample) {
     // (Chromium writes a download under another name and then renames it: whole once there.)
     return fs.existsSync(file) ? fs.readFileSync(file) : null;
   };
+  // What the page's renderer spent over the next `ms`, in ms, from DevTools' Performance
+  // metrics: the CPU time of its main thread (where the page's script and the editor run), the
+  // tasks that thread ran, and the whole renderer process's CPU time (in 10 ms steps).
+  let metering = null;
+  const metrics = async () =>
+    Object.fromEntries((await client.Performance.getMetrics()).metrics.map(({ name, value }) => [name, value]));
+  t.cpuOver = async (ms) => {
+    await (metering = metering || client.Performance.enable());
+    const before = await metrics();
+    await sleep(ms);
+    const after = await metrics();
+    const spent = (name) => (after[name] - before[name]) * 1000;
+    return { wallMs: spent("Timestamp"), threadMs: spent("ThreadTime"), taskMs: spent("TaskDuration"),
+             processMs: spent("ProcessTime") };
+  };
   return t;
 }
 
@@ -129,12 +146,19 @@ function check(condition, what) {
   if (!condition) failures++;
 }
 
-async function runPageTest(usage, test) {
+// The page and the sample maker from the command line, and what follows them.
+function pageArguments(usage) {
   const [pagePath, sampleMaker, ...args] = process.argv.slice(2);
   if (!pagePath || !sampleMaker) {
     console.error("usage: node " + usage);
     process.exit(2);
   }
+  return { pagePath, sampleMaker, args };
+}
+
+// Chromium with one page and the DevTools client on it: body(t) gets the verbs, and whatever it
+// does, Chromium ends and the scratch folder goes. Without Chromium or the node modules, a skip.
+async function withBrowserPage(pagePath, sampleMaker, body) {
   if (!fs.existsSync(CHROMIUM)) skip("no Chromium at " + CHROMIUM + " (Debian package chromium)");
   let CDP;
   try {
@@ -154,13 +178,7 @@ async function runPageTest(usage, test) {
     const targets = await CDP.List({ port: started.port });
     client = await CDP({ port: started.port, target: targets.find((target) => target.type === "page") });
     const t = await verbsFor(client, pagePath, scratch, sample);
-    t.check = check;
-    t.args = args;
-    await test(t);
-    check(t.errors.length === 0, "no script errors" + (t.errors.length ? ": " + t.errors.join("; ") : ""));
-  } catch (error) {
-    console.log("FAIL " + (error && error.stack || error));
-    failures++;
+    return await body(t);
   } finally {
     if (client) await client.close().catch(() => {});
     if (chromium) {
@@ -176,10 +194,25 @@ async function runPageTest(usage, test) {
       console.log("note: could not remove " + scratch + ": " + error.code);
     }
   }
+}
+
+async function runPageTest(usage, test) {
+  const { pagePath, sampleMaker, args } = pageArguments(usage);
+  try {
+    await withBrowserPage(pagePath, sampleMaker, async (t) => {
+      t.check = check;
+      t.args = args;
+      await test(t);
+      check(t.errors.length === 0, "no script errors" + (t.errors.length ? ": " + t.errors.join("; ") : ""));
+    });
+  } catch (error) {
+    console.log("FAIL " + (error && error.stack || error));
+    failures++;
+  }
   if (failures > 0) {
     console.log(failures + " check(s) failed");
     process.exit(1);
   }
 }
 
-module.exports = { runPageTest, check, sleep, keysTyping, RECORD, ALT, CTRL, SHIFT };
+module.exports = { runPageTest, withBrowserPage, pageArguments, check, sleep, keysTyping, RECORD, ALT, CTRL, SHIFT };
