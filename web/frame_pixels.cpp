@@ -34,6 +34,14 @@ int64_t next_blink_change_ns(int64_t display_ns) {
     return (frame / CURSOR_HALF_FRAMES + 1) * CURSOR_HALF_FRAMES * FRAME_NS;
 }
 
+bool frame_blinks(const Frame& frame) {
+    if (frame.cursor_visible() && frame.cursor_row < FRAME_ROWS && frame.cursor_column < FRAME_COLUMNS) return true;
+    if (!frame.blink) return false;
+    for (int cell = 0; cell < FRAME_COLUMNS * FRAME_ROWS; ++cell)
+        if ((frame.cells[static_cast<size_t>(cell * 2 + 1)] & 0x80) != 0) return true;
+    return false;
+}
+
 bool cursor_pixel_rows(const Frame& frame, int* first_row, int* last_row) {
     if (!frame.cursor_visible()) return false;
     *first_row = std::min(frame.cursor_start * 2, CELL_HEIGHT - 1);

@@ -25,6 +25,10 @@ BlinkPhases blink_phases_at(int64_t display_ns);
 // When the phases next change after `display_ns`.
 int64_t next_blink_change_ns(int64_t display_ns);
 
+// Whether the frame's picture changes with the blink phases: a cursor shown on the screen, or a
+// character whose attribute blinks. A picture that does not is drawn once and left alone.
+bool frame_blinks(const Frame& frame);
+
 // The pixel rows the cursor covers for the BIOS shape (start, end): the shape's lines are those
 // of an 8-line cell, each two pixel rows of the 16, the bottom row reached from line 7 on.
 // False when the shape hides the cursor.

@@ -115,6 +115,23 @@ TEST(FramePixels, AttributeBitSevenBlinksOrBrightensTheBackground) {
     EXPECT_EQ(draw(frame, {.characters_on = false}).at(0, 8), VGA_COLOURS[9]);
 }
 
+TEST(FramePixels, BlinksOnlyWithACursorShownOrABlinkingCharacter) {
+    Frame frame = plain_frame();
+    frame.cursor_start = 0x20;  // hidden
+    EXPECT_FALSE(frame_blinks(frame));
+    put(frame, 79, 24, 'x', 0x9F);
+    frame.blink = false;  // bit 7 brightens the background instead
+    EXPECT_FALSE(frame_blinks(frame));
+    frame.blink = true;
+    EXPECT_TRUE(frame_blinks(frame));
+    frame = plain_frame();
+    frame.cursor_start = 6;
+    frame.cursor_end = 7;
+    EXPECT_TRUE(frame_blinks(frame));
+    frame.cursor_row = FRAME_ROWS;  // off the screen
+    EXPECT_FALSE(frame_blinks(frame));
+}
+
 TEST(FramePixels, BlinkPhasesFollowTheSeventyHertzFrames) {
     EXPECT_EQ(blink_phases_at(0), (BlinkPhases{true, true}));
     const int64_t eight_frames = next_blink_change_ns(0);

@@ -38,7 +38,7 @@ private:
 
     Frame frame_{};
     bool drawn_once_ = false;
-    int64_t drawn_blink_at_ = -1;  // when the blink phases of the picture drawn last changed
+    int64_t drawn_blink_at_ = -1;  // when the picture drawn last changes with the blink phases
     std::deque<PcKeystroke> pending_;
     std::deque<std::function<void()>> tasks_;
     double start_ms_ = 0;

@@ -56,7 +56,8 @@ void WebConsole::draw() {
     const int64_t now = now_ns();
     frame_to_pixels(frame_, blink_phases_at(now), pixels().data());
     page_show_pixels(pixels().data(), PIXELS_WIDE, PIXELS_HIGH);
-    drawn_blink_at_ = next_blink_change_ns(now);
+    // A picture the blink phases leave alone is not drawn again until the next present.
+    drawn_blink_at_ = frame_blinks(frame_) ? next_blink_change_ns(now) : INT64_MAX;
 }
 
 // Sleeps, waking at each change of the blink phases to draw the picture in its new phase.
