@@ -130,7 +130,7 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
         Module.vesk.showPixels = (rgba, width, height) => {
           draw(rgba, width, height);
           const i = 4 * (${linePixel.y} * width + ${linePixel.x});
-          fadeSeen.push([rgba[i], rgba[i + 1], rgba[i + 2]]);
+          fadeSeen.push([rgba[i], rgba[i + 1], rgba[i + 2], performance.now()]);
         }`);
   }
   await press("Escape", "Escape");
@@ -144,6 +144,19 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
     const steps = new Set(falling).size;
     check(falling.every((v, i) => i === 0 || v <= falling[i - 1]) && falling[falling.length - 1] === 0 && steps >= 8,
           "the fade at the end takes the frame's line down to black in " + steps + " steps");
+    // Its length: the DAC's values fall by one each retrace, so a colour whose largest 6-bit
+    // value is v is black v frames of 1/70 s after its start, v - 1 after its first dimmed
+    // picture. A fade that skipped its waits would take a few ms; the upper bound leaves room
+    // for a slow machine's late timers.
+    const top = brightness.indexOf(Math.max(...brightness));
+    const dimmed = brightness.findIndex((v, i) => i > top && v < brightness[top]);
+    const black = brightness.findIndex((v, i) => i > top && v === 0);
+    const fade_ms = dimmed >= 0 && black >= 0 ? seen[black][3] - seen[dimmed][3] : -1;
+    const largest = Math.round(Math.max(...seen[top].slice(0, 3)) * 63 / 255);
+    const expected_ms = (largest - 1) * 1000 / 70.086;
+    check(fade_ms >= 0.9 * expected_ms && fade_ms <= expected_ms + 2000,
+          "the fade at the end lasts " + Math.round(fade_ms) + " ms from its first step to black (" +
+          (largest - 1) + " frames: " + Math.round(expected_ms) + " ms)");
   }
 
   const expected = Buffer.from(sample);
