@@ -171,7 +171,7 @@ async function checkChangedOnDisk(t, statusHas, RECORD) {
       Module.vesk.editorEnded = (saved, lines) => { otherProgram(3, 0x42); Module.vesk.editorEnded = ended;
                                                     ended(saved, lines); }`);
   await leaveWithYes();
-  await waitFor("the refusal to write back", statusHas("changed on disk again"));
+  await waitFor("the refusal to write back", statusHas("changed on disk after the save looked at it"));
   const offered = await t.downloaded("DISK.DAT");
   const expected = Buffer.from(overwritten);
   expected.writeInt32LE(33, GOLD);
