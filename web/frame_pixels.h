@@ -36,3 +36,11 @@ bool cursor_pixel_rows(const Frame& frame, int* first_row, int* last_row);
 
 // Draws the frame into `rgba` (PIXEL_BYTES bytes: rows top down, R, G, B, 255 per pixel).
 void frame_to_pixels(const Frame& frame, BlinkPhases phases, uint8_t* rgba);
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;  // width 0: nothing
+    bool operator==(const PixelRect&) const = default;
+};
+// Over a picture of the same frame in other phases: draws again only what the phases change,
+// the cells whose characters blink and the cursor's cell. The rectangle around them.
+PixelRect frame_blink_to_pixels(const Frame& frame, BlinkPhases phases, uint8_t* rgba);

@@ -132,6 +132,44 @@ TEST(FramePixels, BlinksOnlyWithACursorShownOrABlinkingCharacter) {
     EXPECT_FALSE(frame_blinks(frame));
 }
 
+// Drawing again only what the phases change gives the picture a whole drawing gives, in every
+// change of phases, and says where it drew.
+TEST(FramePixels, ABlinkRedrawsOnlyTheBlinkingCellsAndTheCursorsToTheWholePicture) {
+    struct Case {
+        const char* what;
+        bool cursor, blinking;
+        PixelRect changed;
+    };
+    const Case cases[] = {
+        {"the cursor alone", true, false, {4 * CELL_WIDTH, 3 * CELL_HEIGHT, CELL_WIDTH, CELL_HEIGHT}},
+        {"blinking characters alone", false, true, {10 * CELL_WIDTH, 1 * CELL_HEIGHT, 61 * CELL_WIDTH, 20 * CELL_HEIGHT}},
+        {"both", true, true, {4 * CELL_WIDTH, 1 * CELL_HEIGHT, 67 * CELL_WIDTH, 20 * CELL_HEIGHT}},
+        {"neither", false, false, {}},
+    };
+    const BlinkPhases phases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        Frame frame = plain_frame();
+        put(frame, 4, 3, 'A', 0x1E);
+        frame.cursor_row = 3;
+        frame.cursor_column = 4;
+        if (c.cursor) {
+            frame.cursor_start = 6;
+            frame.cursor_end = 7;
+        }
+        frame.blink = true;
+        put(frame, 12, 7, 0xDB, c.blinking ? 0x9F : 0x1F);
+        put(frame, 10, 1, 'x', c.blinking ? 0xC2 : 0x42);
+        put(frame, 70, 20, 0xC4, c.blinking ? 0x8E : 0x0E);
+        for (const BlinkPhases from : phases) {
+            for (const BlinkPhases to : phases) {
+                Picture picture = draw(frame, from);
+                EXPECT_EQ(frame_blink_to_pixels(frame, to, picture.rgba.data()), c.changed) << c.what;
+                EXPECT_EQ(picture.rgba, draw(frame, to).rgba) << c.what;
+            }
+        }
+    }
+}
+
 TEST(FramePixels, BlinkPhasesFollowTheSeventyHertzFrames) {
     EXPECT_EQ(blink_phases_at(0), (BlinkPhases{true, true}));
     const int64_t eight_frames = next_blink_change_ns(0);

@@ -33,7 +33,7 @@ public:
     void run_soon(std::function<void()> task);
 
 private:
-    void draw();
+    void draw(bool whole);  // else only what a change of the blink phases changes
     void sleep_ms(double ms, bool until_key);
 
     Frame frame_{};

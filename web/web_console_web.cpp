@@ -14,8 +14,9 @@
 namespace {
 
 // The page's side (page.html): the canvas, the rows as text, a wait that a key press ends early.
-EM_JS(void, page_show_pixels, (const uint8_t* rgba, int width, int height), {
-    Module.vesk.showPixels(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// The whole picture, of which only the rectangle (x, y, width, height) need be put anew.
+EM_JS(void, page_show_pixels, (const uint8_t* rgba, int x, int y, int width, int height), {
+    Module.vesk.showPixels(HEAPU8.subarray(rgba, rgba + 720 * 400 * 4), 720, 400, { x, y, width, height });
 });
 EM_JS(void, page_show_text, (const char* text, int cursor_row, int cursor_column), {
     Module.vesk.showText(UTF8ToString(text), cursor_row, cursor_column);
@@ -52,10 +53,15 @@ int64_t WebConsole::now_ns() { return static_cast<int64_t>(std::llround((emscrip
 
 int64_t WebConsole::midnight_offset_ns() { return midnight_offset_ns_; }
 
-void WebConsole::draw() {
+void WebConsole::draw(bool whole) {
     const int64_t now = now_ns();
-    frame_to_pixels(frame_, blink_phases_at(now), pixels().data());
-    page_show_pixels(pixels().data(), PIXELS_WIDE, PIXELS_HIGH);
+    PixelRect changed{0, 0, PIXELS_WIDE, PIXELS_HIGH};
+    // A change of phases changes only the blinking cells and the cursor's.
+    if (whole)
+        frame_to_pixels(frame_, blink_phases_at(now), pixels().data());
+    else
+        changed = frame_blink_to_pixels(frame_, blink_phases_at(now), pixels().data());
+    if (changed.width > 0) page_show_pixels(pixels().data(), changed.x, changed.y, changed.width, changed.height);
     // A picture the blink phases leave alone is not drawn again until the next present.
     drawn_blink_at_ = frame_blinks(frame_) ? next_blink_change_ns(now) : INT64_MAX;
 }
@@ -63,11 +69,11 @@ void WebConsole::draw() {
 // Sleeps, waking at each change of the blink phases to draw the picture in its new phase.
 void WebConsole::sleep_ms(double ms, bool until_key) {
     const int64_t now = now_ns();
-    if (drawn_once_ && now >= drawn_blink_at_) draw();
+    if (drawn_once_ && now >= drawn_blink_at_) draw(false);
     double slice = ms;
     if (drawn_once_) slice = std::min(slice, static_cast<double>(drawn_blink_at_ - now) / 1e6);
     page_wait(std::max(slice, 0.0), until_key ? 1 : 0);
-    if (drawn_once_ && now_ns() >= drawn_blink_at_) draw();
+    if (drawn_once_ && now_ns() >= drawn_blink_at_) draw(false);
 }
 
 void WebConsole::sleep_until_ns(int64_t deadline_ns) {
@@ -80,7 +86,7 @@ void WebConsole::sleep_until_ns(int64_t deadline_ns) {
 void WebConsole::present(const Frame& frame) {
     frame_ = frame;
     drawn_once_ = true;
-    draw();
+    draw(true);
     const CursorPlace cursor = frame_cursor_place(frame_);
     page_show_text(frame_rows_text(frame_).c_str(), cursor.row, cursor.column);
 }
