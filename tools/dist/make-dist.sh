@@ -60,6 +60,18 @@ git -C "$source_tree" archive --format=tar --prefix="vesk-$version/" HEAD | gzip
 tar -C "$work" -xzf "$out/vesk-$version.tar.gz"
 src=$work/vesk-$version
 
+# The web page is built alongside the other artefacts: much of its build is emscripten's link
+# and optimisation, on one core, so that beside the rest it adds little. A run that stops early
+# waits for it, leaving nothing running.
+echo "== web page (built alongside the others)"
+build_page() {
+  emcmake cmake -S "$src" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DVESK_DIST=ON &&
+    cmake --build "$work/web" -j "$jobs" --target vesk-edit
+}
+build_page >"$work/web.log" 2>&1 &
+page_build=$!
+trap 'wait "$page_build" 2>/dev/null || true' EXIT
+
 echo "== Debian package"
 mkdir -p "$work/deb"
 cp -a "$src" "$work/deb/vesk-$version"
@@ -119,9 +131,7 @@ find "$work/wstage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$work/wstage" && find "$windows" | sort | zip -X -9 -q -D "$out/$windows.zip" -@)
 
 echo "== web page"
-emcmake cmake -S "$src" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DVESK_DIST=ON >"$work/web.log" 2>&1 ||
-  { tail -40 "$work/web.log" >&2; exit 1; }
-cmake --build "$work/web" -j "$jobs" --target vesk-edit >>"$work/web.log" 2>&1 || { tail -40 "$work/web.log" >&2; exit 1; }
+wait "$page_build" || { tail -40 "$work/web.log" >&2; exit 1; }
 page=vesk-$version-web.html
 cp "$work/web/vesk-edit.html" "$out/$page"
 
