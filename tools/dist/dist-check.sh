@@ -135,7 +135,7 @@ else
     >"$scratch/page.log" 2>&1 || status=$?
   case $status in
     0) echo "works in headless Chromium: the sample tried, edited, saved and downloaded (tests/web/page_test.cjs)" ;;
-    77) echo "skipped $page in Chromium: $(grep -m1 '^SKIPPED' "$scratch/page.log")" ;;
+    77) echo "skipped $page in Chromium: $(sed -n 's/^SKIPPED: //p' "$scratch/page.log" | head -1)" ;;
     *) cat "$scratch/page.log"; fail "$page in headless Chromium" ;;
   esac
 fi
