@@ -35,8 +35,10 @@ SPREADSHEET_PACKAGES := libreoffice-calc
 WEB_PACKAGES := emscripten xfonts-terminus pcf2bdf python3 nlohmann-json3-dev
 WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
 # The release artefacts (make dist): the Debian package's tools and lintian, the zip, file and
-# binutils to check the static programs; debootstrap for the clean systems of make dist-check.
-DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES)
+# binutils to check the static programs, the Windows build's and the web page's packages;
+# debootstrap for the clean systems of make dist-check.
+DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES) \
+                 $(WEB_PACKAGES)
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
@@ -152,17 +154,19 @@ screenshots: check-deps
 	    docs/screenshots/web-field.png,the web page's picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
-# the Debian package, the static Linux archive, the Windows zip, the source archive, SHA256SUMS.
+# the Debian package, the static Linux archive, the Windows zip, the web page, the source
+# archive, SHA256SUMS.
 dist: dist-deps
-	JOBS=$(JOBS) tools/dist/make-dist.sh build/dist build/dist-work
+	$(WEB_ENV) JOBS=$(JOBS) tools/dist/make-dist.sh build/dist build/dist-work
 
-# make dist twice, compared; then each artefact tried on clean Debian 11, 12 and 13 roots and
-# under Wine (tools/dist/dist-check.sh). Run by make check.
-dist-check: dist-deps check-deps
+# make dist twice, compared; then each artefact tried on clean Debian 11, 12 and 13 roots, under
+# Wine and, the page, in headless Chromium (tools/dist/dist-check.sh). Run by make check.
+dist-check: dist-deps check-deps web-test-modules
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
 	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS)
 	cmake --build $(CHECK) -j $(JOBS) --target vesk-package-edit-run
-	JOBS=$(JOBS) tools/dist/dist-check.sh $(CHECK)/tests/e2e/vesk-package-edit-run
+	$(WEB_ENV) JOBS=$(JOBS) tools/dist/dist-check.sh $(CHECK)/tests/e2e/vesk-package-edit-run \
+	  $(CURDIR)/$(WEB_TEST)/node_modules
 
 # make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages and shell
 # completions; make uninstall removes just what the last install put in place (its manifest).

@@ -4,6 +4,8 @@
 #   - the .deb installed with apt-get in minimal Debian 12 and 13 roots, used, removed
 #   - the Linux archive unpacked and installed in minimal Debian 11, 12 and 13 roots, used
 #   - the Windows zip unpacked and used under Wine, its export compared with the Linux one
+#   - the web page: in SHA256SUMS, no path of this machine in it, its test run in headless
+#     Chromium (tests/web/page_test.cjs) with the Linux archive's sample maker
 #   - the source archive unpacked and built with make
 # "Used" is: --version, a sample made, the editor run in a pseudo-terminal on it with one field
 # edited and saved (vesk-package-edit-run, from the host), the table exported and compared with
@@ -13,9 +15,12 @@
 # kept in build/roots/; each run works on a copy. Without debootstrap or the Debian archive,
 # the root steps are skipped, saying so in one line.
 #
-#   dist-check.sh EDIT_RUN        (EDIT_RUN: the built vesk-package-edit-run)
+#   dist-check.sh EDIT_RUN [WEB_MODULES]
+# EDIT_RUN: the built vesk-package-edit-run; WEB_MODULES: the web tests' node modules (make
+# web-test-modules), by default build/web-test/node_modules.
 set -euo pipefail
 edit_run=$(realpath "$1")
+web_modules=$(realpath -m "${2:-build/web-test/node_modules}")
 source_tree=$(cd "$(dirname "$0")/../.." && pwd -P)
 cd "$source_tree"
 mirror=${VESK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -26,6 +31,7 @@ version=$(sed -n 's/^project(vesk_edit VERSION \([0-9][0-9.]*\) .*/\1/p' CMakeLi
 deb=vesk_${version}_amd64.deb
 linux=vesk-$version-linux-x86_64
 windows=vesk-$version-windows-x86_64
+page=vesk-$version-web.html
 
 # Every mount made is in this list, and undone on the way out, however the script ends.
 mounts=()
@@ -65,12 +71,12 @@ mkdir -p "$scratch"
 step "make dist, twice in two folders"
 tools/dist/make-dist.sh "$dist" build/dist-work >/dev/null
 tools/dist/make-dist.sh "$scratch/again" "$scratch/again-work" >/dev/null
-for f in "$deb" "$linux.tar.gz" "$windows.zip" "vesk-$version.tar.gz" SHA256SUMS; do
+for f in "$deb" "$linux.tar.gz" "$windows.zip" "$page" "vesk-$version.tar.gz" SHA256SUMS; do
   cmp "$dist/$f" "$scratch/again/$f" || fail "$f differs between two builds of one commit"
 done
 rm -rf "$scratch/again-work"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the artefacts"
-echo "reproducible: the five files are byte-identical"
+echo "reproducible: the six files are byte-identical"
 
 step "lintian $deb"
 lintian_out=$(lintian --display-info --pedantic "$dist/$deb" 2>&1 | grep -v '^running with root privileges' || true)
@@ -110,6 +116,28 @@ else
     "$w/vesk-edit.exe" -N VENEMY.DAT || fail "vesk-edit.exe: the edit and save"
   (cd "$w" && run_wine ./vesk-make-sample.exe sample.dat >/dev/null)
   cmp "$w/sample.dat" "$scratch/reference.dat" || fail "vesk-make-sample.exe's sample differs from the Linux one"
+fi
+
+# --- The web page: a release file, holding nothing of this machine, working in Chromium.
+step "$page"
+grep -q "^[0-9a-f]\{64\}  $page\$" "$dist/SHA256SUMS" || fail "$page is not in SHA256SUMS"
+emscripten=$(dirname "$(readlink -f "$(command -v emcc)")")
+home=${HOME:-/}
+tools/dist/no-build-path.sh "$source_tree"$'\n'"$emscripten"$'\n'"${home%/}" "$dist/$page" ||
+  fail "$page holds a path of the build machine"
+echo "no path of this machine in $page, nor in its WebAssembly"
+if ! command -v node >/dev/null 2>&1; then
+  echo "skipped $page in Chromium: no node (Debian package nodejs)"
+else
+  # The test exits 77, with one line saying why, without Chromium or its node modules.
+  status=0
+  NODE_PATH=$web_modules node tests/web/page_test.cjs "$dist/$page" "$scratch/$linux/bin/vesk-make-sample" \
+    >"$scratch/page.log" 2>&1 || status=$?
+  case $status in
+    0) echo "works in headless Chromium: the sample tried, edited, saved and downloaded (tests/web/page_test.cjs)" ;;
+    77) echo "skipped $page in Chromium: $(sed -n 's/^SKIPPED: //p' "$scratch/page.log" | head -1)" ;;
+    *) cat "$scratch/page.log"; fail "$page in headless Chromium" ;;
+  esac
 fi
 
 # --- The source archive: built with make.

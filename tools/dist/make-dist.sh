@@ -4,13 +4,16 @@
 #   vesk_V_amd64.deb                   the Debian package (debian/, dpkg-buildpackage)
 #   vesk-V-linux-x86_64.tar.gz         the programs linked statically, with install.sh
 #   vesk-V-windows-x86_64.zip          the Windows programs
+#   vesk-V-web.html                    the editor as one web page (emscripten)
 #   vesk-V.tar.gz                      the source (git archive)
 #   SHA256SUMS
 # Two runs on one commit give the same bytes, in any folders: every time stamp is the commit's
 # (SOURCE_DATE_EPOCH), archive members are sorted and owned by root, and no build path is in a
-# binary.
+# binary or the page.
 #
 #   make-dist.sh OUT WORK
+# The page's build runs emscripten's JavaScript tools under node: NODE_PATH as make web has it
+# (the Makefile's WEB_ENV) is passed on through the environment.
 set -euo pipefail
 out=$1
 work=$2
@@ -24,6 +27,10 @@ if [ "$(git -C "$source_tree" rev-parse --show-toplevel 2>/dev/null)" != "$sourc
 fi
 if [ -n "$(git -C "$source_tree" status --porcelain --untracked-files=no)" ]; then
   echo "make-dist.sh: note: uncommitted changes are not in the artefacts (they are made of HEAD)" >&2
+fi
+if ! command -v emcmake >/dev/null 2>&1; then
+  echo "make-dist.sh: the web page needs emscripten (Debian package emscripten; make dist-deps installs it)" >&2
+  exit 1
 fi
 version=$(sed -n 's/^project(vesk_edit VERSION \([0-9][0-9.]*\) .*/\1/p' "$source_tree/CMakeLists.txt")
 if [ -z "$version" ]; then
@@ -39,7 +46,7 @@ rm -rf "$work"
 mkdir -p "$out" "$work"
 out=$(cd "$out" && pwd)
 work=$(cd "$work" && pwd)
-rm -f "$out"/vesk_*_amd64.deb "$out"/vesk-*.tar.gz "$out"/vesk-*.zip "$out/SHA256SUMS"
+rm -f "$out"/vesk_*_amd64.deb "$out"/vesk-*.tar.gz "$out"/vesk-*.zip "$out"/vesk-*-web.html "$out/SHA256SUMS"
 
 # tar_gz DIR NAME FILE: DIR/NAME as a gzipped tar that depends on nothing but the files' bytes.
 tar_gz() {
@@ -52,6 +59,18 @@ echo "== source archive"
 git -C "$source_tree" archive --format=tar --prefix="vesk-$version/" HEAD | gzip -9n > "$out/vesk-$version.tar.gz"
 tar -C "$work" -xzf "$out/vesk-$version.tar.gz"
 src=$work/vesk-$version
+
+# The web page is built alongside the other artefacts: much of its build is emscripten's link
+# and optimisation, on one core, so that beside the rest it adds little. A run that stops early
+# waits for it, leaving nothing running.
+echo "== web page (built alongside the others)"
+build_page() {
+  emcmake cmake -S "$src" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DVESK_DIST=ON &&
+    cmake --build "$work/web" -j "$jobs" --target vesk-edit
+}
+build_page >"$work/web.log" 2>&1 &
+page_build=$!
+trap 'wait "$page_build" 2>/dev/null || true' EXIT
 
 echo "== Debian package"
 mkdir -p "$work/deb"
@@ -111,15 +130,17 @@ sed 's/$/\r/' "$src/LICENSE" > "$wstage/LICENSE.txt"
 find "$work/wstage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$work/wstage" && find "$windows" | sort | zip -X -9 -q -D "$out/$windows.zip" -@)
 
-# No build path in any program, the Debian package's included.
+echo "== web page"
+wait "$page_build" || { tail -40 "$work/web.log" >&2; exit 1; }
+page=vesk-$version-web.html
+cp "$work/web/vesk-edit.html" "$out/$page"
+
+# No build path in any program, the Debian package's included, nor in the page.
 dpkg-deb -x "$out/vesk_${version}_amd64.deb" "$work/deb-contents"
-for program in "$work"/deb-contents/usr/bin/* "$stage"/bin/* "$wstage"/*.exe; do
-  if grep -qaF -e "$work" -e "$source_tree" "$program"; then
-    echo "make-dist.sh: $program holds a path of the build" >&2
-    exit 1
-  fi
-done
+"$src/tools/dist/no-build-path.sh" "$work"$'\n'"$source_tree" \
+  "$work"/deb-contents/usr/bin/* "$stage"/bin/* "$wstage"/*.exe "$out/$page"
 
 echo "== SHA256SUMS"
-(cd "$out" && sha256sum "vesk_${version}_amd64.deb" "$linux.tar.gz" "$windows.zip" "vesk-$version.tar.gz" > SHA256SUMS)
+(cd "$out" && sha256sum "vesk_${version}_amd64.deb" "$linux.tar.gz" "$windows.zip" "$page" "vesk-$version.tar.gz" \
+  > SHA256SUMS)
 ls -l "$out"
