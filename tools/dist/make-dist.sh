@@ -131,7 +131,12 @@ find "$work/wstage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$work/wstage" && find "$windows" | sort | zip -X -9 -q -D "$out/$windows.zip" -@)
 
 echo "== web page"
-wait "$page_build" || { tail -40 "$work/web.log" >&2; exit 1; }
+if ! wait "$page_build"; then
+  tail -40 "$work/web.log" >&2
+  echo "make-dist.sh: the web page did not build ($work/web.log); emscripten's tools run under node" \
+       "with NODE_PATH as make dist sets it (/usr/share/nodejs)" >&2
+  exit 1
+fi
 page=vesk-$version-web.html
 cp "$work/web/vesk-edit.html" "$out/$page"
 
