@@ -133,8 +133,8 @@ find "$work/wstage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 echo "== web page"
 if ! wait "$page_build"; then
   tail -40 "$work/web.log" >&2
-  echo "make-dist.sh: the web page did not build ($work/web.log); emscripten's tools run under node" \
-       "with NODE_PATH as make dist sets it (/usr/share/nodejs)" >&2
+  echo "make-dist.sh: the web page did not build (see $work/web.log; emscripten's tools need" \
+       "NODE_PATH=/usr/share/nodejs under a node not from Debian, which make dist sets)" >&2
   exit 1
 fi
 page=vesk-$version-web.html
