@@ -35,6 +35,7 @@ struct OutputWrite {
     bool existed = false;        // something had the name: as it was unless the write succeeded
     bool replaced_link = false;  // the name was a symbolic link, which the file took the place of
     bool streamed = false;       // written directly into a pipe or device: no old file to keep
+    bool no_new_file = false;    // the new file beside the output could not be made (`error` why)
 
     bool ok() const { return error == 0 && refusal == OutputRefusal::none; }
 };

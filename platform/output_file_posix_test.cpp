@@ -202,4 +202,22 @@ TEST_F(OutputFilePosix, AnotherUsersFileIsNotTakenFromThem) {
     EXPECT_EQ(names(), std::set<std::string>{"shared.csv"});
 }
 
+// A file the user may write in a folder the user may not: no new file can be made beside it,
+// which is said as such, and the file is as it was.
+TEST_F(OutputFilePosix, AFileInAFolderTheUserMayNotWriteIsSaidToBeKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "the folder of another user needs root to make";
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    const std::string path = at("mine.csv");
+    put(path, "old");
+    ASSERT_EQ(chown(path.c_str(), OTHER_USER, OTHER_USER), 0);
+    const int status = run_in_child([&] {
+        const OutputWrite written = platform_write_output(path, "new", true);
+        return written.no_new_file && written.error == EACCES && written.existed ? 0 : 1;
+    }, true);
+    ASSERT_NE(status, CHILD_SKIP);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read(path), "old");
+    EXPECT_EQ(names(), std::set<std::string>{"mine.csv"});
+}
+
 }  // namespace

@@ -79,13 +79,17 @@ int give_name(const std::string& temporary, const std::string& path, bool replac
     return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : failure();
 }
 
-int write_beside(const std::string& path, std::string_view bytes, const struct stat* old, bool replace) {
+// Pre: `result` says what has the name now. Sets its error, and whether the new file could
+// not even be made.
+void write_beside(const std::string& path, std::string_view bytes, const struct stat* old, bool replace,
+                  OutputWrite* result) {
     const std::string folder = folder_of(path);
     std::string temporary;
     int error = 0;
     // A signal that would end the program waits until the new file is named or gone.
     enemy_file_hold_signals();
     const int fd = create_beside(folder, &temporary, &error);
+    result->no_new_file = fd < 0;
     if (fd >= 0) {
         if (old != nullptr) error = keep_ownership(fd, *old);
         if (error == 0) error = write_all(fd, bytes);
@@ -97,7 +101,7 @@ int write_beside(const std::string& path, std::string_view bytes, const struct s
         if (error == 0) ENEMY_FILE_SYSTEM_CALLS.sync_folder(folder.c_str());  // the new name made durable
     }
     enemy_file_release_signals();
-    return error;
+    result->error = error;
 }
 
 // Whether the link leads to something written directly: no file, or the file that standard
@@ -133,7 +137,7 @@ OutputWrite replace_file(const std::string& path, std::string_view bytes, Output
     } else if (old.st_uid != geteuid() && geteuid() != 0) {
         result.refusal = OutputRefusal::other_owner;
     } else {
-        result.error = write_beside(path, bytes, &old, true);
+        write_beside(path, bytes, &old, true, &result);
     }
     return result;
 }
@@ -148,8 +152,8 @@ OutputWrite platform_write_output(const std::string& path, std::string_view byte
             result.error = failure();
             return result;
         }
-        result.error = write_beside(path, bytes, nullptr, false);
-        if (result.error == EEXIST) {  // it came meanwhile
+        write_beside(path, bytes, nullptr, false, &result);
+        if (result.error == EEXIST && !result.no_new_file) {  // it came meanwhile
             result.error = 0;
             result.refusal = OutputRefusal::exists;
         }
@@ -167,7 +171,7 @@ OutputWrite platform_write_output(const std::string& path, std::string_view byte
         result.refusal = OutputRefusal::exists;
     } else if (is_link) {
         result.replaced_link = true;
-        result.error = write_beside(path, bytes, nullptr, true);
+        write_beside(path, bytes, nullptr, true, &result);
     } else {
         return replace_file(path, bytes, result);
     }

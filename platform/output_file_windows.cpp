@@ -80,11 +80,14 @@ int put_in_place(const std::wstring& temporary, const std::wstring& path, bool r
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : platform_errno_for(error);
 }
 
-int write_beside(const std::wstring& path, std::string_view bytes, bool replace, bool over_file) {
+// Pre: `result` says what has the name now. Sets its error, and whether the new file could
+// not even be made.
+void write_beside(const std::wstring& path, std::string_view bytes, bool replace, bool over_file, OutputWrite* result) {
     std::wstring temporary;
     enemy_file_hold_signals();
     const HANDLE handle = create_beside(folder_prefix(path), &temporary);
     int error = handle == INVALID_HANDLE_VALUE ? last_error() : 0;
+    result->no_new_file = handle == INVALID_HANDLE_VALUE;
     if (handle != INVALID_HANDLE_VALUE) {
         error = write_all(handle, bytes);
         if (error == 0 && !FlushFileBuffers(handle)) error = last_error();
@@ -93,7 +96,7 @@ int write_beside(const std::wstring& path, std::string_view bytes, bool replace,
         if (error != 0) DeleteFileW(temporary.c_str());
     }
     enemy_file_release_signals();
-    return error;
+    result->error = error;
 }
 
 // The user may write the file (its security and any program holding it open allow it).
@@ -113,7 +116,7 @@ OutputWrite replace_file(const std::wstring& path, std::string_view bytes, const
         result.refusal = OutputRefusal::hard_links;
         result.links = old.nNumberOfLinks;
     } else if ((result.error = may_write(path)) == 0) {
-        result.error = write_beside(path, bytes, true, true);
+        write_beside(path, bytes, true, true, &result);
     }
     return result;
 }
@@ -136,8 +139,8 @@ OutputWrite platform_write_output(const std::string& path, std::string_view byte
             result.error = last_error();
             return result;
         }
-        result.error = write_beside(wide, bytes, false, false);
-        if (result.error == EEXIST) {  // it came meanwhile
+        write_beside(wide, bytes, false, false, &result);
+        if (result.error == EEXIST && !result.no_new_file) {  // it came meanwhile
             result.error = 0;
             result.refusal = OutputRefusal::exists;
         }
@@ -159,7 +162,7 @@ OutputWrite platform_write_output(const std::string& path, std::string_view byte
         result.refusal = OutputRefusal::exists;
     } else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         result.replaced_link = true;
-        result.error = write_beside(wide, bytes, true, false);
+        write_beside(wide, bytes, true, false, &result);
     } else {
         return replace_file(wide, bytes, info, result);
     }

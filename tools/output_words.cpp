@@ -30,6 +30,9 @@ std::string output_failure_words(const std::string& path, const OutputWrite& wri
     if (write.error == 0) return "";
     const std::string reason = std::strerror(write.error);
     if (!write.existed || write.streamed) return "cannot write " + name + ": " + reason;
+    if (write.no_new_file)
+        return "cannot write " + name + ": no new file can be made in its folder (" + reason +
+               "), and it is replaced only by a whole new one; it is as it was";
     if (write.replaced_link)
         return "cannot replace the symbolic link " + name + ": " + reason + "; it and what it points to are as they were";
     return "cannot write " + name + ": " + reason + "; the file is as it was";

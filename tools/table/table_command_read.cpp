@@ -61,7 +61,11 @@ int table_command_export(const std::string& table, const ExportRequest& request,
     }
     const OutputWrite written = platform_write_output(output, text, true);
     if (!written.ok()) {
-        table_report(err, output_failure_words(output, written, ""));
+        // Where only the folder stands in the way, the shell can still write into the file.
+        const std::string in_place = written.no_new_file && written.existed && !written.replaced_link
+                                         ? "; without -o, the shell's > " + shell_word(output) + " writes into it in place"
+                                         : "";
+        table_report(err, output_failure_words(output, written, "") + in_place);
         return TABLE_EXIT_TROUBLE;
     }
     if (const std::string note = output_note(output, written); !note.empty()) table_report(err, note);

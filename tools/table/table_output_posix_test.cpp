@@ -88,6 +88,25 @@ TEST_F(TableOutputTest, AnExportKilledPartWayLeavesTheOldFile) {
     }
 }
 
+// A file of the user's in a folder the user may not write: no new file can be made beside it.
+// Said as such, with the way that still writes it (in place, as the shell's > does).
+TEST_F(TableOutputTest, AnExportWhereNoNewFileCanBeMadeSaysSoAndTheWayThatWrites) {
+    std::string why_not;
+    const std::string table = copy_for_other_user(VESK_TABLE, &why_not);
+    if (table.empty()) GTEST_SKIP() << why_not;
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    write_text("m.csv", "the old export");
+    ASSERT_EQ(chown("m.csv", OTHER_USER, OTHER_USER), 0);
+    std::string setpriv;
+    for (const std::string& word : as_other_user_words()) setpriv += word + " ";
+    const ProgramRun r = run_table("export -o m.csv", "", setpriv, table);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vesk-table: cannot write m.csv: no new file can be made in its folder (Permission denied), and "
+                     "it is replaced only by a whole new one; it is as it was; without -o, the shell's > m.csv "
+                     "writes into it in place\n");
+    EXPECT_EQ(read_text("m.csv"), "the old export");
+}
+
 // The rename gives the name to the export: a link there is replaced and said to be, what it
 // pointed to kept. /dev/stdout, the system's link to standard output, is written through.
 TEST_F(TableOutputTest, AnOutputThatIsASymbolicLinkIsReplacedNotFollowed) {
