@@ -94,11 +94,16 @@ TEST_F(OutputFilePosix, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(names(), std::set<std::string>{"monsters.csv"});
 }
 
-// The rename replaces the link: the file it points to is never written.
+// The rename replaces the link: the file it points to is never written. A link to a folder
+// is refused as the folder would be.
 TEST_F(OutputFilePosix, ASymbolicLinkIsReplacedAndWhatItPointsToKept) {
     put(at("notes.txt"), "my notes");
     ASSERT_EQ(symlink("notes.txt", at("monsters.csv").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", at("dangling.csv").c_str()), 0);
+    fs::create_directory(at("folder"));
+    ASSERT_EQ(symlink("folder", at("to-folder").c_str()), 0);
+    EXPECT_EQ(platform_write_output(at("to-folder"), "table", true).refusal, OutputRefusal::folder);
+    EXPECT_TRUE(fs::is_symlink(at("to-folder")));
     EXPECT_EQ(platform_write_output(at("monsters.csv"), "table", false).refusal, OutputRefusal::exists);
     EXPECT_EQ(platform_write_output(at("dangling.csv"), "table", false).refusal, OutputRefusal::exists);
     for (const char* name : {"monsters.csv", "dangling.csv"}) {
@@ -111,7 +116,7 @@ TEST_F(OutputFilePosix, ASymbolicLinkIsReplacedAndWhatItPointsToKept) {
     }
     EXPECT_EQ(read(at("notes.txt")), "my notes");
     EXPECT_FALSE(fs::exists(at("nowhere")));
-    EXPECT_EQ(names(), (std::set<std::string>{"dangling.csv", "monsters.csv", "notes.txt"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"dangling.csv", "folder", "monsters.csv", "notes.txt", "to-folder"}));
 }
 
 // A pipe, a device, or the user's own link to one has nothing to keep: written directly. So is

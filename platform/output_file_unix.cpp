@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/file_calls.h"
 #include "platform/output_file.h"
@@ -104,18 +105,24 @@ void write_beside(const std::string& path, std::string_view bytes, const struct 
     result->error = error;
 }
 
-// Whether the link leads to something written directly: no file, or the file that standard
-// output or standard error is. Only links of the user's or of the system's are followed.
-bool leads_to_stream(const struct stat& link, const std::string& path) {
+// What a symbolic link leads to, for the write: a folder (refused, as a folder named itself
+// is), something written directly (no file, or the file standard output or standard error
+// is: only through links of the user's or of the system's), or anything else (the link is
+// replaced).
+enum class LinkLeads : uint8_t { folder, stream, elsewhere };
+
+LinkLeads link_leads(const struct stat& link, const std::string& path) {
     struct stat target {};
-    if (link.st_uid != geteuid() && link.st_uid != 0) return false;
-    if (stat(path.c_str(), &target) != 0 || S_ISDIR(target.st_mode)) return false;
-    if (!S_ISREG(target.st_mode)) return true;
+    if (stat(path.c_str(), &target) != 0) return LinkLeads::elsewhere;
+    if (S_ISDIR(target.st_mode)) return LinkLeads::folder;
+    if (link.st_uid != geteuid() && link.st_uid != 0) return LinkLeads::elsewhere;
+    if (!S_ISREG(target.st_mode)) return LinkLeads::stream;
     for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat open {};
-        if (fstat(fd, &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino) return true;
+        if (fstat(fd, &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino)
+            return LinkLeads::stream;
     }
-    return false;
+    return LinkLeads::elsewhere;
 }
 
 // The facts of the regular file at `path`, once it is known that the user may write it (as
@@ -161,11 +168,11 @@ OutputWrite platform_write_output(const std::string& path, std::string_view byte
     }
     result.existed = true;
     const bool is_link = S_ISLNK(named.st_mode);
-    if ((is_link && leads_to_stream(named, path)) ||
-        (!is_link && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))) {
+    const LinkLeads leads = is_link ? link_leads(named, path) : LinkLeads::elsewhere;
+    if (leads == LinkLeads::stream || (!is_link && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))) {
         result.streamed = true;
         result.error = write_directly(path, bytes);
-    } else if (S_ISDIR(named.st_mode)) {
+    } else if (S_ISDIR(named.st_mode) || leads == LinkLeads::folder) {
         result.refusal = OutputRefusal::folder;
     } else if (!replace) {
         result.refusal = OutputRefusal::exists;
