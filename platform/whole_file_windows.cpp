@@ -1,9 +1,12 @@
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/whole_file.h"
 #include "platform/windows_text.h"
@@ -37,6 +40,13 @@ int read_all(int fd, size_t limit, std::string* text) {
     return error;
 }
 
+// The file's identity and size. FileIdInfo, not GetFileInformationByHandle, which Wine refuses
+// on a standard input it made of a file.
+bool identity_of(HANDLE handle, FILE_ID_INFO* id, FILE_STANDARD_INFO* standard) {
+    return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandleEx(handle, FileIdInfo, id, sizeof *id) &&
+           GetFileInformationByHandleEx(handle, FileStandardInfo, standard, sizeof *standard) && !standard->Directory;
+}
+
 }  // namespace
 
 int platform_read_whole_file(const std::string& path, size_t limit, std::string* text) {
@@ -49,6 +59,28 @@ int platform_read_whole_file(const std::string& path, size_t limit, std::string*
 
 // Standard input is in binary from the start (platform_tool_start).
 int platform_read_standard_input(size_t limit, std::string* text) { return read_all(0, limit, text); }
+
+// The same file has the same identity and size. Wine gives standard input's volume as 0: a
+// volume is compared only where both are known.
+bool platform_is_standard_input(const std::string& path) {
+    FILE_ID_INFO input{}, named{};
+    FILE_STANDARD_INFO input_size{}, named_size{};
+    const HANDLE standard_input = GetStdHandle(STD_INPUT_HANDLE);
+    if (standard_input == nullptr || standard_input == INVALID_HANDLE_VALUE ||
+        !identity_of(standard_input, &input, &input_size))
+        return false;
+    const std::wstring wide = platform_utf16(path.c_str());
+    if (wide.empty()) return false;
+    const HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = identity_of(file, &named, &named_size);
+    CloseHandle(file);
+    const bool same_volume = input.VolumeSerialNumber == named.VolumeSerialNumber || input.VolumeSerialNumber == 0 ||
+                             named.VolumeSerialNumber == 0;
+    return known && same_volume && std::memcmp(&input.FileId, &named.FileId, sizeof input.FileId) == 0 &&
+           input_size.EndOfFile.QuadPart == named_size.EndOfFile.QuadPart;
+}
 
 int platform_write_whole_file(const std::string& path, const std::string& text) {
     int fd = -1;

@@ -1,6 +1,6 @@
 // Writing the sample file: a new file gets exactly the table, an existing one is only replaced
-// when told to, failures are reported with their reason, and a path never reaches the terminal
-// as control bytes.
+// when told to (and said so in a sentence), failures are reported with their reason, and a path
+// never reaches the terminal as control bytes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -56,7 +56,8 @@ TEST_F(SampleFile, AnExistingFileIsReplacedOnlyWhenToldTo) {
     const Bytes old(100, 0xAB);
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 100);
     bool ok = true;
-    EXPECT_NE(write(path_, false, &ok).find("will not replace (use --force)"), std::string::npos);
+    EXPECT_EQ(write(path_, false, &ok), "vesk-make-sample: " + printable_text(path_.string()) +
+                                            " exists; use --force to replace it\n");
     EXPECT_FALSE(ok);
     EXPECT_EQ(read_file(path_), old);
 
@@ -76,7 +77,7 @@ TEST_F(SampleFile, AFailedWriteIsReportedWithItsReason) {
               std::string::npos)
         << message;
 
-    EXPECT_NE(write(dir_ / "missing" / ENEMY_FILE_NAME, false, &ok).find("cannot create"),
+    EXPECT_NE(write(dir_ / "missing" / ENEMY_FILE_NAME, false, &ok).find("cannot write"),
               std::string::npos);
     EXPECT_FALSE(ok);
 }

@@ -125,7 +125,7 @@ std::vector<BombCase> bomb_cases() {
          "vesk-table: fields.csv, line 1: a row of more than 100 fields; an export has 10 columns\n"
          "vesk-table: 1 problem; nothing was changed\n"},
         {"cell.csv", {{header + "\r\n\"", 1}, {"\x01", cell}, {"\"", 1}},
-         "vesk-table: cell.csv, line 2: the row has 1 fields, the header 10\n"
+         "vesk-table: cell.csv, line 2: the row has 1 field, the header 10\n"
          "vesk-table: cell.csv, line 2, column record: \"" + escaped + "\"... (" + std::to_string(cell) +
              " characters) is not a whole number; a whole number from -2147483648 to 2147483647 is wanted\n"
          "vesk-table: cell.csv: records 1 to 131 are missing\n"

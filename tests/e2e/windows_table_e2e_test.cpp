@@ -1,9 +1,10 @@
 // vesk-table.exe, the Windows build, under Wine, against the Linux build of the same tool: the
 // same export, byte for byte (no CR LF from text mode), the same check, and an import that
-// leaves the table file as the Linux tool leaves it; the table in a folder whose name no code
-// page holds, passed on the command line.
+// leaves the table file as the Linux tool leaves it; outputs written whole, never over the
+// table; the table in a folder whose name no code page holds, passed on the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +107,51 @@ TEST_F(WindowsTableUnderWine, KeepsTheFamilysConventions) {
     EXPECT_TRUE(slash.err.starts_with("vesk-table: cannot read /nonexistent/x.csv: ")) << slash.err;
     const PipedResult missing = run_exe("tools/table/vesk-table.exe", {"list", FOLDER + "/none.dat"});
     EXPECT_NE(missing.err.find("(" + FOLDER + "/none.dat)"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs under Wine as on Linux: an old export replaced whole (by ReplaceFileW, with no file of
+// the writer's left beside it), an existing table kept by vesk-make-sample without --force and
+// said so in a sentence, replaced with it, and an export over the table that standard input is
+// refused.
+TEST_F(WindowsTableUnderWine, WritesOutputsWholeAndNeverOverTheTable) {
+    const std::string prefix = WINDOWS_BUILD + "/wine-prefix";
+    const std::string sample = WINDOWS_BUILD + "/tools/vesk-make-sample.exe";
+    const std::string folder = dir_.path() + "/" + FOLDER;
+    write_file(folder + "/m.csv", "the old export");
+    const PipedResult exported = run_windows_table({"export", relative_table, "-o", FOLDER + "/m.csv"}, dir_.path());
+    EXPECT_EQ(exported.status.code, 0) << exported.err;
+    EXPECT_EQ(read_file(folder + "/m.csv"), run_linux_table({"export", relative_table}, dir_.path()).out);
+
+    const std::string table_before = read_file(table());
+    PipedResult kept = run_piped(VESK_WINE_RUN, {"--prefix", prefix, sample, relative_table}, dir_.path(), WINE_WAIT_MS);
+    std::erase(kept.err, '\r');
+    EXPECT_EQ(kept.status.code, 1);
+    EXPECT_EQ(kept.err, "vesk-make-sample: " + relative_table + " exists; use --force to replace it\n");
+    EXPECT_EQ(read_file(table()), table_before);
+    const PipedResult forced =
+        run_piped(VESK_WINE_RUN, {"--prefix", prefix, sample, "--force", relative_table}, dir_.path(), WINE_WAIT_MS);
+    EXPECT_EQ(forced.status.code, 0) << forced.err;
+    ASSERT_EQ(run_piped(VESK_MAKE_SAMPLE, {dir_.path() + "/linux.dat"}).status.code, 0);
+    const std::string made = read_file(dir_.path() + "/linux.dat");
+    EXPECT_TRUE(read_file(table()) == made) << "not the table vesk-make-sample makes on Linux";
+
+    const PipedResult over = run_piped(
+        "/bin/sh", {"-c", "exec \"$0\" --prefix \"$1\" \"$2\" export - -o VENEMY.DAT < VENEMY.DAT", VESK_WINE_RUN, prefix,
+                    WINDOWS_BUILD + "/tools/table/vesk-table.exe"},
+        folder, WINE_WAIT_MS);
+    EXPECT_EQ(over.status.code, 2) << over.err;
+    EXPECT_TRUE(over.err.starts_with("vesk-table: will not write the export over the table itself")) << over.err;
+    EXPECT_TRUE(read_file(table()) == made) << "the table was written over";
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"VENEMY.DAT", "m.csv"}));
 }
 
 }  // namespace

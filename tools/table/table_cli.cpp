@@ -148,8 +148,8 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     const auto commands = declare(&app, &arguments);
     // CLI11 would take an unknown word for a missing command; it is named instead.
     if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
-        err << "vesk-table: unknown command \"" << table_safe_quote(argv[1])
-            << "\"; the commands are check, diff, export, import, list and recover (see --help)\n";
+        err << "vesk-table: unknown command " << table_quote(argv[1])
+            << "; the commands are check, diff, export, import, list and recover (see --help)\n";
         return TABLE_EXIT_TROUBLE;
     }
     try {
@@ -158,7 +158,7 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
         // The help and the version go to standard output as CLI11 writes them; a refusal is one
         // line in the program's own voice.
         if (e.get_exit_code() == 0) return app.exit(e, out, err);
-        err << "vesk-table: " << table_safe_quote(e.what()) << "; try 'vesk-table --help'\n";
+        err << "vesk-table: " << table_safe_cut_words(e.what()) << "; try 'vesk-table --help'\n";
         return TABLE_EXIT_TROUBLE;
     }
     for (const auto& [name, command] : commands) {

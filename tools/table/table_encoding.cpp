@@ -27,6 +27,23 @@ std::string hex_byte(char c) {
     return name;
 }
 
+constexpr bool is_space(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether the text's first character after any byte-order mark and blanks opens a JSON array or
+// object, in UTF-16 (either order) or in bytes: whose advice the file gets.
+bool looks_like_json(std::string_view raw) {
+    const bool little = raw.starts_with("\xFF\xFE"), big = raw.starts_with("\xFE\xFF");
+    const size_t unit = little || big ? 2 : 1;
+    size_t pos = unit == 2 ? 2 : raw.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (; pos + unit <= raw.size(); pos += unit) {
+        const auto low = static_cast<unsigned char>(raw[pos + (big ? 1 : 0)]);
+        const auto high = unit == 1 ? 0 : static_cast<unsigned char>(raw[pos + (big ? 0 : 1)]);
+        if (high == 0 && is_space(low)) continue;
+        return high == 0 && (low == '[' || low == '{');
+    }
+    return false;
+}
+
 bool not_utf8(std::string_view text, ImportProblem* problem) {
     size_t first = std::string_view::npos;
     int count = 0;
@@ -38,10 +55,11 @@ bool not_utf8(std::string_view text, ImportProblem* problem) {
     }
     if (count == 0) return false;
     const std::string others = count == 1 ? "" : count == 2 ? " (nor is 1 more)" : " (nor are " + std::to_string(count - 1) + " more)";
+    const char* advice = looks_like_json(text)
+                             ? ", as in a file saved in Windows-1252 (cp1252): save it as UTF-8 JSON, "
+                             : ", as in a file a spreadsheet saved in Windows-1252 (cp1252): save it as CSV UTF-8, ";
     *problem = {"line " + std::to_string(line_of(text, first)),
-                "byte " + hex_byte(text[first]) + " is not UTF-8" + others +
-                    ", as in a file a spreadsheet saved in Windows-1252 (cp1252): save it as CSV UTF-8, "
-                    "or import it with --encoding cp1252"};
+                "byte " + hex_byte(text[first]) + " is not UTF-8" + others + advice + "or import it with --encoding cp1252"};
     return true;
 }
 
@@ -65,7 +83,8 @@ bool from_cp1252(std::string_view text, std::string* utf8, ImportProblem* proble
 
 bool table_input_to_utf8(std::string_view raw, TableEncoding encoding, std::string* utf8, ImportProblem* problem) {
     if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) {
-        *problem = {"", "the file is UTF-16, as a spreadsheet's \"Unicode Text\" saves it; save it as CSV UTF-8"};
+        *problem = {"", looks_like_json(raw) ? "the file is UTF-16, as Windows PowerShell's > writes it; save it as UTF-8 JSON"
+                                             : "the file is UTF-16, as a spreadsheet's \"Unicode Text\" saves it; save it as CSV UTF-8"};
         return false;
     }
     if (encoding == TableEncoding::cp1252 && !raw.starts_with("\xEF\xBB\xBF")) return from_cp1252(raw, utf8, problem);

@@ -26,7 +26,7 @@ std::optional<int32_t> number_cell(const ImportRow& row, int c, std::vector<Impo
                                                     RANGE_TEXT + " is wanted"});
         break;
     case NumberParse::out_of_range:
-        problems->push_back({row.cell_where[i], *row.cells[i] + " is out of the signed 32-bit range; " +
+        problems->push_back({row.cell_where[i], table_safe_cut(*row.cells[i]) + " is out of the signed 32-bit range; " +
                                                     RANGE_TEXT + " is wanted"});
         break;
     }

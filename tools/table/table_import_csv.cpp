@@ -24,6 +24,16 @@ int column_of(std::string_view name) {
     return -1;
 }
 
+// A byte-order mark is taken from the file's start only: one more (as where two files were
+// joined) stands before the first column's name, unseen, and is named.
+std::string unknown_column(std::string_view name) {
+    const std::string_view rest = table_strip_bom(name);
+    if (rest.size() < name.size() && column_of(rest) >= 0)
+        return "unknown column " + table_quote(name) + ": a byte-order mark (U+FEFF), which most editors do not show, "
+               "stands before " + std::string(rest) + "; remove it";
+    return "unknown column " + table_quote(name) + "; the columns are " + all_columns();
+}
+
 // The header's columns by position: the column each holds, or -1. Reports unknown, repeated
 // and missing columns.
 std::vector<int> read_header(const CsvRow& header, bool partial, std::vector<ImportProblem>* problems) {
@@ -35,8 +45,7 @@ std::vector<int> read_header(const CsvRow& header, bool partial, std::vector<Imp
         const int c = column_of(name);
         const std::string where = line + ", column " + std::to_string(i + 1);
         if (c < 0) {
-            problems->push_back({where, "unknown column " + table_quote(name) + "; the columns are " +
-                                            all_columns()});
+            problems->push_back({where, unknown_column(name)});
         } else if (seen_at[static_cast<size_t>(c)] != 0) {
             problems->push_back({where, "column " + name + " is also column " +
                                             std::to_string(seen_at[static_cast<size_t>(c)])});
@@ -61,7 +70,8 @@ ImportRow read_row(const CsvRow& row, const std::vector<int>& columns,
         out.cell_where[static_cast<size_t>(c)] = out.where + ", column " + std::string(table_column_key(c));
     if (row.fields.size() != columns.size()) {
         problems->push_back({out.where, "the row has " + std::to_string(row.fields.size()) +
-                                            " fields, the header " + std::to_string(columns.size())});
+                                            (row.fields.size() == 1 ? " field" : " fields") + ", the header " +
+                                            std::to_string(columns.size())});
     }
     for (size_t i = 0; i < row.fields.size() && i < columns.size(); ++i)
         if (columns[i] >= 0) out.cells[static_cast<size_t>(columns[i])] = row.fields[i];

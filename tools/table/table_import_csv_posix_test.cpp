@@ -99,7 +99,7 @@ TEST(TableImportCsv, QuotesOnlyTheStartOfAHugeCell) {
     const ImportChanges changes = table_import_rows(*table, table_read_csv(text));
     EXPECT_EQ(problems_of(changes.problems),
               (std::vector<std::string>{
-                  "line 2: the row has 1 fields, the header 10",
+                  "line 2: the row has 1 field, the header 10",
                   "line 2, column record: \"" + repeat("\\u{0001}", 100) + "\"... (" + std::to_string(size) +
                       " characters) is not a whole number; a whole number from -2147483648 to 2147483647 is wanted",
                   ": records 1 to 131 are missing"}));

@@ -8,6 +8,7 @@
 
 #include "tools/table/table_import.h"
 #include "tools/table/table_json_limits.h"
+#include "tools/table/table_json_numbers.h"
 #include "tools/table/table_text.h"
 
 namespace {
@@ -75,7 +76,7 @@ struct JsonWatch {
     void on_key(const std::string& key) {
         count_member();
         if (!open.back().keys.insert(key).second)
-            found.push_back({where(), "key \"" + table_safe_quote(key) + "\" is given twice"});
+            found.push_back({where(), "key " + table_quote(key) + " is given twice"});
     }
 
     bool on_event(json::parse_event_t event, const json& parsed) {
@@ -94,12 +95,25 @@ struct JsonWatch {
     }
 };
 
+// "[json.exception.parse_error.101] parse error at line 2, column 5: ...; last read: '...'"
+// without its bracket, with the text it quotes from the file (a string never closed, a number
+// past a double's range: megabytes, maybe) cut as every quoted text is.
 std::string parse_error_text(const json::exception& e) {
     std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 2, column 5: ..."
     const size_t bracket = what.find("] ");
     if (what.starts_with("[json.exception") && bracket != std::string::npos) what.erase(0, bracket + 2);
-    return "not JSON: " + table_safe_quote(what);
+    for (const std::string_view marker : {"last read: '", "parsing '"}) {
+        size_t start = what.find(marker);
+        if (start == std::string::npos) continue;
+        start += marker.size();
+        size_t end = what.rfind("'; expected ");
+        if (end == std::string::npos || end < start) end = what.rfind('\'');
+        if (end == std::string::npos || end < start) break;
+        const std::string_view text(what);
+        return "not JSON: " + table_safe_quote(text.substr(0, start)) + table_safe_cut(text.substr(start, end - start)) +
+               table_safe_quote(text.substr(end));
+    }
+    return "not JSON: " + table_safe_quote(what);  // no text of the file's: as short as the parser's words
 }
 
 // In the words of the parser's messages, which come from the same text.
@@ -119,14 +133,35 @@ std::optional<int> record_named(const json& object) {
     return static_cast<int>(n);
 }
 
+// Where a cell's value comes from: the array member it is in, and the file's own numbers.
+struct CellSource {
+    JsonNumberTexts* numbers;
+    int element;
+};
+
 std::string number_text(const json& value) {
     if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
     return std::to_string(value.get<long long>());
 }
 
-void read_cell(const json& value, int c, ImportRow* row, std::vector<ImportProblem>* problems) {
+// A value that is no whole number as the file has it: a number by its own text (5e0, not the
+// 5.0 the parser made of it), a string quoted, anything else as JSON; each cut as quotes are.
+std::string shown_value(const json& value, std::optional<std::string> number) {
+    if (number) return table_safe_cut(*number);
+    if (value.is_string()) return table_quote(value.get<std::string>());
+    return table_safe_cut(value.dump());
+}
+
+bool all_digits(std::string_view text) {
+    if (text.starts_with('-')) text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void read_cell(const json& value, int c, ImportRow* row, CellSource* source, std::vector<ImportProblem>* problems) {
     const auto i = static_cast<size_t>(c);
     const std::string key(table_column_key(c));
+    const std::optional<std::string> number =
+        value.is_number_float() ? source->numbers->find(source->element, key) : std::nullopt;
     if (column_is_text(c)) {
         if (value.is_string())
             row->cells[i] = value.get<std::string>();
@@ -134,15 +169,16 @@ void read_cell(const json& value, int c, ImportRow* row, std::vector<ImportProbl
             problems->push_back({row->cell_where[i], key + " must be a string, not " + value.type_name()});
     } else if (value.is_number_integer()) {
         row->cells[i] = number_text(value);
+    } else if (number && all_digits(*number)) {
+        row->cells[i] = *number;  // past 64 bits: out of range, which the row's check says
     } else {
-        problems->push_back({row->cell_where[i], key + " must be a whole number, not " +
-                                                     table_safe_quote(value.dump())});
+        problems->push_back({row->cell_where[i], key + " must be a whole number, not " + shown_value(value, number)});
     }
 }
 
-ImportRow read_object(const json& object, int element, bool partial, std::vector<ImportProblem>* problems) {
+ImportRow read_object(const json& object, CellSource* source, bool partial, std::vector<ImportProblem>* problems) {
     ImportRow row;
-    row.where = "element " + std::to_string(element);
+    row.where = "element " + std::to_string(source->element);
     const std::optional<int> record = record_named(object);
     const std::string prefix = record ? "record " + std::to_string(*record) : row.where;
     for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
@@ -150,9 +186,9 @@ ImportRow read_object(const json& object, int element, bool partial, std::vector
     for (const auto& [key, value] : object.items()) {
         const int c = column_of(key);
         if (c < 0)
-            problems->push_back({prefix, "unknown key \"" + table_safe_quote(key) + "\""});
+            problems->push_back({prefix, "unknown key " + table_quote(key)});
         else
-            read_cell(value, c, &row, problems);
+            read_cell(value, c, &row, source, problems);
     }
     for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
         if (!object.contains(table_column_key(c)) && (!partial || c == 0))
@@ -191,15 +227,16 @@ ImportRows table_read_json(std::string_view text, bool partial) {
                                            "; an array of one object per record is wanted"});
         return result;
     }
-    int element = 0;
+    JsonNumberTexts numbers(text);
+    CellSource source{&numbers, 0};
     for (const json& item : document) {
-        ++element;
+        ++source.element;
         if (!item.is_object()) {
-            result.problems.push_back({"element " + std::to_string(element),
+            result.problems.push_back({"element " + std::to_string(source.element),
                                        std::string("an object is wanted, not ") + item.type_name()});
             continue;
         }
-        result.rows.push_back(read_object(item, element, partial, &result.problems));
+        result.rows.push_back(read_object(item, &source, partial, &result.problems));
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "tools/table/table_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,6 +22,13 @@ std::string code_point_name(char32_t cp) {
 
 bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
+// Line and paragraph separators, bidirectional marks and overrides, and the characters of no
+// width: U+200B-U+200F, U+2028-U+202E, U+2060-U+2069, U+FEFF.
+bool is_invisible(char32_t cp) {
+    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) ||
+           cp == 0xFEFF;
+}
+
 // The bytes of the first `count` characters (an invalid byte counts as one).
 size_t utf8_prefix_size(std::string_view utf8, int count) {
     size_t pos = 0;
@@ -30,6 +38,11 @@ size_t utf8_prefix_size(std::string_view utf8, int count) {
         pos += length > 0 ? static_cast<size_t>(length) : 1;
     }
     return pos;
+}
+
+// What follows a text cut after its first `shown` bytes: "... (5000 characters)", or "".
+std::string length_after_cut(std::string_view text, size_t shown) {
+    return shown < text.size() ? "... (" + std::to_string(table_utf8_length(text)) + " characters)" : "";
 }
 
 }  // namespace
@@ -85,10 +98,10 @@ std::string table_safe_quote(std::string_view text) {
             ++pos;
             continue;
         }
-        if (is_control(cp) || cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) ||
-            (cp >= 0x2066 && cp <= 0x2069)) {
+        if (is_control(cp) || is_invisible(cp)) {
             // Controls, line separators and bidirectional overrides could move or hide what
-            // the terminal shows after them.
+            // the terminal shows after them; a character that shows as nothing (a byte-order
+            // mark, a zero-width space) would make the quote seem to hold what it does not.
             std::snprintf(escape, sizeof escape, "\\u{%04X}", static_cast<unsigned>(cp));
             out += escape;
         } else if (cp == '\\') {
@@ -101,11 +114,23 @@ std::string table_safe_quote(std::string_view text) {
     return out;
 }
 
+std::string table_safe_cut(std::string_view text) {
+    const size_t shown = utf8_prefix_size(text, TABLE_QUOTE_LIMIT);
+    return table_safe_quote(text.substr(0, shown)) + length_after_cut(text, shown);
+}
+
 std::string table_quote(std::string_view text) {
     const size_t shown = utf8_prefix_size(text, TABLE_QUOTE_LIMIT);
-    std::string quoted = "\"";
-    quoted += table_safe_quote(text.substr(0, shown));
-    quoted += '"';
-    if (shown < text.size()) quoted += "... (" + std::to_string(table_utf8_length(text)) + " characters)";
-    return quoted;
+    return "\"" + table_safe_quote(text.substr(0, shown)) + "\"" + length_after_cut(text, shown);
+}
+
+std::string table_safe_cut_words(std::string_view text) {
+    std::string out;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        if (start > 0) out += ' ';
+        out += table_safe_cut(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
 }

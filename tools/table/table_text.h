@@ -19,7 +19,8 @@ bool table_text_from_utf8(std::string_view utf8, std::string* cp437, std::string
 int table_utf8_length(std::string_view utf8);
 
 // Outside text (a CSV value, a JSON key) made safe to quote in a message: valid UTF-8 stays,
-// control characters and bytes that are not UTF-8 are written as \xNN or \u{NNNN}.
+// control characters, characters that show as nothing (U+FEFF, U+200B...) and bytes that are
+// not UTF-8 are written as \xNN or \u{NNNN}.
 std::string table_safe_quote(std::string_view text);
 
 // Outside text in double quotes for a message, made safe as table_safe_quote does. A text of
@@ -29,3 +30,9 @@ std::string table_safe_quote(std::string_view text);
 // a message far larger than the file it came from.
 inline constexpr int TABLE_QUOTE_LIMIT = 100;
 std::string table_quote(std::string_view text);
+// The same without the quotes, for a message that gives outside text as it stands (a JSON
+// value, a parser's words): "abc... (5000 characters)".
+std::string table_safe_cut(std::string_view text);
+// Words of others (a command-line parser's) that may quote outside text anywhere: made safe,
+// and each word of more than TABLE_QUOTE_LIMIT characters cut as table_safe_cut does.
+std::string table_safe_cut_words(std::string_view text);

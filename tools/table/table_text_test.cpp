@@ -60,6 +60,23 @@ TEST(TableText, SafeQuoteEscapesWhatWouldActOnATerminal) {
     EXPECT_EQ(table_safe_quote("\xE2\x80\xAE" "txt"), "\\u{202E}txt");
 }
 
+// A character that shows as nothing would make a quote seem to hold what it does not
+// ("\uFEFFrecord" shown as "record").
+TEST(TableText, SafeQuoteWritesWhatShowsAsNothingAsItsCode) {
+    EXPECT_EQ(table_safe_quote("\xEF\xBB\xBFrecord"), "\\u{FEFF}record");
+    EXPECT_EQ(table_safe_quote("a\xE2\x80\x8B" "b\xE2\x80\x8F" "c\xE2\x81\xA0"), "a\\u{200B}b\\u{200F}c\\u{2060}");
+    EXPECT_EQ(table_safe_quote("\xE2\x80\x90"), "\xE2\x80\x90");  // a hyphen shows
+}
+
+// Words of a parser that may quote a value anywhere: each long word cut, the rest kept.
+TEST(TableText, SafeCutWordsCutsOnlyTheLongWords) {
+    const std::string long_word(150, 'x');
+    EXPECT_EQ(table_safe_cut_words("The following arguments were not expected: " + long_word + " y"),
+              "The following arguments were not expected: " + std::string(100, 'x') + "... (150 characters) y");
+    EXPECT_EQ(table_safe_cut_words("a  b\x1B"), "a  b\\u{001B}");
+    EXPECT_EQ(table_safe_cut_words(""), "");
+}
+
 std::string repeat(const std::string& s, size_t times) {
     std::string out;
     for (size_t i = 0; i < times; ++i) out += s;
