@@ -132,13 +132,14 @@ fuzz: fuzz-build
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ)/corpus/$$n fuzz/corpus/$$n; \
 	done
 
-# Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
+# Speed and size figures of the real programs (the editor in a pseudo-terminal, vesk-table on the
+# whole table): the release build's settings,
 # in a tree of its own, as the release build leaves the benchmark out. Then the web page's
 # (bench/web_figures.cjs in headless Chromium), its key figures judged against the terminal's,
 # when the page can be built and Chromium driven here; else one line says they are skipped.
 bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
-	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
+	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample vesk-table -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit > build/bench/figures.txt; \
 	  status=$$?; cat build/bench/figures.txt; exit $$status
 	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
