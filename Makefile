@@ -146,13 +146,15 @@ bench: bench-deps
 	    build/bench/figures.txt,the page's figures are)
 
 # The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
-# in headless Chromium.
+# and vesk-table's balance report in headless Chromium.
 screenshots: check-deps
 	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-real-screenshots -j $(JOBS)
+	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-table vesk-real-screenshots -j $(JOBS)
 	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 	$(call on_the_page,tests/web/page_screenshot.cjs $(WEB)/vesk-edit.html build/screenshots/tools/vesk-make-sample \
 	    docs/screenshots/web-field.png,the web page's picture is)
+	$(call in_chromium,tests/web/report_screenshot.cjs $(CURDIR)/build/screenshots/tools/table/vesk-table \
+	    build/screenshots/tools/vesk-make-sample docs/screenshots/balance-report.png,the balance report's picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
 # the Debian package, the static Linux archive, the Windows zip, the web page, the source
@@ -188,6 +190,15 @@ define on_the_page
 	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
 	  status=$$?; case $$status in 0) ;; 77) echo "$(2) skipped";; *) exit $$status;; esac; \
 	else echo "$(2) skipped: the page or its test tools could not be had"; fi
+endef
+
+# $(call in_chromium,SCRIPT ARGUMENTS,WHAT is): as on_the_page, for a script that needs headless
+# Chromium and the test modules but not the page.
+define in_chromium
+@if $(MAKE) --no-print-directory web-test-deps web-test-modules; then \
+	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
+	  status=$$?; case $$status in 0) ;; 77) echo "$(2) skipped";; *) exit $$status;; esac; \
+	else echo "$(2) skipped: its test tools could not be had"; fi
 endef
 
 # Installs what is missing as root; otherwise says the one line to run.
