@@ -53,20 +53,17 @@ ModFieldKind judge(const ModField& field) {
     return field.held == sets ? ModFieldKind::already : ModFieldKind::change;
 }
 
-// What --reverse would write must fit the editor's limit, as `to` must (table_mod_read).
-void check_reversed(const std::vector<Mod>& mods, std::vector<std::string>* problems) {
-    for (const Mod& mod : mods) {
-        for (const ModChange& change : mod.changes) {
-            const TableField& field = TABLE_FIELDS[static_cast<size_t>(change.field)];
-            if (!field.is_text) continue;
-            const int limit = enemy_text_layout(field.text).limit;
-            if (static_cast<int>(change.from.text.size()) <= limit) continue;
-            problems->push_back(mod.name + ", change " + std::to_string(change.place) + " (record " +
-                                std::to_string(change.record + 1) + " " + std::string(field.key) + "), key from: " +
-                                std::to_string(change.from.text.size()) + " characters; " + std::string(field.key) +
-                                " takes at most " + std::to_string(limit) + ", and --reverse would write it");
-        }
-    }
+// What --reverse would write must fit the editor's limit, as a `to` must (table_mod_read):
+// the line that says it does not, or "".
+std::string too_long(const std::vector<Mod>& mods, const ModField& field, const ModWant& want) {
+    const TableField& table_field = TABLE_FIELDS[static_cast<size_t>(field.field)];
+    if (!table_field.is_text) return "";
+    const int limit = enemy_text_layout(table_field.text).limit;
+    if (static_cast<int>(want.sets.text.size()) <= limit) return "";
+    return mods[static_cast<size_t>(want.mod)].name + ", change " + std::to_string(want.place) + " (record " +
+           std::to_string(field.record + 1) + " " + std::string(table_field.key) + "), key from: " +
+           std::to_string(want.sets.text.size()) + " characters; " + std::string(table_field.key) + " takes at most " +
+           std::to_string(limit) + ", and --reverse would write it";
 }
 
 }  // namespace
@@ -74,8 +71,6 @@ void check_reversed(const std::vector<Mod>& mods, std::vector<std::string>* prob
 ModApplied table_mod_apply(const EnemyTable& current, const std::vector<Mod>& mods, const ModApplyOptions& options) {
     ModApplied out;
     out.table = current;
-    if (options.reverse) check_reversed(mods, &out.problems);
-    if (!out.problems.empty()) return out;
     std::vector<bool> record_changed(ENEMY_RECORD_COUNT, false);
     for (auto& [key, field] : gather(current, mods, options.reverse)) {
         field.kind = judge(field);
@@ -84,6 +79,10 @@ ModApplied table_mod_apply(const EnemyTable& current, const std::vector<Mod>& mo
         // Forced, the last mod named has the last word.
         const ModValue& sets = field.wants.back().sets;
         field.written = field.held != sets && (field.kind == ModFieldKind::change || options.force);
+        if (const std::string problem = field.written ? too_long(mods, field, field.wants.back()) : ""; !problem.empty()) {
+            out.problems.push_back(problem);
+            field.written = false;
+        }
         if (field.written) {
             store(&out.table[static_cast<size_t>(field.record)], TABLE_FIELDS[static_cast<size_t>(field.field)], sets,
                   options.reverse);
@@ -93,7 +92,7 @@ ModApplied table_mod_apply(const EnemyTable& current, const std::vector<Mod>& mo
         out.fields.push_back(std::move(field));
     }
     out.records_changed = static_cast<int>(std::count(record_changed.begin(), record_changed.end(), true));
-    if (out.conflicts > 0 && !options.force) {
+    if (!out.problems.empty() || (out.conflicts > 0 && !options.force)) {
         out.table = current;
         out.fields_changed = out.records_changed = 0;
         for (ModField& field : out.fields) field.written = false;

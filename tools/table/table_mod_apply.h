@@ -35,8 +35,8 @@ struct ModField {
 };
 
 struct ModApplied {
-    // Lines naming a mod and its change: what --reverse would write is too long for the editor.
-    // With any, nothing is applied.
+    // Lines naming a mod and its change: what --reverse would write is too long for the editor
+    // (a table may hold such a text; a mod may not write one). With any, nothing is applied.
     std::vector<std::string> problems;
     std::vector<ModField> fields;  // every field a mod changes, in record and column order
     // With the changes; as it was after a problem, or after a conflict unless forced.

@@ -92,13 +92,22 @@ TEST(TableModApply, WritesTextsAsTheEditorAndClearsALongerOneWhenReversed) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->table[0].bytes.data()), 10), std::string("\x02Ra\0ling\0\0", 10));
 }
 
+// A table may hold a text longer than the editor takes; a mod taking such a change back out
+// would have to write it, and is refused.
 TEST(TableModApply, ReversedAStoredTextOverTheEditorsLimitIsRefused) {
-    const auto table = sample();
-    const Mod mod{"m.json", {}, {{3, WEAPON, {0, std::string(55, 'w')}, {0, "Spoon"}, 4}}};
+    auto table = sample();
+    mod_test::editor_store(&(*table)[3], EnemyTextField::weapon, "Spoon");
+    const Mod mod{"m.json", {}, {{3, WEAPON, {0, std::string(55, 'w')}, {0, "Spoon"}, 4}, gold(0, 10, 4, 5)}};
     const auto out = std::make_unique<ModApplied>(table_mod_apply(*table, {mod}, {true, false}));
     EXPECT_EQ(out->problems, std::vector<std::string>{"m.json, change 4 (record 4 weapon), key from: 55 characters; weapon "
                                                       "takes at most 51, and --reverse would write it"});
     EXPECT_TRUE(mod_test::same_bytes(out->table, *table));
+    EXPECT_EQ(out->fields_changed, 0);
+
+    mod_test::editor_store(&(*table)[3], EnemyTextField::weapon, std::string(55, 'w'));
+    const auto already = std::make_unique<ModApplied>(table_mod_apply(*table, {mod}, {true, false}));
+    EXPECT_TRUE(already->problems.empty());
+    EXPECT_EQ(already->already, 1);
 }
 
 TEST(TableModWords, SaysChangesConflictsAndWhatWasOverwritten) {
