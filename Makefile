@@ -132,26 +132,29 @@ fuzz: fuzz-build
 	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ)/corpus/$$n fuzz/corpus/$$n; \
 	done
 
-# Speed and size figures of the real program in a pseudo-terminal: the release build's settings,
+# Speed and size figures of the real programs (the editor in a pseudo-terminal, vesk-table on the
+# whole table): the release build's settings,
 # in a tree of its own, as the release build leaves the benchmark out. Then the web page's
 # (bench/web_figures.cjs in headless Chromium), its key figures judged against the terminal's,
 # when the page can be built and Chromium driven here; else one line says they are skipped.
 bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
-	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample -j $(JOBS)
+	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample vesk-table -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit > build/bench/figures.txt; \
 	  status=$$?; cat build/bench/figures.txt; exit $$status
 	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
 	    build/bench/figures.txt,the page's figures are)
 
 # The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
-# in headless Chromium.
+# and vesk-table's balance report in headless Chromium.
 screenshots: check-deps
 	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-real-screenshots -j $(JOBS)
+	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-table vesk-real-screenshots -j $(JOBS)
 	build/screenshots/tests/e2e/vesk-real-screenshots build/screenshots/app/vesk-edit docs/screenshots
 	$(call on_the_page,tests/web/page_screenshot.cjs $(WEB)/vesk-edit.html build/screenshots/tools/vesk-make-sample \
 	    docs/screenshots/web-field.png,the web page's picture is)
+	$(call in_chromium,tests/web/report_screenshot.cjs $(CURDIR)/build/screenshots/tools/table/vesk-table \
+	    build/screenshots/tools/vesk-make-sample docs/screenshots/balance-report.png,the balance report's picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
 # the Debian package, the static Linux archive, the Windows zip, the web page, the source
@@ -187,6 +190,15 @@ define on_the_page
 	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
 	  status=$$?; case $$status in 0) ;; 77) echo "$(2) skipped";; *) exit $$status;; esac; \
 	else echo "$(2) skipped: the page or its test tools could not be had"; fi
+endef
+
+# $(call in_chromium,SCRIPT ARGUMENTS,WHAT is): as on_the_page, for a script that needs headless
+# Chromium and the test modules but not the page.
+define in_chromium
+@if $(MAKE) --no-print-directory web-test-deps web-test-modules; then \
+	  NODE_PATH=$(CURDIR)/$(WEB_TEST)/node_modules node $(1); \
+	  status=$$?; case $$status in 0) ;; 77) echo "$(2) skipped";; *) exit $$status;; esac; \
+	else echo "$(2) skipped: its test tools could not be had"; fi
 endef
 
 # Installs what is missing as root; otherwise says the one line to run.

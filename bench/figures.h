@@ -29,6 +29,10 @@ inline constexpr FigureDef FIGURES[] = {
     {"startup_to_first_frame_ms", "ms", 2},
     {"startup_effects_to_first_frame_ms", "ms", 2},
     {"peak_rss_kb", "KB", 0},
+    {"table_apply_ms", "ms", 2},
+    {"table_report_ms", "ms", 2},
+    {"table_report_bytes", "bytes", 0},
+    {"table_report_changes_bytes", "bytes", 0},
 };
 
 // One display refresh of the 80x25 text mode: 449 lines of 900 dots at 28.322 MHz.
@@ -57,6 +61,8 @@ inline constexpr GoalDef GOALS[] = {
     {"startup_to_first_frame_ms", 0, 20},
     {"startup_effects_to_first_frame_ms", 0, 20},
     {"peak_rss_kb", 0, 8000},
+    {"table_apply_ms", 0, 50},
+    {"table_report_ms", 0, 50},
 };
 
 class Results {

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         SampleFolder folder(maker);
         const BenchSetup setup{editor, folder};
-        for (auto* measure : {measure_keys, measure_sixteen_colours, measure_fades}) {
+        for (auto* measure : {measure_keys, measure_sixteen_colours, measure_fades, measure_table}) {
             try {
                 measure(setup, results);
             } catch (const std::exception& e) {

@@ -20,6 +20,10 @@ void measure_sixteen_colours(const BenchSetup& setup, Results& results);
 // Effects on, 24-bit colour: the start-up fade's time and CPU, the closing fade's steps.
 void measure_fades(const BenchSetup& setup, Results& results);
 
+// vesk-table on the whole table: an apply of a mod of every field, the report of its changes;
+// the commands' times, in memory too, and the report's size.
+void measure_table(const BenchSetup& setup, Results& results);
+
 // Steps the sessions share.
 inline constexpr int FRAME_TIMEOUT_MS = 3000;  // a frame slower than this is a failure
 inline constexpr int QUIET_MS = 40;            // no output for this long: the program waits

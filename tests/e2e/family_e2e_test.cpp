@@ -106,12 +106,16 @@ TEST(Family, TheBashCompletionCompletesCommandsOptionsAndFormats) {
         const char* offered;
     } cases[] = {
         {"vesk-table ex", "_vesk_table", "export"},
-        {"vesk-table re", "_vesk_table", "recover"},
+        {"vesk-table re", "_vesk_table", "recover report"},
         {"vesk-table export --fo", "_vesk_table", "--format"},
         {"vesk-table export --format ", "_vesk_table", "csv tsv json lines"},
         {"vesk-table import --format ", "_vesk_table", "csv tsv json"},
         {"vesk-table import --pa", "_vesk_table", "--partial"},
         {"vesk-table list --level 1", "_vesk_table", "1 10 11 12"},
+        {"vesk-table ap", "_vesk_table", "apply"},
+        {"vesk-table apply --re", "_vesk_table", "--reverse"},
+        {"vesk-table diff --m", "_vesk_table", "--mod"},
+        {"vesk-table report --a", "_vesk_table", "--against"},
         {"vesk-edit --no", "_vesk_edit", "--no-effects"},
         {"vesk-make-sample --f", "_vesk_make_sample", "--force"},
     };

@@ -1,7 +1,7 @@
-// vesk-table's import killed at every step (kill_at_every_call.h): the real program run under
-// strace, killed just before each system call from its open of the table to the end of its
-// save; then vesk-table recover, which must say what it did with the journal it found. And once
-// with the editor as the next to open the table.
+// vesk-table's import and apply killed at every step (kill_at_every_call.h): the real program
+// run under strace, killed just before each system call from its open of the table to the end
+// of its save; then vesk-table recover, which must say what it did with the journal it found.
+// And once with the editor as the next to open the table.
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +17,8 @@ constexpr const char* UNDONE = "vesk-table: VENEMY.DAT: an interrupted save was 
 constexpr const char* TORN = ": the torn journal of a save that stopped before it wrote the table was removed\n";
 constexpr const char* FINISHED = ": the journal of a save that had finished was removed; the table is as that save left it\n";
 
+// The command that saves: an import of an export of the new table, or an apply of the mod
+// that makes the old table the new one.
 class TableKill : public KillAtEveryCall {
 protected:
     void SetUp() override {
@@ -27,15 +29,16 @@ protected:
     }
 
     std::string program() const override { return VESK_TABLE; }
+    virtual std::vector<std::string> command() const { return {"import", changes_}; }
 
-    // The import of the changes under strace.
+    // The command under strace.
     SaveEnd save_once(const std::vector<std::string>& options, const std::string& log) override {
         TableRunOptions run;
         run.as_other_user = as_other_user();
         // LeakSanitizer cannot run under ptrace; a checked build would end with its error.
         run.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", log};
         run.strace.insert(run.strace.end(), options.begin(), options.end());
-        const PipedResult r = run_table_on(folder_, {"import", changes_}, run);
+        const PipedResult r = run_table_on(folder_, command(), run);
         return {r.status, r.err};
     }
 
@@ -62,6 +65,25 @@ TEST_P(TableKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TableKill, ::testing::ValuesIn(KILL_SETTINGS), kill_setting_name);
+
+class TableApplyKill : public TableKill {
+protected:
+    void SetUp() override {
+        TableKill::SetUp();
+        if (IsSkipped()) return;
+        mod_ = folder_.state() + "/gold.json";
+        write_mod(old_table_bytes(), new_table_bytes(), mod_);
+    }
+    std::vector<std::string> command() const override { return {"apply", mod_}; }
+
+    std::string mod_;
+};
+
+TEST_P(TableApplyKill, AtEverySystemCallLeavesTheWholeOldOrNewTableAndNoJournal) {
+    kill_before_every_call("apply from its open of the table");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TableApplyKill, ::testing::ValuesIn(KILL_SETTINGS), kill_setting_name);
 
 // An import killed as it writes the table leaves its journal; the editor, opening the table
 // next, puts the old table back and says so.

@@ -45,3 +45,13 @@ void write_export(const std::string& table_bytes, const std::string& path) {
     if (!r.status.exited || r.status.code != 0) throw std::runtime_error("vesk-table export failed: " + r.err);
     chmod(path.c_str(), 0644);
 }
+
+void write_mod(const std::string& old_bytes, const std::string& new_bytes, const std::string& path) {
+    TempDir dir("table-mod");
+    const std::string old_table = dir.path() + "/old.dat", new_table = dir.path() + "/new.dat";
+    write_file(old_table, old_bytes);
+    write_file(new_table, new_bytes);
+    const PipedResult r = run_piped(VESK_TABLE, {"diff", "--mod", old_table, new_table, "-o", path});
+    if (!r.status.exited || r.status.code != 0) throw std::runtime_error("vesk-table diff --mod failed: " + r.err);
+    chmod(path.c_str(), 0644);
+}

@@ -22,3 +22,6 @@ PipedResult run_table_on(const TableFolder& folder, const std::vector<std::strin
 
 // Writes an export of `table_bytes` (a whole table) as CSV to `path`, readable by everyone.
 void write_export(const std::string& table_bytes, const std::string& path);
+// Writes the mod (vesk-table diff --mod) that makes the table `old_bytes` into `new_bytes` to
+// `path`, readable by everyone.
+void write_mod(const std::string& old_bytes, const std::string& new_bytes, const std::string& path);

@@ -1,11 +1,14 @@
 # fish completion for vesk-table.
-set -l commands list export import diff check recover
+set -l commands list export import diff check recover apply mod-info report
 complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a list -d 'the whole table as aligned text'
 complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a export -d 'every record as CSV or JSON'
 complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a import -d 'read a CSV or JSON export back'
 complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a diff -d 'the differences of two tables'
 complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a check -d 'odd texts, control bytes, negative numbers'
 complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a recover -d 'undo an interrupted save'
+complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a apply -d 'write mods into the table'
+complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a mod-info -d 'what a mod changes'
+complete -c vesk-table -f -n "not __fish_seen_subcommand_from $commands" -a report -d 'the balance as a web page'
 complete -c vesk-table -l help -d 'show the help'
 complete -c vesk-table -n "not __fish_seen_subcommand_from $commands" -l version -d 'show the version'
 complete -c vesk-table -n "__fish_seen_subcommand_from list" -l level -x -a '1 2 3 4 5 6 7 8 9 10 11 12' -d 'only one level'
@@ -16,5 +19,14 @@ complete -c vesk-table -n "__fish_seen_subcommand_from export import" -l spreads
 complete -c vesk-table -n "__fish_seen_subcommand_from import" -l encoding -x -a 'utf-8 cp1252' -d "the file's encoding"
 complete -c vesk-table -n "__fish_seen_subcommand_from import" -s p -l partial -d 'only some columns or records'
 complete -c vesk-table -n "__fish_seen_subcommand_from export" -s o -l output -r -F -d 'write to FILE'
-complete -c vesk-table -n "__fish_seen_subcommand_from import" -s n -l dry-run -d 'show what would change'
+complete -c vesk-table -n "__fish_seen_subcommand_from import apply" -s n -l dry-run -d 'show what would change'
+complete -c vesk-table -n "__fish_seen_subcommand_from diff" -l mod -d 'write the differences as a mod'
+complete -c vesk-table -n "__fish_seen_subcommand_from diff report" -s o -l output -r -F -d 'write to FILE'
+complete -c vesk-table -n "__fish_seen_subcommand_from diff" -l title -x -d "the mod's title"
+complete -c vesk-table -n "__fish_seen_subcommand_from diff" -l author -x -d 'who made it'
+complete -c vesk-table -n "__fish_seen_subcommand_from diff" -l description -x -d 'what it does'
+complete -c vesk-table -n "__fish_seen_subcommand_from apply" -l reverse -d 'take the mods back out'
+complete -c vesk-table -n "__fish_seen_subcommand_from apply" -l force -d 'write over conflicts'
+complete -c vesk-table -n "__fish_seen_subcommand_from report" -l against -r -F -d 'the older table'
+complete -c vesk-table -n "__fish_seen_subcommand_from report" -l mod -r -F -d 'a mod'
 complete -c vesk-table -n "__fish_seen_subcommand_from $commands" -F

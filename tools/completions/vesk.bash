@@ -29,7 +29,7 @@ _vesk_make_sample() {
 
 _vesk_table() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands='list export import diff check recover'
+    local commands='list export import diff check recover apply mod-info report'
     COMPREPLY=()
     if ((COMP_CWORD == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -43,7 +43,9 @@ _vesk_table() {
         --delimiter) COMPREPLY=($(compgen -W ", ';' tab" -- "$cur")); return ;;
         --encoding) COMPREPLY=($(compgen -W 'utf-8 cp1252' -- "$cur")); return ;;
         --level) COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9 10 11 12' -- "$cur")); return ;;
-        -o|--output) _vesk_files "$cur"; return ;;
+        -o|--output|--against) _vesk_files "$cur"; return ;;
+        --mod) if [[ ${COMP_WORDS[1]} == report ]]; then _vesk_files "$cur"; return; fi ;;  # diff's is a flag
+        --title|--author|--description) return ;;
     esac
     if [[ $cur == -* ]]; then
         local options='--help'
@@ -51,6 +53,9 @@ _vesk_table() {
             list) options+=' --level' ;;
             export) options+=' --format -o --output --delimiter --spreadsheet-safe' ;;
             import) options+=' --format --delimiter --spreadsheet-safe --encoding -p --partial -n --dry-run' ;;
+            diff) options+=' --mod -o --output --title --author --description' ;;
+            apply) options+=' -n --dry-run --reverse --force' ;;
+            report) options+=' -o --output --against --mod' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     else

@@ -14,13 +14,14 @@ namespace {
 
 constexpr const char* DESCRIPTION =
     "The VESK monster table (VENEMY.DAT) as a listing, as CSV, TSV or JSON and back, compared and "
-    "checked. TABLE is VENEMY.DAT in the current directory unless named.";
+    "checked, its changes shared as mods, its balance drawn. TABLE is VENEMY.DAT in the current "
+    "directory unless named.";
 
 constexpr const char* FOOTER =
     "Exit status: 0 done; 1 the table cannot be opened (error 0010); 6 it is short or the import's\n"
     "save failed (error 0015); 2 other trouble (the table in use by an editor or changed since it\n"
-    "was read included). diff: 0 same, 1 different, 2 trouble. check: 0 clean, 1 findings, 2 not\n"
-    "a table. See vesk-table(1).";
+    "was read included); 3 a mod's conflicts (nothing written). diff: 0 same, 1 different, 2\n"
+    "trouble. check: 0 clean, 1 findings, 2 not a table. See vesk-table(1).";
 
 // What the command line said.
 struct Arguments {
@@ -34,6 +35,13 @@ struct Arguments {
     bool dry_run = false;
     bool partial = false;
     bool spreadsheet_safe = false;
+    bool mod = false;  // diff --mod
+    ModInfo info;
+    std::vector<std::string> files;  // apply's mods and table, mod-info's mods
+    bool reverse = false;
+    bool force = false;
+    std::string against;  // report's
+    std::string report_mod;
 };
 
 std::optional<TableFormat> format_of(const std::string& name) {
@@ -95,6 +103,32 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
                 "2 trouble.");
     diff->add_option("A", a->table, "the old table (- for standard input, or a pipe)")->required();
     diff->add_option("B", a->other, "the new table (- for standard input, or a pipe)")->required();
+    diff->add_flag("--mod", a->mod, "write the differences as a mod (JSON) that apply makes into A's changes");
+    diff->add_option("-o,--output", a->output, "with --mod: write the mod to FILE instead of standard output");
+    diff->add_option("--title", a->info.title, "with --mod: the mod's title");
+    diff->add_option("--author", a->info.author, "with --mod: who made it");
+    diff->add_option("--description", a->info.description, "with --mod: what it does");
+
+    CLI::App* apply = commands["apply"] = app->add_subcommand(
+        "apply", "Writes the changes of one or more mods into the table, or lists every conflict and "
+                 "writes nothing (exit status 3).");
+    apply->add_option("FILES", a->files, "the mods (- for standard input), then the table unless the last is a mod")
+        ->required();
+    apply->add_flag("-n,--dry-run", a->dry_run, "show what would change and write nothing");
+    apply->add_flag("--reverse", a->reverse, "take the mods back out: each changed field back to what it was");
+    apply->add_flag("--force", a->force, "write over conflicts, naming each field overwritten");
+
+    CLI::App* mod_info = commands["mod-info"] = app->add_subcommand(
+        "mod-info", "What a mod changes, in words: its monsters and fields, level by level.");
+    mod_info->add_option("MOD", a->files, "the mod (- for standard input)")->required();
+
+    CLI::App* report = commands["report"] = app->add_subcommand(
+        "report", "The table's balance as one HTML page: each number field charted by level, the "
+                  "monsters that stand out listed; what changed, against an old table or with a mod.");
+    add_table(report, a);
+    report->add_option("-o,--output", a->output, "write to FILE.html instead of standard output");
+    CLI::Option* against = report->add_option("--against", a->against, "show the changes since this older table");
+    report->add_option("--mod", a->report_mod, "show the changes this mod makes")->excludes(against);
 
     CLI::App* check = commands["check"] = app->add_subcommand(
         "check", "Size, over-long and unterminated texts, control bytes, colour codes and negative "
@@ -113,6 +147,9 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
 std::string misfit(const std::string& name, const Arguments& a) {
     const std::optional<TableFormat> format = format_of(a.format);
     const bool csv = !format || *format == TableFormat::csv;
+    if (name == "diff" && !a.mod &&
+        (!a.output.empty() || !a.info.title.empty() || !a.info.author.empty() || !a.info.description.empty()))
+        return "-o, --title, --author and --description are for diff --mod";
     if (!a.delimiter.empty() && !csv) return "--delimiter is for CSV: TSV is always tab-separated";
     if (a.spreadsheet_safe && name == "export" && format && !csv && *format != TableFormat::tsv)
         return "--spreadsheet-safe is for CSV and TSV, which spreadsheets open";
@@ -130,7 +167,11 @@ int run(const std::string& name, const Arguments& a, std::ostream& out, std::ost
             a.other, a.table, {format, delimiter_of(a.delimiter), encoding, a.partial, a.spreadsheet_safe, a.dry_run},
             out, err);
     }
+    if (name == "diff" && a.mod) return table_command_diff_mod(a.table, a.other, {a.output, a.info}, out, err);
     if (name == "diff") return table_command_diff(a.table, a.other, out, err);
+    if (name == "apply") return table_command_apply(a.files, {a.dry_run, a.reverse, a.force}, out, err);
+    if (name == "mod-info") return table_command_mod_info(a.files, out, err);
+    if (name == "report") return table_command_report(a.table, {a.output, a.against, a.report_mod}, out, err);
     if (name == "recover") return table_command_recover(a.table, out, err);
     return table_command_check(a.table, out, err);
 }
@@ -149,7 +190,8 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     // CLI11 would take an unknown word for a missing command; it is named instead.
     if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
         err << "vesk-table: unknown command " << table_quote(argv[1])
-            << "; the commands are check, diff, export, import, list and recover (see --help)\n";
+            << "; the commands are apply, check, diff, export, import, list, mod-info, recover and report (see --help)
+";
         return TABLE_EXIT_TROUBLE;
     }
     try {

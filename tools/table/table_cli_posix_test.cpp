@@ -57,7 +57,7 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
         {"check short.dat", 2, "vesk-table: ERROR #0015"},
         {"check missing.dat", 2, "vesk-table: ERROR #0010"},
         {"", 2, "vesk-table: A subcommand is required"},
-        {"frobnicate", 2, "vesk-table: unknown command \"frobnicate\"; the commands are check, diff"},
+        {"frobnicate", 2, "vesk-table: unknown command \"frobnicate\"; the commands are apply, check, diff"},
     };
     for (const StatusCase& c : cases) {
         const ProgramRun r = run_table(c.arguments);

@@ -34,6 +34,7 @@ std::unique_ptr<TableFile> load_stream(const std::string& path, std::ostream& er
         return nullptr;
     }
     auto file = std::make_unique<TableFile>();
+    file->file.path = path;  // "-" for standard input
     const TableStatus loaded = table_file_from_bytes(name, bytes, file.get());
     if (size != nullptr) *size = file->size;
     *status = table_status_exit(loaded);

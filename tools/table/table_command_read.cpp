@@ -2,16 +2,13 @@
 #include <memory>
 
 #include "data/printable.h"
-#include "platform/output_file.h"
-#include "platform/path_facts.h"
-#include "platform/whole_file.h"
-#include "tools/output_words.h"
 #include "tools/table/table_check.h"
 #include "tools/table/table_command_load.h"
 #include "tools/table/table_command_report.h"
 #include "tools/table/table_commands.h"
 #include "tools/table/table_diff.h"
 #include "tools/table/table_list.h"
+#include "tools/table/table_output.h"
 
 namespace {
 
@@ -20,15 +17,6 @@ std::unique_ptr<TableFile> load(const std::string& path, std::ostream& err, int*
 }
 
 bool is_standard_output(const std::string& output) { return output.empty() || output == "-"; }
-
-// Whether `output` names the very file the table was read from: by its own name, or, for a
-// table streamed from standard input, the file the shell opened there (`- < VENEMY.DAT`).
-bool is_the_table(const std::string& output, const std::string& table_path, const TableFile& table) {
-    const PathFacts named = platform_path_facts(output);
-    if (named.error != 0 || named.kind != PathKind::regular) return false;
-    if (!table.streamed) return named.device == table.file.identity.device && named.inode == table.file.identity.inode;
-    return table_path == "-" && platform_is_standard_input(output);  // else a pipe
-}
 
 }  // namespace
 
@@ -51,25 +39,7 @@ int table_command_export(const std::string& table, const ExportRequest& request,
     else if (!to_stdout && output.ends_with(".json")) options.format = TableFormat::json;
     else if (!to_stdout && output.ends_with(".tsv")) options.format = TableFormat::tsv;
     const std::string text = table_export(file->table, options);
-    if (to_stdout) {
-        out << text;
-        return 0;
-    }
-    if (is_the_table(output, table, *file)) {
-        table_report(err, "will not write the export over the table itself (" + printable_text(output) + ")");
-        return TABLE_EXIT_TROUBLE;
-    }
-    const OutputWrite written = platform_write_output(output, text, true);
-    if (!written.ok()) {
-        // Where only the folder stands in the way, the shell can still write into the file.
-        const std::string in_place = written.no_new_file && written.existed && !written.replaced_link
-                                         ? "; without -o, the shell's > " + shell_word(output) + " writes into it in place"
-                                         : "";
-        table_report(err, output_failure_words(output, written, "") + in_place);
-        return TABLE_EXIT_TROUBLE;
-    }
-    if (const std::string note = output_note(output, written); !note.empty()) table_report(err, note);
-    return 0;
+    return table_write_output(output, text, {file.get()}, "export", out, err);
 }
 
 int table_command_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err) {
