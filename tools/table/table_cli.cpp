@@ -190,8 +190,7 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     // CLI11 would take an unknown word for a missing command; it is named instead.
     if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
         err << "vesk-table: unknown command " << table_quote(argv[1])
-            << "; the commands are apply, check, diff, export, import, list, mod-info, recover and report (see --help)
-";
+            << "; the commands are apply, check, diff, export, import, list, mod-info, recover and report (see --help)\n";
         return TABLE_EXIT_TROUBLE;
     }
     try {

@@ -3,6 +3,7 @@
 #include "data/printable.h"
 #include "platform/output_file.h"
 #include "platform/path_facts.h"
+#include "platform/whole_file.h"
 #include "tools/output_words.h"
 #include "tools/table/table_command_report.h"
 
