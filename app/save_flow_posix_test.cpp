@@ -143,18 +143,20 @@ TEST_F(SaveFlow, AReadOnlyTableIsSaidAtTheStartAndSavesOnceMadeWritable) {
 
 TEST_F(SaveFlow, ASaveUndoneAtTheStartIsSaid) {
     write_file(image);
-    // A save that died after its journal: the table part new.
-    const EnemyJournalHeader header{JOURNAL_VERSION, [] {
-                                        struct stat st {};
-                                        stat(ENEMY_FILE_NAME, &st);
-                                        return EnemyFileIdentity{static_cast<uint64_t>(st.st_dev),
-                                                                 static_cast<uint64_t>(st.st_ino)};
-                                    }(),
-                                    ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES};
-    const std::string journal = enemy_journal_encode(header, image.data());
-    write_file(Bytes(journal.begin(), journal.end()), std::string(ENEMY_FILE_NAME) + "-journal");
+    // A save that died after its journal: the table part new. It was writing 0x55 over its
+    // first 10,000 bytes and 0x66 further on; it got as far as the first.
     Bytes torn = image;
     std::fill(torn.begin(), torn.begin() + 10000, 0x55);
+    Bytes written = torn;
+    std::fill(written.begin() + 20000, written.begin() + 20100, 0x66);
+    const EnemyFileIdentity identity = [] {
+        struct stat st {};
+        stat(ENEMY_FILE_NAME, &st);
+        return EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }();
+    const EnemyJournalHeader header = enemy_journal_header_for(identity, ENEMY_FILE_BYTES, written.data());
+    const std::string journal = enemy_journal_encode(header, image.data(), written.data());
+    write_file(Bytes(journal.begin(), journal.end()), std::string(ENEMY_FILE_NAME) + "-journal");
     write_file(torn);
     push({KEY_ESC, KEY_ESC});
     EXPECT_EQ(run(), EXIT_NORMAL);
