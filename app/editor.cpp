@@ -42,6 +42,7 @@ EnemyFileError save_table(EditorState* s) {
     const EnemyFileError saved = enemy_file_save(&s->file, &s->table, save_mode_for(s->exit_answer));
     if (saved.failed()) {
         note_outcome(s, TableOutcome::save_failed, saved);
+        s->outcome.journal = s->file.failed_journal;
         return saved;
     }
     note_outcome(s, TableOutcome::saved);
@@ -55,7 +56,7 @@ EnemyFileError save_table(EditorState* s) {
 // screen, whose answer the loop carries out next.
 ExitAnswer ask_after_failed_save(EditorState* s, const EnemyFileError& error) {
     const bool changed = error.line == ENEMY_FILE_CHANGED;
-    if (!changed) editor_show_save_failure(error);
+    if (!changed) editor_show_save_failure(error, s->file.failed_journal);
     editor_draw_main_screen(s);
     return changed ? editor_ask_about_change(s, error.change) : editor_ask_before_leaving(s);
 }

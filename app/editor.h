@@ -24,7 +24,8 @@ struct EditorOutcome {
     EnemyFileError error{};  // of the failed load, or of the last failed save
     std::string table_path;  // as the command line named it
     int64_t file_size = -1;  // of a table too short to load; -1 when not known
-    std::string journal;     // the journal a failure was about, when one was (EnemyRecovery::journal)
+    std::string journal;     // the journal (or state folder) a failure was about, when one was
+                             // (EnemyRecovery::journal, EnemyFile::failed_journal)
     // What the open found and the last save left that the operator should hear of (a journal
     // put back, waiting, removed or left alone; one a save could not remove), "PATH: what".
     std::vector<std::string> notes;

@@ -65,7 +65,7 @@ ExitAnswer editor_changed_question(EnemyFileChange change);
 // save_failure.cpp
 // On the cleared screen, after a save that failed: the error line, the system's reason and
 // whether the file was left as it was; then it waits for a key press before the question.
-void editor_show_save_failure(const EnemyFileError& error);
+void editor_show_save_failure(const EnemyFileError& error, const std::string& journal);
 
 // start_notice.cpp
 // A box over the main screen, before the first command, when the table cannot be saved as it

@@ -143,18 +143,20 @@ TEST_F(SaveFlow, AReadOnlyTableIsSaidAtTheStartAndSavesOnceMadeWritable) {
 
 TEST_F(SaveFlow, ASaveUndoneAtTheStartIsSaid) {
     write_file(image);
-    // A save that died after its journal: the table part new.
-    const EnemyJournalHeader header{JOURNAL_VERSION, [] {
-                                        struct stat st {};
-                                        stat(ENEMY_FILE_NAME, &st);
-                                        return EnemyFileIdentity{static_cast<uint64_t>(st.st_dev),
-                                                                 static_cast<uint64_t>(st.st_ino)};
-                                    }(),
-                                    ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES};
-    const std::string journal = enemy_journal_encode(header, image.data());
-    write_file(Bytes(journal.begin(), journal.end()), std::string(ENEMY_FILE_NAME) + "-journal");
+    // A save that died after its journal: the table part new. It was writing 0x55 over its
+    // first 10,000 bytes and 0x66 further on; it got as far as the first.
     Bytes torn = image;
     std::fill(torn.begin(), torn.begin() + 10000, 0x55);
+    Bytes written = torn;
+    std::fill(written.begin() + 20000, written.begin() + 20100, 0x66);
+    const EnemyFileIdentity identity = [] {
+        struct stat st {};
+        stat(ENEMY_FILE_NAME, &st);
+        return EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }();
+    const EnemyJournalHeader header = enemy_journal_header_for(identity, ENEMY_FILE_BYTES, written.data());
+    const std::string journal = enemy_journal_encode(header, image.data(), written.data());
+    write_file(Bytes(journal.begin(), journal.end()), std::string(ENEMY_FILE_NAME) + "-journal");
     write_file(torn);
     push({KEY_ESC, KEY_ESC});
     EXPECT_EQ(run(), EXIT_NORMAL);
@@ -193,6 +195,50 @@ TEST_F(SaveFlow, ATableInUseByAnotherEditorIsSaidWithItsProcessNumber) {
     ASSERT_NE(notice, nullptr);
     const std::string said = "In use by another editor (process " + std::to_string(other) + ").";
     EXPECT_EQ(frame_text(*notice, 13, 8, static_cast<int>(said.size())), said);
+}
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+// A journal that can lie neither beside the table (a folder in its place) nor in the state
+// folder (others may write it): the failure names the state folder, its words wrapped over as
+// many rows as they take, and the rest of the screen moves down under them.
+TEST_F(SaveFlow, AStateFolderThatCannotBeUsedIsNamedOnTheScreen) {
+    const TempDir state("editor-state");
+    const std::string folder = state.path() + "/vesk-edit";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    struct StateHomeAfterwards {
+        ~StateHomeAfterwards() { unsetenv("XDG_STATE_HOME"); }
+    } state_home_afterwards;
+    write_file(image);
+    std::filesystem::create_directory(std::string(ENEMY_FILE_NAME) + "-journal");
+    edit_gold();
+    push({KEY_ESC, 'Y', ' ', 'N'});
+    EXPECT_EQ(run(), EXIT_INCOMPLETE);
+    const Frame* failure = frame_showing(1, "\xFE ERROR #0015");
+    ASSERT_NE(failure, nullptr);
+    const std::string said = "The journal cannot lie beside the table, and the state folder (" + folder +
+                             ") is not this user's own and closed to others: no journal is written there.";
+    // The rows from the fourth down to the table's state hold the words.
+    int row = 3;
+    while (row < 24 && frame_text(*failure, 0, row, 80) != padded("  The table was left as it was.")) ++row;
+    ASSERT_LT(row, 24) << "no row says what the table holds";
+    EXPECT_GT(row, 4) << "the words fit one row: nothing was wrapped";
+    std::string shown;
+    for (int r = 3; r < row; ++r) {
+        std::string text = frame_text(*failure, 2, r, 78);
+        EXPECT_EQ(frame_text(*failure, 0, r, 2), "  ");
+        text.erase(text.find_last_not_of(' ') + 1);
+        shown += (shown.empty() ? "" : " ") + text;
+    }
+    EXPECT_EQ(shown, said);
+    EXPECT_EQ(frame_text(*failure, 0, row + 2, 80), padded("  Your changes are kept. Press any key for the question."));
+    EXPECT_EQ(read_file(), image);
 }
 
 }  // namespace

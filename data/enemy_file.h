@@ -47,12 +47,17 @@ enum class EnemyFileOperation : uint8_t {
     read,
     write,
     sync,  // fsync (FlushFileBuffers on Windows)
-    lock,         // the save lock: another process kept saving the table
+    lock,         // the save lock: another process kept saving the table (EAGAIN), or the lock
+                  // call itself failed (any other error)
     journal,      // creating, writing, syncing or removing the journal
     folder_sync,  // making the journal's creation or removal durable
     restore,      // putting the old bytes back from a journal
     journal_read,    // looking at what lies at a journal's place (too many open files, EIO)
     journal_remove,  // removing an earlier save's journal once it was acted on
+    // The journal could not lie beside the table, nor in the state folder:
+    state_folder,          // making the folder, or writing the journal in it, failed
+    state_folder_foreign,  // it would be made in another user's folder (a HOME kept through su)
+    state_folder_unsafe,   // it is not the user's own, or others may write it
 };
 
 // The exit statuses of a failed load or save, for every program: error 10, error 15.
@@ -147,52 +152,74 @@ void enemy_file_store_number(EnemyRecord* record, EnemyNumberField field, int32_
 // only while that still holds what was read: the file's identity (device and inode), its bytes
 // as loaded, and an open handle holding the "in use" lock until enemy_file_close.
 //
-// A save is crash-safe in place. Before the table is touched, the bytes it will overwrite go to
-// a rollback journal, written and synced (its folder too); then the table is written and synced
-// through the handle opened on the loaded file; then the journal is marked finished, and
-// removed. Whoever opens the table for writing next and finds the journal of an unfinished save
-// puts the old bytes back first; a finished one, or one that is not whole (the table was never
-// touched then), is removed. So after a kill, a crash or a power cut at any moment, the table
-// holds the whole old table or the whole new one.
+// A save is crash-safe in place. Before the table is touched, the bytes it will overwrite and
+// the new table go to a rollback journal, written and synced (its folder too); then the table
+// is written and synced through the handle opened on the loaded file; then the journal is
+// marked finished, and removed. Whoever opens the table for writing next and finds the journal
+// of an unfinished save puts the old bytes back first; a finished one, or one that is not whole
+// (the table was never touched then), is removed. So after a kill, a crash or a power cut at
+// any moment, the table holds the whole old table or the whole new one.
+//
+// A journal belongs to the file, not to the name: it lies beside the file that the name leads
+// to through symbolic links, named by the file's device and inode, and it is put back only
+// while the table holds, at every place, what its save found there or was writing (each block
+// of 512 bytes wholly one or the other: what a kill or a power cut can leave). A table that a
+// later save changed (through a hard link, which finds no journal beside another name, or
+// while someone moved the journal away) is never rolled back: its stale journal is left and
+// said (changed_since).
 //
 // A journal is outside input: anyone who may write the table's folder may put a file there.
 // One is acted on only when it can only have come from a save of this table: a regular file,
 // not reached through a symbolic link, owned by the table's owner or by the user running the
 // program, that no one else may write, with a single name, whole, of this table's device and
-// inode, its sizes fitting the table as found. Anything else at a journal's place is left as it
-// is, neither acted on nor removed, and said (EnemyRecovery::left); the save then journals in
-// the state folder. A read-only open acts on nothing.
+// inode, its sizes fitting the table as found, the table holding its bytes as above. Anything
+// else at a journal's place is left as it is, neither acted on nor removed, and said
+// (EnemyRecovery::left); the save then journals in the state folder. A read-only open acts on
+// nothing.
 //
-// The journal: "<table path>-journal" beside the table or, where it cannot be created there
-// (a read-only folder, something else in its place), "<state folder>/<device>-<inode>.journal"
-// (enemy_file_state_folder: $XDG_STATE_HOME/vesk-edit, else ~/.local/state/vesk-edit, a folder
-// private to the user). Both places are looked in. Its format, all numbers little-endian:
+// The journal: "<table>-journal" beside the table (the file a symbolic link leads to) or, where
+// it cannot be created there (a read-only folder, something else in its place), "<state
+// folder>/<device>-<inode>.journal" (enemy_file_state_folder: $XDG_STATE_HOME/vesk-edit, else
+// ~/.local/state/vesk-edit, a folder private to the user, never made in another user's
+// folder). These places are looked in, and beside the name itself where a symbolic link was
+// followed (where earlier versions journalled). Its format, all numbers little-endian:
 //
 //   offset  width  field
 //   0       8      magic "VESKJRNL"
-//   8       4      version, 2 (version 1 had a 64-byte header without the fields at 64 and 68)
+//   8       4      version, 3 (2 had no new table at the end; 1 had a 64-byte header without
+//                  the fields at 64 and 68)
 //   12      4      header size, 72
 //   16      8      the table's device
 //   24      8      the table's inode
 //   32      8      the table's size before the save
 //   40      8      offset of the saved bytes in the table (0)
-//   48      8      length of the saved bytes: the table's size, at most 31,309
-//   56      4      CRC-32 of the header (this field and the mark as zero) and the saved bytes
+//   48      8      length L of the saved bytes: the table's size, at most 31,309
+//   56      4      CRC-32 of the whole journal (this field and the mark as zero)
 //   60      4      zero
 //   64      4      CRC-32 of the 31,309 bytes the save writes
-//   68      4      finish mark: zero while the save writes, "DONE" once the new table is synced
-//   72      ...    the saved bytes: what the table held there before the save
+//   68      4      mark: zero while the save writes, "DONE" once the new table is synced,
+//                  "FAIL" when the save's write failed part way and putting back failed too
+//                  (the table may then turn from new to old at any byte, not only a block's)
+//   72      L      the saved bytes: what the table held there before the save
+//   72+L    31309  the new table: what the save writes
 //
-// A journal whose table already holds the bytes of the CRC at 64 is finished too (the save
-// was stopped between the table's sync and the mark): the new table is kept.
+// A journal whose table already holds the new table is finished too (the save was stopped
+// between the table's sync and the mark): the new table is kept. A journal of version 1 or 2
+// is put back only over a table that still holds its old bytes, and is finished by its mark or
+// by the CRC at 64; over any other table it is left (earlier_version): without the new table
+// it cannot tell a torn table from a later save's.
 //
-// Locks: advisory POSIX record locks on two bytes at 1 GiB, beyond any table. An editor holds
-// "in use" from the load to its end, so that a second one learns the first one's process
-// number; "save" is held while a table is written, and shared while one is loaded, so that no
-// one reads, or puts back, a table that a live process is saving. POSIX drops a process's locks
-// on a file at any close of any of its handles on that file: while an EnemyFile is open, the
-// program opens the table through this layer only. On a file system without locks the layer
-// goes on without them (EnemyFile::locks_unsupported).
+// Locks: advisory byte-range locks on two bytes at 1 GiB, beyond any table, always taken
+// exclusively, which needs the table open for writing. An editor holds "in use" from the load
+// to its end, so that a second one learns the first one's process number; "save" is held while
+// a table is written, and while one is loaded for editing, so that no one puts back a table
+// that a live process is saving. A read-only open takes no lock: it waits while another process
+// holds "save", then makes sure that the table it read is the one it judged the journals by.
+// A read lock in the way needs only read access, so it is no program's of ours: it is passed
+// over and said (EnemyFile::read_lock_by); on Windows only a shared one can be told apart so.
+// POSIX drops a process's locks on a file at any close of any of its handles on that file:
+// while an EnemyFile is open, the program opens the table through this layer only. On a file
+// system without locks the layer goes on without them (EnemyFile::locks_unsupported).
 
 // The file a table was loaded from.
 struct EnemyFileIdentity {
@@ -225,6 +252,10 @@ enum class EnemyJournalLeftReason : uint8_t {
     inconsistent,      // its sizes do not fit the table as it is now
     unsafe_folder,     // the state folder is not the user's own, or others may write it
     not_removed,       // a finished save's journal whose removal failed (inert: it is marked)
+    changed_since,     // the table holds bytes that its save neither found nor wrote: a later
+                       // save changed it (through another name, or while the journal was away)
+    earlier_version,   // a journal of an earlier version, which holds no new table, over a table
+                       // that no longer holds its old bytes: a later save cannot be told from a torn one
 };
 struct EnemyJournalLeft {
     std::string path;  // empty: none
@@ -278,9 +309,15 @@ struct EnemyFile {
     int not_writable_reason = 0;  // else the errno of that open (EACCES, EROFS, ...)
     long in_use_by = 0;    // process number of another editor holding the table (-1: unknown)
     bool locks_unsupported = false;  // the file system has no locks: no editor learns of another
+    // A process holding a read lock on the table's lock bytes, passed over: it needs no write
+    // access, so it is no editor's (-1: a process the system does not name; 0: none).
+    long read_lock_by = 0;
     EnemyRecovery recovery;  // what the open's recovery did
     // After a save that succeeded: its journal, when it could not be removed (not_removed).
     EnemyJournalLeft kept_journal;
+    // After a save that failed: the journal (or the state folder) its failure was about, for
+    // enemy_file_describe_failure; empty when none.
+    std::string failed_journal;
     // The table's bytes as loaded, then as last saved: the save writes only while the file
     // still holds them.
     std::array<uint8_t, ENEMY_FILE_BYTES> loaded{};

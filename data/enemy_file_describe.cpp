@@ -1,4 +1,5 @@
 // What the data file layer found, in words that the editor and the table tool print alike.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ std::string enemy_journal_left_words(const EnemyJournalLeft& left) {
     case EnemyJournalLeftReason::inconsistent: return "a journal whose sizes do not fit the table, not put back";
     case EnemyJournalLeftReason::unsafe_folder:
         return "in a state folder that is not private to this user, not put back";
+    case EnemyJournalLeftReason::changed_since:
+        return "the journal of an earlier save, but the table has changed since (a later save wrote it), "
+               "not put back";
+    case EnemyJournalLeftReason::earlier_version:
+        return "the journal of an earlier version, over a table that no longer holds what it saved "
+               "(a later save or a torn one, which that journal cannot tell), not put back";
     case EnemyJournalLeftReason::not_removed:
         return std::string("the finished save's journal could not be removed (") + std::strerror(left.system_error) +
                "); it is not put back, and the next start removes it";
@@ -60,6 +67,10 @@ std::vector<std::string> enemy_file_open_notes(const EnemyFile& file) {
         break;
     }
     for (const EnemyJournalLeft& left : file.recovery.left) notes.push_back(left_note(left));
+    if (file.read_lock_by != 0)
+        notes.push_back(table + ": " + (file.read_lock_by > 0 ? "process " + std::to_string(file.read_lock_by) : "a process") +
+                        " holds a read lock on the table's lock bytes, which needs no write access and is no "
+                        "editor's: passed over; while it stays, two editors on this table are not told of each other");
     if (file.locks_unsupported)
         notes.push_back(table + ": the file system has no file locks: two editors on this table are not told of each other");
     return notes;
@@ -86,9 +97,19 @@ std::string failed_step(const EnemyFileError& e, EnemyFailureWhen when, const st
     case EnemyFileOperation::read: return saving ? "the table could not be read before the write" : "";
     case EnemyFileOperation::write: return "the table could not be written";
     case EnemyFileOperation::sync: return "the table could not be synced to the disk";
-    case EnemyFileOperation::lock: return "another program kept the table locked for its save";
+    case EnemyFileOperation::lock:
+        return e.system_error == EAGAIN ? "another program kept the table locked for its save"
+                                        : "the table's lock could not be taken";
     case EnemyFileOperation::journal: return "the journal could not be written";
-    case EnemyFileOperation::folder_sync: return "the journal's folder could not be synced";
+    case EnemyFileOperation::folder_sync: return "the journal's folder" + named(journal) + " could not be synced";
+    case EnemyFileOperation::state_folder:
+        return "the journal could not be written in the state folder" + named(journal);
+    case EnemyFileOperation::state_folder_foreign:
+        return "the journal cannot lie beside the table, and the state folder" + named(journal) +
+               " would be made in another user's folder: it is not made there";
+    case EnemyFileOperation::state_folder_unsafe:
+        return "the journal cannot lie beside the table, and the state folder" + named(journal) +
+               " is not this user's own and closed to others: no journal is written there";
     case EnemyFileOperation::restore: return "the journal of an interrupted save" + named(journal) + " could not be put back";
     case EnemyFileOperation::journal_read: return "what lies at the journal's place" + named(journal) + " could not be read";
     case EnemyFileOperation::journal_remove: return "the journal" + named(journal) + " was acted on but could not be removed";

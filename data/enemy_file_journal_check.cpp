@@ -10,9 +10,14 @@
 //   4. a whole one's sizes fit the table as it is now: a save writes 31,309 bytes at offset 0
 //      and journals what they overwrite, so the rollback writes no further than that and cuts
 //      the table back no further than the size it had;
-//   5. finished when marked so, or when the table already holds what the save wrote.
+//   5. finished when marked so, or when the table already holds what the save wrote;
+//   6. else put back only while the table holds, at every place, what that save found there or
+//      was writing (enemy_file_journal_content.cpp): a table that a later save changed (made
+//      through another name, or after the journal was moved away and back) is never rolled
+//      back, and its stale journal is left and said.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "data/enemy_file_internal.h"
@@ -84,13 +89,15 @@ bool fits_the_table(const EnemyJournalHeader& header, const EnemyFileFacts& tabl
 }
 
 // Step 5. Pre: the journal is whole and fits.
-bool finished(const EnemyJournalHeader& header, const uint8_t* table_now, size_t table_count) {
-    if (header.finished) return true;
-    return header.version >= 2 && table_count == static_cast<size_t>(ENEMY_FILE_BYTES) &&
-           enemy_crc32(table_now, table_count) == header.new_table_crc;
+bool finished(const EnemyJournalFound& found, const uint8_t* table_now, size_t table_count) {
+    const EnemyJournalHeader& header = found.header;
+    if (header.finished()) return true;
+    if (header.version < 2 || table_count != static_cast<size_t>(ENEMY_FILE_BYTES)) return false;
+    if (header.version < 3) return enemy_crc32(table_now, table_count) == header.new_table_crc;
+    return std::memcmp(found.bytes.data() + found.data_at + header.length, table_now, table_count) == 0;
 }
 
-// Steps 3 to 5.
+// Steps 3 to 6.
 EnemyJournalFound judge_bytes(EnemyJournalFound found, const std::string& path, const EnemyFileFacts& table,
                               const uint8_t* table_now, size_t table_count) {
     const EnemyFileIdentity identity = enemy_identity_of(table);
@@ -100,8 +107,11 @@ EnemyJournalFound judge_bytes(EnemyJournalFound found, const std::string& path, 
     }
     if (found.header.identity != identity) return left(path, EnemyJournalLeftReason::another_file);
     if (!fits_the_table(found.header, table)) return left(path, EnemyJournalLeftReason::inconsistent);
-    const bool done = finished(found.header, table_now, table_count);
-    return with_verdict(std::move(found), done ? EnemyJournalVerdict::finished : EnemyJournalVerdict::undo);
+    if (finished(found, table_now, table_count)) return with_verdict(std::move(found), EnemyJournalVerdict::finished);
+    if (!enemy_journal_held_by(found.bytes, found.header, found.data_at, table_now, table_count))
+        return left(path, found.header.version < 3 ? EnemyJournalLeftReason::earlier_version
+                                                   : EnemyJournalLeftReason::changed_since);
+    return with_verdict(std::move(found), EnemyJournalVerdict::undo);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // size (31,309, 31,318, 1,000 or 20,000 bytes).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -54,17 +55,27 @@ uint64_t le(const std::string& b, size_t at) {
     return v;
 }
 
-// The fuzzer's bytes made whole as far as the checksum goes, keeping every other field.
+// The fuzzer's bytes made whole as far as the checksum goes, keeping every other field: from
+// version 3 the old bytes and the new table share what follows the header.
 std::string with_checksum(const std::string& bytes, const EnemyFileIdentity* identity) {
     if (bytes.size() < JOURNAL_HEADER_BYTES) return bytes;
     EnemyJournalHeader header;
-    header.version = static_cast<uint8_t>(bytes[8]) == 1 ? 1 : JOURNAL_VERSION;
+    const uint8_t version = static_cast<uint8_t>(bytes[8]);
+    header.version = version >= 1 && version <= JOURNAL_VERSION ? version : JOURNAL_VERSION;
     const size_t data_at = header.version == 1 ? JOURNAL_V1_HEADER_BYTES : JOURNAL_HEADER_BYTES;
     header.identity = identity ? *identity : EnemyFileIdentity{le(bytes, 16), le(bytes, 24)};
     header.table_size = static_cast<int64_t>(le(bytes, 32));
-    header.length = std::min<size_t>(bytes.size() - data_at, ENEMY_FILE_BYTES);
+    const size_t data = bytes.size() - data_at;
+    const size_t new_bytes = header.version >= 3 ? ENEMY_FILE_BYTES : 0;
+    header.length = std::min<size_t>(data > new_bytes ? data - new_bytes : 0, ENEMY_FILE_BYTES);
     header.new_table_crc = static_cast<uint32_t>(le(bytes, 64));
-    return enemy_journal_encode(header, reinterpret_cast<const uint8_t*>(bytes.data() + data_at));
+    std::string padded = bytes.substr(data_at);
+    padded.resize(header.length + ENEMY_FILE_BYTES, '\0');
+    const auto* old_bytes = reinterpret_cast<const uint8_t*>(padded.data());
+    std::string journal = enemy_journal_encode(header, old_bytes, old_bytes + header.length);
+    // The mark as the fuzzer gave it: outside the checksum.
+    if (header.version >= 2) journal.replace(68, 4, bytes.substr(68, 4));
+    return journal;
 }
 
 // What a put back must leave: the journal's old bytes, then what lay after them, cut back to
@@ -74,7 +85,7 @@ std::string expected_after_put_back(const std::string& journal, const std::strin
     size_t data_at = 0;
     if (!enemy_journal_decode(journal, &header, &data_at)) std::abort();
     std::string after = before;
-    after.replace(0, header.length, journal.substr(data_at));
+    after.replace(0, header.length, journal.substr(data_at, header.length));
     if (header.table_size < ENEMY_FILE_BYTES) after.resize(static_cast<size_t>(header.table_size));
     return after;
 }
@@ -101,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const EnemyRecoveryOutcome outcome = file.recovery.outcome;
     if (outcome == EnemyRecoveryOutcome::restored) {
         if (now != expected_after_put_back(journal, table) || journal_stays) std::abort();
+        EnemyJournalHeader header;
+        size_t data_at = 0;
+        enemy_journal_decode(journal, &header, &data_at);
+        const size_t count = std::min(table.size(), static_cast<size_t>(ENEMY_FILE_BYTES));
+        if (!enemy_journal_held_by(journal, header, data_at, reinterpret_cast<const uint8_t*>(table.data()), count))
+            std::abort();  // put back over a table its save never left
     } else if (now != table) {
         std::abort();  // changed without a journal that allowed it
     }

@@ -15,30 +15,36 @@ namespace enemy_file_test {
 
 class EnemyFileJournal : public EnemyFileTest {
 protected:
-    // The table as it is now (the new one) and the journal of the old one, as a save that was
-    // killed after syncing its journal and writing part of the table leaves them.
+    // The table as it is now and the journal of the old one, as a save that was killed after
+    // syncing its journal and writing the table's first pages leaves them: the new table
+    // differs from the old one in its first 20,000 bytes, 16,384 of which reached the file.
     void leave_dead_save(const std::string& journal, size_t old_size = ENEMY_FILE_BYTES,
                          uint32_t version = JOURNAL_VERSION) {
         old_image = monster_image(old_size);
-        // A save makes a shorter table exactly as long as the table, and a longer one no longer.
-        Bytes now = monster_image(old_size < static_cast<size_t>(ENEMY_FILE_BYTES) ? ENEMY_FILE_BYTES : ENEMY_FILE_BYTES + 9);
-        for (size_t i = 0; i < 20000; ++i) now[i] = static_cast<uint8_t>(i);  // torn: part new
+        new_image = monster_image();
+        for (size_t i = 0; i < 20000; ++i) new_image[i] = static_cast<uint8_t>(i);
+        Bytes now(new_image.begin(), new_image.begin() + KILLED_AT);
+        if (old_size > KILLED_AT) now.insert(now.end(), old_image.begin() + KILLED_AT, old_image.end());
+        // A save makes a shorter table no longer than the table; after a longer one come its bytes.
+        if (old_size >= static_cast<size_t>(ENEMY_FILE_BYTES)) now.insert(now.end(), 9, 0x7A);
         write_file(now);
-        write_journal_of(journal, old_image, identity(), 0, false, version);
+        write_journal_of(journal, old_image, identity(), new_image, false, version);
     }
     static EnemyFileIdentity identity(const char* path = ENEMY_FILE_NAME) {
         struct stat st {};
         stat(path, &st);
         return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     }
-    // The journal of a save over a table that held `old`, which was to write the table whose
-    // CRC-32 is `new_crc`; with `marked`, as the save leaves it once the table is synced.
+    // The journal of a save over a table that held `old`, which was to write `new_table` (its
+    // first 31,309 bytes; none: the old table again); with `marked`, as the save leaves it once
+    // the table is synced.
     static void write_journal_of(const std::string& path, const Bytes& old, EnemyFileIdentity id,
-                                 uint32_t new_crc = 0, bool marked = false, uint32_t version = JOURNAL_VERSION) {
-        EnemyJournalHeader header{version, id, static_cast<int64_t>(old.size()), 0,
-                                  std::min<uint64_t>(old.size(), ENEMY_FILE_BYTES)};
-        header.new_table_crc = new_crc;
-        std::string bytes = enemy_journal_encode(header, old.data());
+                                 Bytes new_table = {}, bool marked = false, uint32_t version = JOURNAL_VERSION) {
+        if (new_table.empty()) new_table = old;
+        new_table.resize(ENEMY_FILE_BYTES, 0);
+        EnemyJournalHeader header = enemy_journal_header_for(id, static_cast<int64_t>(old.size()), new_table.data());
+        header.version = version;
+        std::string bytes = enemy_journal_encode(header, old.data(), new_table.data());
         if (marked) bytes.replace(68, 4, "DONE");
         write_file(Bytes(bytes.begin(), bytes.end()), path);
         chmod(path.c_str(), 0600);
@@ -79,7 +85,8 @@ protected:
         EXPECT_TRUE(std::filesystem::is_empty(state_journals()));
     }
 
-    Bytes old_image;
+    static constexpr size_t KILLED_AT = 16384;  // whole pages of the new table reached the file
+    Bytes old_image, new_image;
 };
 
 }  // namespace enemy_file_test

@@ -122,7 +122,8 @@ TEST_F(EnemyFileJournalTrust, NothingButASaveOfThisTablesOwnJournalIsActedOn) {
         {"a whole journal of fewer bytes than its old size", R::inconsistent,
          [&] {
              const Bytes old = monster_image();
-             const std::string bytes = enemy_journal_encode({JOURNAL_VERSION, identity(), ENEMY_FILE_BYTES, 0, 100}, old.data());
+             const std::string bytes = enemy_journal_encode({JOURNAL_VERSION, identity(), ENEMY_FILE_BYTES, 0, 100},
+                                                            old.data(), old.data());
              write_file(Bytes(bytes.begin(), bytes.end()), journal);
              chmod(journal.c_str(), 0600);
          }},
@@ -170,9 +171,13 @@ TEST_F(EnemyFileJournalTrust, AJournalThatCannotBeLookedAtFailsTheOpenWithItsRea
     EXPECT_TRUE(std::filesystem::exists(beside()));
 }
 
-// The same journal, our own, is put back: the checks above refuse only what they should.
+// The same journal, our own, is put back: the checks above refuse only what they should. Its
+// save was killed as it wrote: the table holds the first pages of what it was writing.
 TEST_F(EnemyFileJournalTrust, TheOwnersOwnJournalIsPutBack) {
-    plant_whole_journal(beside());
+    write_journal_of(beside(), planted_old, identity(), table);
+    Bytes torn = planted_old;
+    std::copy_n(table.begin(), 16384, torn.begin());
+    write_file(torn);
     EnemyFile file;
     ASSERT_EQ(enemy_file_open(&file), EnemyFileError{});
     EXPECT_EQ(file.recovery.outcome, EnemyRecoveryOutcome::restored);

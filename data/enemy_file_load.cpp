@@ -1,6 +1,6 @@
 // The load: the table opened by its path without ever blocking, put back from its journal if
 // a save died part way (or, read-only, read as putting back will make it), read whole, and
-// kept open with its "in use" lock until the end.
+// kept open with its "in use" lock (when open for writing) until the end.
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -8,6 +8,9 @@
 #include "data/enemy_file_internal.h"
 
 namespace {
+
+// How long a read-only open waits before it reads a table again that changed as it was read.
+constexpr int READ_AGAIN_MS = 10;
 
 EnemyFileError open_error(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_OPEN_ERROR, operation, system_error};
@@ -45,22 +48,48 @@ void load_as_put_back(EnemyFile* file, const EnemyJournalUndo& waiting) {
     file->size = waiting.header.table_size;
 }
 
-// Under the save lock: no save of another process is under way while the journal is acted on
-// and the table read (and signals wait until a putting back is over).
-EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
+// The table read for the open, after its journals were looked at (and, for editing, acted on).
+// A read-only open takes no lock: it checks instead that the table read is the one the journals
+// were judged against, and reads again (after a pause) while a save changes it under way.
+EnemyFileError recover_then_read(EnemyFile* file, EnemyFileFacts* facts, EnemyRecoveryMode mode) {
     const EnemyFileOs& os = enemy_file_os();
     const int handle = file->handle.get();
-    const EnemyLockKind kind = file->writable ? EnemyLockKind::exclusive : EnemyLockKind::shared;
-    const EnemySaveLockGuard locked(handle, kind, &file->locks_unsupported);
-    if (locked.error() != 0) return open_error(EnemyFileOperation::lock, locked.error());
-    const EnemyRecoveryMode mode = file->writable ? EnemyRecoveryMode::put_back : EnemyRecoveryMode::look_only;
-    EnemyJournalUndo waiting;
-    file->recovery = enemy_journal_recover(file->path, handle, *facts, mode, &waiting);
-    if (file->recovery.outcome == EnemyRecoveryOutcome::restored) os.facts(handle, facts);
-    file->size = facts->size;
-    file->read_error = os.read_at(handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
-    if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting) load_as_put_back(file, waiting);
-    return file->recovery.error;
+    auto now = std::make_unique<EnemyTableNow>();
+    for (int waited = 0;; waited += READ_AGAIN_MS) {
+        now->facts = *facts;
+        EnemyJournalUndo waiting;
+        file->recovery = enemy_journal_recover(file->path, handle, now.get(), mode, &waiting);
+        if (file->recovery.error.failed()) return file->recovery.error;
+        *facts = now->facts;
+        file->size = facts->size;
+        file->read_error = os.read_at(handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
+        const bool as_judged = file->loaded_count == now->count &&
+                               std::memcmp(file->loaded.data(), now->bytes.data(), now->count) == 0;
+        if (mode == EnemyRecoveryMode::put_back || file->read_error != 0 || as_judged) {
+            if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting)
+                load_as_put_back(file, waiting);
+            return {};
+        }
+        if (waited >= SAVE_LOCK_WAIT_MS) return open_error(EnemyFileOperation::lock, EAGAIN);
+        enemy_file_pause_ms(READ_AGAIN_MS);
+    }
+}
+
+// For editing, under the save lock: no save of another process is under way while the journal
+// is acted on and the table read (and signals wait until a putting back is over).
+EnemyFileError recover_and_read(EnemyFile* file, EnemyFileFacts* facts) {
+    const int handle = file->handle.get();
+    if (file->writable) {
+        const EnemySaveLockGuard locked(handle);
+        if (locked.result().error != 0) return open_error(EnemyFileOperation::lock, locked.result().error);
+        enemy_lock_note(file, locked.result());
+        return recover_then_read(file, facts, EnemyRecoveryMode::put_back);
+    }
+    EnemyLockTaken taken;
+    if (const int error = enemy_lock_wait_for_saves(handle, &taken); error != 0)
+        return open_error(EnemyFileOperation::lock, error);
+    enemy_lock_note(file, taken);
+    return recover_then_read(file, facts, EnemyRecoveryMode::look_only);
 }
 
 }  // namespace
@@ -76,7 +105,9 @@ EnemyFileError enemy_file_open(const std::string& path, EnemyFile* file, EnemyOp
         return error;
     }
     file->identity = enemy_identity_of(facts);
-    file->in_use_by = enemy_lock_in_use(file->handle.get(), file->writable);
+    EnemyLockTaken in_use;
+    file->in_use_by = enemy_lock_in_use(file->handle.get(), file->writable, &in_use);
+    enemy_lock_note(file, in_use);
     return {};
 }
 

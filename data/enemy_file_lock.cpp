@@ -1,7 +1,13 @@
 // The table's two advisory locks: "in use" from the load to the end of an editor, so a second
-// editor can say who has the table, and "save" while the table is written, so that no one
-// reads or puts back a table that a live process is writing. The save lock is only ever taken
-// through EnemySaveLockGuard, which holds the signals with it.
+// editor can say who has the table, and "save" while the table is written, so that no two
+// processes write it at once and no one reads, or puts back, a table that a live process is
+// writing. The save lock is only ever taken through EnemySaveLockGuard, which holds the signals
+// with it.
+//
+// Both are only ever taken exclusively, which needs a handle open for writing: the programs
+// that only read take none, and learn of a live save by asking. A shared (read) lock in the
+// way is therefore no program's of ours, and it needs no more than read access, so anyone who
+// may read the table could take one: it is passed over, never waited for, and said.
 #include "data/enemy_file_internal.h"
 
 #include <cerrno>
@@ -10,51 +16,86 @@ namespace {
 
 constexpr int LOCK_RETRY_MS = 10;
 
-// 0 once taken, or on a file system without locks (said in *unsupported); else EAGAIN when it
-// stayed held for SAVE_LOCK_WAIT_MS, or the system's error.
-int take_save_lock(int handle, EnemyLockKind kind, bool* unsupported) {
+// Whether another process holds the byte as only a writer can.
+bool held_by_a_writer(const EnemyLockHolder& holder) { return holder.process != 0 && !holder.read_lock; }
+
+EnemyLockTaken take_save_lock(int handle) {
     const EnemyFileOs& os = enemy_file_os();
-    long holder = 0;
+    EnemyLockTaken taken;
     int waited = 0;
     for (;;) {
-        const int error = os.lock(handle, EnemyLockByte::save, kind, &holder);
+        EnemyLockHolder holder;
+        const int error = os.lock(handle, EnemyLockByte::save, EnemyLockKind::exclusive, &holder);
         // Without locks the table is read and written as on a system that never had them: what
         // is lost is only the word of another editor, which the caller says.
         if (enemy_file_locks_unsupported(error)) {
-            *unsupported = true;
-            return 0;
+            taken.unsupported = true;
+            return taken;
+        }
+        if (error == EAGAIN && holder.read_lock) {
+            taken.passed_over = holder.process;
+            return taken;
         }
         // A save takes milliseconds; one that lasts longer (its process stopped) is not waited
         // for without end.
-        if (error != EAGAIN || waited >= SAVE_LOCK_WAIT_MS) return error;
+        if (error != EAGAIN || waited >= SAVE_LOCK_WAIT_MS) {
+            taken.error = error;
+            return taken;
+        }
         enemy_file_pause_ms(LOCK_RETRY_MS);
         waited += LOCK_RETRY_MS;
     }
 }
 
 void give_back_save_lock(int handle) {
-    long holder = 0;
+    EnemyLockHolder holder;
     enemy_file_os().lock(handle, EnemyLockByte::save, EnemyLockKind::unlock, &holder);
 }
 
 }  // namespace
 
-EnemySaveLockGuard::EnemySaveLockGuard(int handle, EnemyLockKind kind, bool* unsupported)
-    : handle_(handle), error_(take_save_lock(handle, kind, unsupported)) {
-    if (error_ == 0) enemy_file_hold_signals();
+EnemySaveLockGuard::EnemySaveLockGuard(int handle) : handle_(handle), taken_(take_save_lock(handle)) {
+    if (taken_.error != 0) return;
+    held_ = !taken_.unsupported && taken_.passed_over == 0;
+    enemy_file_hold_signals();
 }
 
 EnemySaveLockGuard::~EnemySaveLockGuard() {
-    if (error_ != 0) return;  // nothing was taken
+    if (taken_.error != 0) return;  // nothing was taken
     enemy_file_release_signals();
-    give_back_save_lock(handle_);
+    if (held_) give_back_save_lock(handle_);
 }
 
-long enemy_lock_in_use(int handle, bool writable) {
+void enemy_lock_note(EnemyFile* file, const EnemyLockTaken& taken) {
+    file->locks_unsupported = file->locks_unsupported || taken.unsupported;
+    if (taken.passed_over != 0) file->read_lock_by = taken.passed_over;
+}
+
+int enemy_lock_wait_for_saves(int handle, EnemyLockTaken* taken) {
     const EnemyFileOs& os = enemy_file_os();
-    long holder = 0;
-    if (!writable) return os.lock_holder(handle, EnemyLockByte::in_use, &holder) == 0 ? holder : 0;
-    const int error = os.lock(handle, EnemyLockByte::in_use, EnemyLockKind::exclusive, &holder);
-    if (error == EAGAIN) return holder != 0 ? holder : -1;
-    return 0;  // taken, or locks not supported here (nothing to say then)
+    for (int waited = 0;; waited += LOCK_RETRY_MS) {
+        EnemyLockHolder holder;
+        const int error = os.lock_holder(handle, EnemyLockByte::save, &holder);
+        if (enemy_file_locks_unsupported(error)) {
+            taken->unsupported = true;
+            return 0;
+        }
+        if (error != 0) return error;
+        // A stopped save is not waited for without end: the reader checks what it read instead.
+        if (!held_by_a_writer(holder) || waited >= SAVE_LOCK_WAIT_MS) return 0;
+        enemy_file_pause_ms(LOCK_RETRY_MS);
+    }
+}
+
+long enemy_lock_in_use(int handle, bool writable, EnemyLockTaken* taken) {
+    const EnemyFileOs& os = enemy_file_os();
+    EnemyLockHolder holder;
+    const int error = writable ? os.lock(handle, EnemyLockByte::in_use, EnemyLockKind::exclusive, &holder)
+                               : os.lock_holder(handle, EnemyLockByte::in_use, &holder);
+    if (error != 0 && error != EAGAIN) return 0;  // locks not supported here: nothing to say then
+    if (holder.read_lock) {
+        taken->passed_over = holder.process;
+        return 0;
+    }
+    return holder.process;
 }

@@ -1,9 +1,9 @@
-// What an open does with the journals it finds beside the table and in the state folder: an
-// unfinished save's journal is put back and removed, a finished or torn one removed, and
-// anything else left as it is and said (enemy_file_journal_check.cpp decides which is which).
-// A read-only open acts on none of them: it learns only what is there.
+// What an open does with the journals it finds beside the table (beside the file its name leads
+// to, and beside the name itself) and in the state folder: an unfinished save's journal is put
+// back and removed, a finished or torn one removed, and anything else left as it is and said
+// (enemy_file_journal_check.cpp decides which is which). A read-only open acts on none of them:
+// it learns only what is there.
 #include <cerrno>
-#include <memory>
 
 #include "data/enemy_file_internal.h"
 
@@ -13,14 +13,7 @@ EnemyFileError open_error(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_OPEN_ERROR, operation, system_error};
 }
 
-// The table's bytes as they are now, which tell a finished save from one that was stopped.
-struct TableNow {
-    EnemyFileFacts facts;
-    std::array<uint8_t, ENEMY_FILE_BYTES> bytes{};
-    size_t count = 0;
-};
-
-int read_table_now(int handle, TableNow* now) {
+int read_table_now(int handle, EnemyTableNow* now) {
     const EnemyFileOs& os = enemy_file_os();
     const int error = os.facts(handle, &now->facts);
     return error != 0 ? error : os.read_at(handle, now->bytes.data(), now->bytes.size(), 0, &now->count);
@@ -52,12 +45,12 @@ void note(EnemyRecovery* recovery, EnemyRecoveryOutcome outcome, const std::stri
 void remove_finished(const EnemyJournalFound& found, const std::string& path, EnemyRecovery* recovery) {
     const int removed = enemy_journal_remove(path);
     if (removed == 0) note(recovery, EnemyRecoveryOutcome::finished_removed, path);
-    else if (found.header.finished) recovery->left.push_back({path, EnemyJournalLeftReason::not_removed, removed});
+    else if (found.header.finished()) recovery->left.push_back({path, EnemyJournalLeftReason::not_removed, removed});
     else recovery->error = open_error(EnemyFileOperation::journal_remove, removed);
 }
 
 // Pre: the mode is put_back.
-void act_on(const EnemyJournalFound& found, const std::string& path, int handle, TableNow* now,
+void act_on(const EnemyJournalFound& found, const std::string& path, int handle, EnemyTableNow* now,
             EnemyRecovery* recovery) {
     switch (found.verdict) {
     case EnemyJournalVerdict::torn:
@@ -96,37 +89,34 @@ bool state_folder_unsafe(const std::string& journal) {
 
 }  // namespace
 
-EnemyRecovery enemy_journal_recover(const std::string& table_path, int handle, const EnemyFileFacts& table,
+EnemyRecovery enemy_journal_recover(const std::string& table_path, int handle, EnemyTableNow* now,
                                     EnemyRecoveryMode mode, EnemyJournalUndo* waiting) {
     EnemyRecovery recovery;
-    auto now = std::make_unique<TableNow>();
-    now->facts = table;
-    if (const int error = read_table_now(handle, now.get()); error != 0) {
+    if (const int error = read_table_now(handle, now); error != 0) {
         recovery.error = open_error(EnemyFileOperation::read, error);
         return recovery;
     }
-    const std::string places[] = {enemy_journal_beside(table_path),
-                                  enemy_journal_in_state_folder(enemy_identity_of(table))};
-    for (const std::string& path : places) {
-        if (path.empty()) continue;
-        const bool in_state_folder = &path != &places[0];
-        if (in_state_folder && state_folder_unsafe(path)) {
-            recovery.left.push_back({path, EnemyJournalLeftReason::unsafe_folder});
+    const EnemyJournalPlaces places = enemy_journal_places(table_path, now->facts);
+    for (const std::string* path : {&places.beside, &places.beside_name, &places.state}) {
+        if (path->empty()) continue;
+        const bool in_state_folder = path == &places.state;
+        if (in_state_folder && state_folder_unsafe(*path)) {
+            recovery.left.push_back({*path, EnemyJournalLeftReason::unsafe_folder});
             continue;
         }
-        const EnemyJournalFound found = enemy_journal_inspect(path, in_state_folder, now->facts, now->bytes.data(), now->count);
+        const EnemyJournalFound found = enemy_journal_inspect(*path, in_state_folder, now->facts, now->bytes.data(), now->count);
         if (found.read_error != 0) {
-            recovery.journal = path;
+            recovery.journal = *path;
             recovery.error = open_error(EnemyFileOperation::journal_read, found.read_error);
             return recovery;
         }
         if (found.verdict == EnemyJournalVerdict::left) recovery.left.push_back(found.left);
         if (mode == EnemyRecoveryMode::put_back) {
-            act_on(found, path, handle, now.get(), &recovery);
+            act_on(found, *path, handle, now, &recovery);
             if (recovery.error.failed()) return recovery;
         } else if (found.verdict == EnemyJournalVerdict::undo && recovery.outcome == EnemyRecoveryOutcome::nothing) {
-            note(&recovery, EnemyRecoveryOutcome::waiting, path);
-            if (waiting != nullptr) *waiting = {found.header, found.bytes.substr(found.data_at)};
+            note(&recovery, EnemyRecoveryOutcome::waiting, *path);
+            if (waiting != nullptr) *waiting = {found.header, found.bytes.substr(found.data_at, found.header.length)};
         }
     }
     return recovery;

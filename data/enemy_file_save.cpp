@@ -8,11 +8,12 @@
 //   2. the save lock, then the signals held (they take effect once the save is over);
 //   3. a journal left by a save that died is put back first;
 //   4. the file's current bytes are read, and must be those loaded (checked mode);
-//   5. the journal of those bytes is written and synced, and its folder synced;
+//   5. the journal of those bytes and of the new table is written and synced, and its folder
+//      synced (beside the file the name leads to, else in the state folder);
 //   6. the table is written and synced: from here on the new table is in;
 //   7. the journal is marked finished, then removed.
-// A failure in 6 puts the old bytes back from memory (and the journal stays, should even
-// that fail); a failure before 6 has not touched the table. A failure in 7 fails nothing: the
+// A failure in 6 puts the old bytes back from memory (and the journal stays, marked "cut",
+// should even that fail); a failure before 6 has not touched the table. A failure in 7 fails nothing: the
 // table is saved, and a journal that stays is marked finished (or, should even the mark fail,
 // known finished by the new table's checksum), so that no open puts it back.
 #include <cerrno>
@@ -63,12 +64,10 @@ EnemyFileError write_table(EnemyFile* file, int handle, const EnemyTable* table,
     if (error != 0) {
         // The journal stays when the old bytes cannot be put back: the next open does it.
         const bool restored = put_back(handle, old, before);
-        if (restored) {
+        if (restored)
             enemy_journal_discard(journal);
-        } else {
-            os.close(journal->handle);
-            journal->handle = -1;
-        }
+        else
+            enemy_journal_keep_cut(journal);
         return data_error(operation, error, restored);
     }
     std::memcpy(file->loaded.data(), table->data(), ENEMY_FILE_BYTES);
@@ -81,13 +80,15 @@ EnemyFileError write_table(EnemyFile* file, int handle, const EnemyTable* table,
 // Steps 3 to 7. Pre: the save lock is held on `handle`, which is open for writing.
 EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
     const EnemyFileOs& os = enemy_file_os();
-    EnemyFileFacts facts;
-    int error = os.facts(handle, &facts);
+    auto now = std::make_unique<EnemyTableNow>();
+    int error = os.facts(handle, &now->facts);
     if (error != 0) return data_error(EnemyFileOperation::stat, error);
-    const EnemyRecovery recovery = enemy_journal_recover(file->path, handle, facts, EnemyRecoveryMode::put_back);
-    if (recovery.error.failed()) return recovery.error;
-    if (recovery.outcome == EnemyRecoveryOutcome::restored && (error = os.facts(handle, &facts)) != 0)
-        return data_error(EnemyFileOperation::stat, error);
+    const EnemyRecovery recovery = enemy_journal_recover(file->path, handle, now.get(), EnemyRecoveryMode::put_back);
+    if (recovery.error.failed()) {
+        file->failed_journal = recovery.journal;
+        return recovery.error;
+    }
+    const EnemyFileFacts facts = now->facts;
 
     auto old = std::make_unique<OldTable>();
     error = os.read_at(handle, old->bytes.data(), old->bytes.size(), 0, &old->count);
@@ -97,15 +98,20 @@ EnemyFileError save_locked(EnemyFile* file, int handle, const EnemyTable* table,
         return changed(EnemyFileChange::bytes_changed);
 
     EnemyJournal journal;
-    const EnemyFileError journalled = enemy_journal_write(file->path, facts, old->bytes.data(), old->count, *table, &journal);
-    if (journalled.failed()) return journalled;
+    const EnemyFileError journalled = enemy_journal_write(enemy_journal_places(file->path, facts), facts,
+                                                          old->bytes.data(), old->count, *table, &journal);
+    if (journalled.failed()) {
+        file->failed_journal = journal.path;
+        return journalled;
+    }
     return write_table(file, handle, table, *old, facts, &journal);
 }
 
 // Step 2 around the rest.
 EnemyFileError save_through(EnemyFile* file, int handle, const EnemyTable* table, EnemySaveMode mode) {
-    const EnemySaveLockGuard locked(handle, EnemyLockKind::exclusive, &file->locks_unsupported);
-    if (locked.error() != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked.error()};
+    const EnemySaveLockGuard locked(handle);
+    if (locked.result().error != 0) return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::lock, locked.result().error};
+    enemy_lock_note(file, locked.result());
     return save_locked(file, handle, table, mode);
 }
 
@@ -117,7 +123,9 @@ void adopt(EnemyFile* file, int handle, const EnemyFileFacts& facts) {
     file->writable = true;
     file->not_writable_reason = 0;
     file->identity = enemy_identity_of(facts);
-    file->in_use_by = enemy_lock_in_use(handle, true);
+    EnemyLockTaken in_use;
+    file->in_use_by = enemy_lock_in_use(handle, true, &in_use);
+    enemy_lock_note(file, in_use);
 }
 
 }  // namespace
@@ -125,6 +133,7 @@ void adopt(EnemyFile* file, int handle, const EnemyFileFacts& facts) {
 EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table, EnemySaveMode mode) {
     const EnemyFileOs& os = enemy_file_os();
     file->kept_journal = {};
+    file->failed_journal.clear();
     // Step 1: opened again by name, so that a table made read-only since the load, deleted or
     // replaced is found out, and never created.
     int handle = -1;

@@ -117,24 +117,57 @@ TEST_F(WindowsDataFile, ALockByteHeldByOneHandleStopsAnother) {
     EnemyFileFacts facts;
     ASSERT_EQ(os.open_table(table_name_.c_str(), true, &first, &facts), 0);
     ASSERT_EQ(os.open_table(table_name_.c_str(), true, &second, &facts), 0);
-    long holder = 0;
+    EnemyLockHolder holder;
     ASSERT_EQ(os.lock(first, EnemyLockByte::in_use, EnemyLockKind::exclusive, &holder), 0);
     EXPECT_EQ(os.lock(second, EnemyLockByte::in_use, EnemyLockKind::exclusive, &holder), EAGAIN);
-    EXPECT_EQ(holder, -1);  // Windows does not say who
+    EXPECT_EQ(holder.process, -1);  // Windows does not say who
+    EXPECT_FALSE(holder.read_lock);
     EXPECT_EQ(os.lock_holder(second, EnemyLockByte::in_use, &holder), 0);
-    EXPECT_EQ(holder, -1);
-    // The other byte is free; shared locks go together, an exclusive one waits for both.
+    EXPECT_EQ(holder.process, -1);
+    EXPECT_FALSE(holder.read_lock);
+    // The other byte is free; shared locks go together, an exclusive one waits for both and is
+    // told that they are shared.
     EXPECT_EQ(os.lock(first, EnemyLockByte::save, EnemyLockKind::shared, &holder), 0);
     EXPECT_EQ(os.lock(second, EnemyLockByte::save, EnemyLockKind::shared, &holder), 0);
     EXPECT_EQ(os.lock(first, EnemyLockByte::save, EnemyLockKind::exclusive, &holder), EAGAIN);
+    EXPECT_TRUE(holder.read_lock);
+    EXPECT_EQ(os.lock_holder(first, EnemyLockByte::save, &holder), 0);
+    EXPECT_EQ(holder.process, -1);
+    EXPECT_TRUE(holder.read_lock);
     EXPECT_EQ(os.lock(second, EnemyLockByte::save, EnemyLockKind::unlock, &holder), 0);
     EXPECT_EQ(os.lock(first, EnemyLockByte::save, EnemyLockKind::exclusive, &holder), 0);
     // Closing gives the locks back.
     os.close(first);
     EXPECT_EQ(os.lock(second, EnemyLockByte::in_use, EnemyLockKind::exclusive, &holder), 0);
     EXPECT_EQ(os.lock_holder(second, EnemyLockByte::save, &holder), 0);
-    EXPECT_EQ(holder, 0);
+    EXPECT_EQ(holder.process, 0);
     os.close(second);
+}
+
+// A shared lock needs no write access: a handle open for reading only holding one on the lock
+// bytes keeps no editor from opening and saving the table, and is said. (Windows lets such a
+// handle take an exclusive byte lock too, and does not say whose it is: that one cannot be
+// told from a writer's.)
+TEST_F(WindowsDataFile, ASharedLockOfAReaderStopsNoWriter) {
+    int reader = -1;
+    EnemyFileFacts facts;
+    ASSERT_EQ(os.open_table(table_name_.c_str(), false, &reader, &facts), 0);
+    EnemyLockHolder holder;
+    ASSERT_EQ(os.lock(reader, EnemyLockByte::in_use, EnemyLockKind::shared, &holder), 0);
+    ASSERT_EQ(os.lock(reader, EnemyLockByte::save, EnemyLockKind::shared, &holder), 0);
+    EnemyFile file;
+    ASSERT_EQ(enemy_file_open(table_name_, &file).line, ENEMY_FILE_OK);
+    EXPECT_EQ(file.in_use_by, 0);
+    EXPECT_EQ(file.read_lock_by, -1);
+    auto table = std::make_unique<EnemyTable>();
+    ASSERT_EQ(enemy_file_read_table(&file, table.get()).line, ENEMY_FILE_OK);
+    enemy_file_store_number(&(*table)[5], EnemyNumberField::strength, 4242);
+    EXPECT_EQ(enemy_file_save(&file, table.get()).line, ENEMY_FILE_OK);
+    enemy_file_close(&file);
+    os.close(reader);
+    Bytes expected = image_;
+    put_number(expected, 5, STRENGTH_AT, 4242);
+    EXPECT_EQ(read_file(table_), expected);
 }
 
 // The layer's own load and save in the folder: the table comes back as written, the tail after

@@ -29,6 +29,11 @@ struct EnemyFileFacts {
 // load to its end, "save" while a save or a journal's putting back writes the table.
 enum class EnemyLockByte { in_use, save };
 enum class EnemyLockKind { unlock, shared, exclusive };
+// Who holds a lock that stands in the way, as far as the system says.
+struct EnemyLockHolder {
+    long process = 0;        // its process number; -1 when the system does not name it, 0: none
+    bool read_lock = false;  // a shared lock, which a handle open for reading only may take
+};
 
 struct EnemyFileOs {
     // Opens `path` without waiting (a FIFO or a device in its place must not hang the open)
@@ -60,13 +65,15 @@ struct EnemyFileOs {
     // Creates the folder and the missing ones above it, private to the user.
     int (*make_folders)(const char* folder);
     // Takes or gives back a lock byte without waiting: EAGAIN when another process holds a
-    // lock that stands in the way, its process number then in *holder (0 when unknown).
-    int (*lock)(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder);
-    // The process number of another process holding the lock byte, 0 when none; works on a
-    // handle opened for reading only.
-    int (*lock_holder)(int handle, EnemyLockByte byte, long* holder);
+    // lock that stands in the way, which is then described in *holder.
+    int (*lock)(int handle, EnemyLockByte byte, EnemyLockKind kind, EnemyLockHolder* holder);
+    // Another process's lock on the byte that would stand in the way of an exclusive one (none:
+    // process 0); works on a handle opened for reading only.
+    int (*lock_holder)(int handle, EnemyLockByte byte, EnemyLockHolder* holder);
     // The user id the program acts as (the owner of what it creates).
     uint32_t (*user)();
+    // The path that `path` leads to, every symbolic link on the way followed (realpath).
+    int (*resolve)(const char* path, std::string* resolved);
 };
 
 // The real calls of this system.

@@ -1,5 +1,6 @@
 // The data file layer's system calls on POSIX systems (Linux first: F_SETLK locks, whose
-// F_GETLK names the holding process).
+// F_GETLK names the holding process and the kind of its lock: a read lock needs only a handle
+// open for reading, a write lock one open for writing).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -40,23 +41,38 @@ flock lock_request(EnemyLockByte byte, EnemyLockKind kind) {
     return request;
 }
 
-int lock_holder(int handle, EnemyLockByte byte, long* holder) {
+EnemyLockHolder holder_of(const flock& found) {
+    EnemyLockHolder holder;
+    if (found.l_type == F_UNLCK) return holder;
+    holder.process = found.l_pid > 0 ? static_cast<long>(found.l_pid) : -1;
+    holder.read_lock = found.l_type == F_RDLCK;
+    return holder;
+}
+
+int lock_holder(int handle, EnemyLockByte byte, EnemyLockHolder* holder) {
     flock request = lock_request(byte, EnemyLockKind::exclusive);
-    *holder = 0;
+    *holder = {};
     if (fcntl(handle, F_GETLK, &request) != 0) return failure();
-    if (request.l_type != F_UNLCK) *holder = request.l_pid > 0 ? static_cast<long>(request.l_pid) : -1;
+    *holder = holder_of(request);
     return 0;
 }
 
-int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder) {
+int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, EnemyLockHolder* holder) {
     flock request = lock_request(byte, kind);
-    *holder = 0;
+    *holder = {};
     if (fcntl(handle, F_SETLK, &request) == 0) return 0;
     if (errno != EAGAIN && errno != EACCES) return failure();
     flock probe = lock_request(byte, kind);
-    if (fcntl(handle, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0)
-        *holder = static_cast<long>(probe.l_pid);
+    if (fcntl(handle, F_GETLK, &probe) == 0) *holder = holder_of(probe);
     return EAGAIN;
+}
+
+int resolve(const char* path, std::string* resolved) {
+    char* real = realpath(path, nullptr);
+    if (real == nullptr) return failure();
+    *resolved = real;
+    std::free(real);
+    return 0;
 }
 
 const EnemyFileOs* g_os = &ENEMY_FILE_SYSTEM_CALLS;
@@ -72,7 +88,7 @@ using namespace unix_file_calls;
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
     open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
     sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
-    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user,
+    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user, resolve,
 };
 
 bool enemy_file_locks_unsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP; }

@@ -37,13 +37,19 @@ int sync_folder(const char* folder) {
 
 int make_folders(const char* folder) { return unix_file_calls::make_folders(folder, sync_folder); }
 
-int lock_byte(int, EnemyLockByte, EnemyLockKind, long* holder) {
-    *holder = 0;
+int lock_byte(int, EnemyLockByte, EnemyLockKind, EnemyLockHolder* holder) {
+    *holder = {};
     return 0;
 }
 
-int lock_holder(int, EnemyLockByte, long* holder) {
-    *holder = 0;
+int lock_holder(int, EnemyLockByte, EnemyLockHolder* holder) {
+    *holder = {};
+    return 0;
+}
+
+// The page makes no symbolic links: a name is the file's.
+int resolve(const char* path, std::string* resolved) {
+    *resolved = path;
     return 0;
 }
 
@@ -56,7 +62,7 @@ using namespace unix_file_calls;
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
     open_table_as_it_is_now, file_facts, path_facts,   link_facts,  read_at,     write_at,
     sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
-    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user,
+    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user, resolve,
 };
 
 bool enemy_file_locks_unsupported(int) { return false; }

@@ -2,7 +2,10 @@
 // file handles opened with every sharing mode, so that a second editor, the table tool and the
 // journal's removal are never refused by an open handle. The lock bytes are LockFileEx byte
 // locks at 1 GiB, beyond any table; they are mandatory on Windows, but nothing reads or writes
-// there. Windows does not name the process holding a lock: the holder is "unknown" (-1).
+// there. Windows does not name the process holding a lock: the holder is "unknown" (-1). Nor
+// does it ask for write access: a handle open for reading only may take a byte lock of either
+// kind. A shared lock in the way is told apart (a shared lock of our own goes with it); an
+// exclusive one cannot be told from a writer's.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -267,8 +270,16 @@ void unlock_range(HANDLE h, EnemyLockByte byte) {
     UnlockFileEx(h, 0, 1, 0, &position);
 }
 
-int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder) {
-    *holder = 0;
+// Pre: an exclusive lock on the byte was just refused. Whether the others hold it only shared:
+// a shared lock of this handle's goes with theirs then, and is given back at once.
+bool held_only_shared(HANDLE h, EnemyLockByte byte) {
+    if (!lock_range(h, byte, EnemyLockKind::shared)) return false;
+    unlock_range(h, byte);
+    return true;
+}
+
+int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, EnemyLockHolder* holder) {
+    *holder = {};
     const HANDLE h = handle_of(handle);
     std::lock_guard guard(g_locks_mutex);
     HeldLock* entry = held_lock(handle, byte);
@@ -284,25 +295,47 @@ int lock_byte(int handle, EnemyLockByte byte, EnemyLockKind kind, long* holder) 
         return 0;
     }
     const DWORD error = GetLastError();
+    const bool in_the_way = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+    if (in_the_way) {
+        holder->process = -1;  // Windows does not say who
+        holder->read_lock = kind == EnemyLockKind::exclusive && held_only_shared(h, byte);
+    }
     if (before != EnemyLockKind::unlock && lock_range(h, byte, before)) held = before;  // as it was
     if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return EOPNOTSUPP;
-    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return platform_errno_for(error);
-    *holder = -1;
-    return EAGAIN;
+    return in_the_way ? EAGAIN : platform_errno_for(error);
 }
 
-int lock_holder(int handle, EnemyLockByte byte, long* holder) {
-    *holder = 0;
+int lock_holder(int handle, EnemyLockByte byte, EnemyLockHolder* holder) {
+    *holder = {};
     const HANDLE h = handle_of(handle);
-    // A shared lock is refused while someone holds the byte exclusively; it is given back at once.
-    if (lock_range(h, byte, EnemyLockKind::shared)) {
+    // An exclusive lock of this handle's is refused while anyone holds the byte at all; a shared
+    // one only while someone holds it exclusively. Each is given back at once.
+    if (lock_range(h, byte, EnemyLockKind::exclusive)) {
         unlock_range(h, byte);
         return 0;
     }
     const DWORD error = GetLastError();
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return platform_errno_for(error);
-    *holder = -1;
+    holder->process = -1;
+    holder->read_lock = held_only_shared(h, byte);
     return 0;
+}
+
+// The path a name leads to, as the file system names the open file: "\\?\C:\..." without its
+// "\\?\" (or "\\?\UNC\" as "\\").
+int resolve(const char* path, std::string* resolved) {
+    const HANDLE h = open_handle(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    wchar_t name[4096];
+    const DWORD n = GetFinalPathNameByHandleW(h, name, 4096, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (n == 0 || n >= 4096) return n == 0 ? platform_errno_for(error) : ENAMETOOLONG;
+    std::wstring text(name, n);
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) text = L"\\\\" + text.substr(8);
+    else if (text.rfind(L"\\\\?\\", 0) == 0) text = text.substr(4);
+    *resolved = platform_utf8(text.c_str());
+    return resolved->empty() ? ENOENT : 0;
 }
 
 // Closing a handle gives its locks back; what it held is forgotten, as its number may come
@@ -337,7 +370,7 @@ BOOL WINAPI wait_for_release(DWORD) {
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
     open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
     sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
-    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user,
+    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user, resolve,
 };
 
 bool enemy_file_locks_unsupported(int error) { return error == EOPNOTSUPP; }

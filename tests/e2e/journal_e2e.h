@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,24 @@ inline EnemyFileIdentity identity_of(const std::string& path) {
 // The journal a forger can make from what stat and the format give away: whole, of this
 // table, and putting back an empty table (the table cut to 0 bytes).
 inline std::string forged_journal(const std::string& table) {
-    return enemy_journal_encode({JOURNAL_VERSION, identity_of(table), 0, 0, 0}, nullptr);
+    const std::string nothing(ENEMY_FILE_BYTES, '\0');
+    const auto* written = reinterpret_cast<const uint8_t*>(nothing.data());
+    return enemy_journal_encode(enemy_journal_header_for(identity_of(table), 0, written), nullptr, written);
 }
 
-// A whole journal of an unfinished save of the table, putting back `old`.
+// A whole journal of an unfinished save of the table, putting back `old`; its save was writing
+// the table as it is now.
 inline std::string journal_of(const std::string& table, const std::string& old) {
-    return enemy_journal_encode({JOURNAL_VERSION, identity_of(table), static_cast<int64_t>(old.size()), 0, ENEMY_FILE_BYTES},
-                                reinterpret_cast<const uint8_t*>(old.data()));
+    std::string now(ENEMY_FILE_BYTES, '\0');
+    std::FILE* in = std::fopen(table.c_str(), "rb");
+    if (in != nullptr) {
+        now.resize(std::fread(now.data(), 1, now.size(), in));
+        now.resize(ENEMY_FILE_BYTES, '\0');
+        std::fclose(in);
+    }
+    const auto* written = reinterpret_cast<const uint8_t*>(now.data());
+    return enemy_journal_encode(enemy_journal_header_for(identity_of(table), static_cast<int64_t>(old.size()), written),
+                                reinterpret_cast<const uint8_t*>(old.data()), written);
 }
 
 // A table folder of the test's own, and the programs run on its table.

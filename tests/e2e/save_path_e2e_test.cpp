@@ -82,15 +82,20 @@ TEST_P(TableNamedByPath, PutsBackAJournalBesideThatFileAtTheStart) {
     const NamedTable& c = GetParam();
     const std::string table = folder_.path() + "/" + c.table;
     std::filesystem::create_directories(std::filesystem::path(table).parent_path());
-    write_file(table, new_table_bytes());  // the new table, written part way: here whole
+    // The save was writing the new table and one more change at the end; it got as far as the
+    // first block.
+    write_file(table, new_table_bytes());
+    std::string written = new_table_bytes();
+    written[ENEMY_FILE_BYTES - 1] ^= 0x20;
     struct stat st {};
     ASSERT_EQ(stat(table.c_str(), &st), 0);
     const std::string old = old_table_bytes();
-    const EnemyJournalHeader header{
-        JOURNAL_VERSION, EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
-        ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES};
+    const auto* written_bytes = reinterpret_cast<const uint8_t*>(written.data());
+    const EnemyJournalHeader header = enemy_journal_header_for(
+        EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, ENEMY_FILE_BYTES,
+        written_bytes);
     write_file(table + "-journal",
-               enemy_journal_encode(header, reinterpret_cast<const uint8_t*>(old.data())));
+               enemy_journal_encode(header, reinterpret_cast<const uint8_t*>(old.data()), written_bytes));
     EditorRunOptions options;
     options.arguments = {"-N", c.argument};
     EditorRun run(folder_, options);

@@ -70,7 +70,7 @@ JournalLeft TableFolder::journal_left() const {
         const bool written = table_now.size() >= static_cast<size_t>(ENEMY_FILE_BYTES) &&
                              enemy_crc32(reinterpret_cast<const uint8_t*>(table_now.data()), ENEMY_FILE_BYTES) ==
                                  header.new_table_crc;
-        return header.finished || written ? JournalLeft::finished : JournalLeft::to_undo;
+        return header.finished() || written ? JournalLeft::finished : JournalLeft::to_undo;
     }
     return left;
 }

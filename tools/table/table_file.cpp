@@ -84,5 +84,5 @@ TableStatus table_file_save(TableFile* file, const EnemyTable& table) {
                                        "; nothing was written: import again once it has ended"};
     const EnemyFileError saved = enemy_file_save(&file->file, &table, EnemySaveMode::checked);
     if (!saved.failed()) return {};
-    return failure(saved, EnemyFailureWhen::save, path, file->file.recovery.journal);
+    return failure(saved, EnemyFailureWhen::save, path, file->file.failed_journal);
 }

@@ -15,18 +15,23 @@
 
 namespace table_test {
 
-// A save of `path` killed after its journal was written and half of the new table: the journal
-// (beside the table) holds `old_bytes`, the table half of `new_bytes`. A `journal_cut` makes
-// the journal torn, as one killed while it was being written.
+// A save of `path` killed after its journal was written and the first half of the new table's
+// pages: the table holds the first 16,384 bytes of `new_bytes`; the journal (beside the table)
+// holds `old_bytes` and what the save was writing, `new_bytes` with one more change in the
+// table's last byte, which it had not reached. A `journal_cut` makes the journal torn, as one
+// killed while it was being written.
 inline void leave_interrupted_save(const std::string& path, const Bytes& old_bytes, const Bytes& new_bytes,
                                    size_t journal_cut = 0) {
     Bytes torn = old_bytes;
-    std::copy_n(new_bytes.begin(), ENEMY_FILE_BYTES / 2, torn.begin());
+    std::copy_n(new_bytes.begin(), 16384, torn.begin());
     write_file(path, torn);
+    Bytes writing(new_bytes.begin(), new_bytes.begin() + ENEMY_FILE_BYTES);
+    writing.back() ^= 0x20;
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    const EnemyJournalHeader header{JOURNAL_VERSION, {st.st_dev, st.st_ino}, static_cast<int64_t>(old_bytes.size()), 0, ENEMY_FILE_BYTES};
-    std::string journal = enemy_journal_encode(header, old_bytes.data());
+    const EnemyJournalHeader header =
+        enemy_journal_header_for({st.st_dev, st.st_ino}, static_cast<int64_t>(old_bytes.size()), writing.data());
+    std::string journal = enemy_journal_encode(header, old_bytes.data(), writing.data());
     journal.resize(journal.size() - journal_cut);
     std::ofstream(path + "-journal", std::ios::binary) << journal;
 }
