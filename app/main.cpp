@@ -9,8 +9,9 @@
 
 #include "app/command_line.h"
 #include "app/editor.h"
-#include "platform/arguments.h"
 #include "app/outcome_lines.h"
+#include "platform/arguments.h"
+#include "platform/console_text.h"
 #include "pc/machine.h"
 #include "screen/text_screen.h"
 #include "terminal/terminal_console.h"
@@ -23,9 +24,9 @@ constexpr int EXIT_USAGE = 2;  // a bad command line, or no terminal to run on
 // The answer to a command line that asks for no run; -1 when it asks for one.
 int answer_without_running(const CommandChoice& command) {
     switch (command.action) {
-    case CommandAction::help: std::fputs(EDITOR_USAGE, stdout); return 0;
-    case CommandAction::version: std::fputs(EDITOR_VERSION_LINE, stdout); return 0;
-    case CommandAction::refuse: std::fputs(command.refusal.c_str(), stderr); return EXIT_USAGE;
+    case CommandAction::help: platform_write_text(stdout, EDITOR_USAGE); return 0;
+    case CommandAction::version: platform_write_text(stdout, EDITOR_VERSION_LINE); return 0;
+    case CommandAction::refuse: platform_write_text(stderr, command.refusal); return EXIT_USAGE;
     case CommandAction::run: break;
     }
     return -1;
@@ -40,13 +41,13 @@ int main(int raw_argc, char** raw_argv) {
     const int answered = answer_without_running(editor_read_command_line(argc, argv));
     if (answered >= 0) return answered;
     if (const char* refusal = terminal_type_refusal(std::getenv("TERM"))) {
-        std::fputs(refusal, stderr);
+        platform_write_text(stderr, refusal);
         return EXIT_USAGE;
     }
     std::string error;
     auto console = TerminalConsole::open(&error);
     if (!console) {
-        std::fprintf(stderr, "vesk-edit: %s\n", error.c_str());
+        platform_write_text(stderr, "vesk-edit: " + error + "\n");
         return EXIT_USAGE;
     }
     pc_machine_start(console.get());
@@ -57,7 +58,7 @@ int main(int raw_argc, char** raw_argv) {
     pc_machine_stop();
     console->finish(pc_current_frame());
     const OutcomeLines lines = editor_outcome_lines(outcome);
-    std::fputs(lines.out.c_str(), stdout);
-    std::fputs(lines.err.c_str(), stderr);
+    platform_write_text(stdout, lines.out);
+    platform_write_text(stderr, lines.err);
     return status;
 }

@@ -3,15 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/console_text.h"
 #include "platform/output_file.h"
 #include "data/printable.h"
 
 namespace {
 
 void report(const char* what, const char* path, int error) {
-    std::fprintf(stderr, "vesk-make-sample: %s %s: %s\n", what, printable_text(path).c_str(),
-                 std::strerror(error));
+    platform_write_text(stderr, std::string("vesk-make-sample: ") + what + " " + printable_text(path) + ": " +
+                                    std::strerror(error) + "\n");
 }
 
 // The reason of the call that just failed; EIO when it left none.
