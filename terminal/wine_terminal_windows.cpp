@@ -25,21 +25,19 @@ void (*wine_export(const char* name))() {
     return reinterpret_cast<void (*)()>(GetProcAddress(ntdll, name));
 }
 
-// A handle on Wine's Unix standard output with `access`; null when there is none.
-HANDLE unix_standard_output(unsigned access) {
+}  // namespace
+
+HANDLE wine_unix_terminal_output() {
     const auto fd_to_handle = reinterpret_cast<FdToHandle>(wine_export("wine_server_fd_to_handle"));
     HANDLE handle = nullptr;
-    if (!fd_to_handle || fd_to_handle(UNIX_STANDARD_OUTPUT, access, 0, &handle) != 0) return nullptr;
+    if (!fd_to_handle || fd_to_handle(UNIX_STANDARD_OUTPUT, GENERIC_WRITE | SYNCHRONIZE, 0, &handle) != 0)
+        return nullptr;
     return handle;
 }
 
-}  // namespace
-
-HANDLE wine_unix_terminal_output() { return unix_standard_output(GENERIC_WRITE | SYNCHRONIZE); }
-
 bool wine_in_unix_terminal() {
     const auto query = reinterpret_cast<QueryVolume>(wine_export("NtQueryVolumeInformationFile"));
-    const HANDLE output = query ? unix_standard_output(GENERIC_READ | SYNCHRONIZE) : nullptr;
+    const HANDLE output = query ? wine_unix_terminal_output() : nullptr;
     if (!output) return false;
     IO_STATUS_BLOCK status{};
     DeviceInformation device{};
