@@ -29,6 +29,7 @@ CommandChoice editor_read_command_line(int argc, char** argv);
 extern const char* const EDITOR_USAGE;
 extern const char* const EDITOR_VERSION_LINE;
 
-// The table file inside `folder`: folder/VENEMY.DAT, with one slash between.
+// The table file inside `folder`: folder/VENEMY.DAT, with one separator between (on Windows the
+// kind the folder's name uses last).
 std::string editor_table_in_folder(const std::string& folder);
 

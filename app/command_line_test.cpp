@@ -62,6 +62,32 @@ TEST(EditorCommandLine, AFolderNamesTheTableInIt) {
     EXPECT_EQ(editor_table_in_folder("/"), "/VENEMY.DAT");
 }
 
+// On Windows the table's name is joined with the separator the folder's name uses, so that the
+// path the editor prints is written as its user wrote it.
+TEST(EditorCommandLine, TheTableInAFolderTakesTheFoldersSeparator) {
+    struct Case {
+        const char* folder;
+        const char* table;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"Spiele \xC3\x84rger", "Spiele \xC3\x84rger/VENEMY.DAT"},
+        {"Z:\\tmp\\Spiele \xC3\x84rger", "Z:\\tmp\\Spiele \xC3\x84rger\\VENEMY.DAT"},
+        {"Z:\\tmp\\Spiele\\", "Z:\\tmp\\Spiele\\VENEMY.DAT"},
+        {"games/Spiele", "games/Spiele/VENEMY.DAT"},
+        {"Z:\\games/Spiele/", "Z:\\games/Spiele/VENEMY.DAT"},
+        {"C:", "C:VENEMY.DAT"},  // the current folder of drive C
+    };
+#else
+    const Case cases[] = {
+        {"Spiele \xC3\x84rger", "Spiele \xC3\x84rger/VENEMY.DAT"},
+        {"games/Spiele/", "games/Spiele/VENEMY.DAT"},
+        {"back\\slash", "back\\slash/VENEMY.DAT"},  // a backslash is a letter of the name here
+    };
+#endif
+    for (const Case& c : cases) EXPECT_EQ(editor_table_in_folder(c.folder), c.table) << c.folder;
+}
+
 TEST(EditorCommandLine, HelpAndVersionWinWhereverTheyStand) {
     const std::vector<std::vector<const char*>> help = {
         {"--help"}, {"-h"}, {"-?"}, {"/?"}, {"-N", "--help"}, {"x.dat", "-h"}};

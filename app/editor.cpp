@@ -81,6 +81,7 @@ void editor_clear_screen(EditorState* s) {
 }
 
 int editor_start(EditorState* s, int argc, char** argv) {
+    pc_set_can_leave(true);  // nothing is changed yet: Esc at a too-small window's notice leaves
     const CommandChoice command = editor_read_command_line(argc, argv);
     s->table_path = command.table_path;
     editor_build_boxes(s);
@@ -129,8 +130,8 @@ void editor_handle_key(EditorState* s, KeyCode key) {
 }
 
 void editor_step(EditorState* s) {
-    // Esc at a too-small window's notice may end the run at once only while nothing is changed.
-    pc_set_leave_status(s->modified ? -1 : EXIT_NORMAL);
+    // Esc at a too-small window's notice may end the run only while nothing is changed.
+    pc_set_can_leave(!s->modified);
     editor_draw_main_screen(s);
     s->waiting_for_command = true;
     const KeyCode key = editor_wait_command_key();
@@ -143,7 +144,7 @@ bool editor_take_table(EditorState* s, const EnemyTable& table) {
     s->table = table;
     enemy_file_terminate_texts(&s->table);
     s->modified = true;
-    pc_set_leave_status(-1);  // a too-small window's notice may no longer end the run at once
+    pc_set_can_leave(false);  // a too-small window's notice may no longer end the run
     editor_draw_main_screen(s);
     pc_present();
     return true;

@@ -2,17 +2,22 @@
 //
 // The command line is read first: the usage, the version and a refused line go out as plain
 // text without touching the terminal, as does a terminal that cannot show the screen. What
-// became of the table is said in plain lines once the terminal has been given back.
+// became of the table is said in plain lines once the terminal has been given back. In a
+// console window of its own (a double-click on the program on Windows), a key closes the window
+// once something was said, so that it can be read.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/editor.h"
-#include "platform/arguments.h"
 #include "app/outcome_lines.h"
+#include "platform/arguments.h"
+#include "platform/console_text.h"
 #include "pc/machine.h"
 #include "screen/text_screen.h"
+#include "terminal/own_console.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_type.h"
 
@@ -20,33 +25,46 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;  // a bad command line, or no terminal to run on
 
+// What a run says in plain lines, instead of running or once the terminal is given back, and
+// whether it said anything at all.
+class PlainLines {
+public:
+    void say(FILE* stream, std::string_view text) {
+        if (text.empty()) return;
+        platform_write_text(stream, text);
+        said_ = true;
+    }
+    bool said() const { return said_; }
+
+private:
+    bool said_ = false;
+};
+
 // The answer to a command line that asks for no run; -1 when it asks for one.
-int answer_without_running(const CommandChoice& command) {
+int answer_without_running(const CommandChoice& command, PlainLines& lines) {
     switch (command.action) {
-    case CommandAction::help: std::fputs(EDITOR_USAGE, stdout); return 0;
-    case CommandAction::version: std::fputs(EDITOR_VERSION_LINE, stdout); return 0;
-    case CommandAction::refuse: std::fputs(command.refusal.c_str(), stderr); return EXIT_USAGE;
+    case CommandAction::help: lines.say(stdout, EDITOR_USAGE); return 0;
+    case CommandAction::version: lines.say(stdout, EDITOR_VERSION_LINE); return 0;
+    case CommandAction::refuse: lines.say(stderr, command.refusal); return EXIT_USAGE;
     case CommandAction::run: break;
     }
     return -1;
 }
 
-}  // namespace
-
-int main(int raw_argc, char** raw_argv) {
+int run(int raw_argc, char** raw_argv, PlainLines& lines) {
     Utf8Arguments arguments(raw_argc, raw_argv);
     const int argc = arguments.argc();
     char** argv = arguments.argv();
-    const int answered = answer_without_running(editor_read_command_line(argc, argv));
+    const int answered = answer_without_running(editor_read_command_line(argc, argv), lines);
     if (answered >= 0) return answered;
     if (const char* refusal = terminal_type_refusal(std::getenv("TERM"))) {
-        std::fputs(refusal, stderr);
+        lines.say(stderr, refusal);
         return EXIT_USAGE;
     }
     std::string error;
     auto console = TerminalConsole::open(&error);
     if (!console) {
-        std::fprintf(stderr, "vesk-edit: %s\n", error.c_str());
+        lines.say(stderr, "vesk-edit: " + error + "\n");
         return EXIT_USAGE;
     }
     pc_machine_start(console.get());
@@ -56,8 +74,19 @@ int main(int raw_argc, char** raw_argv) {
     screen_destroy(&g_screen, 0);
     pc_machine_stop();
     console->finish(pc_current_frame());
-    const OutcomeLines lines = editor_outcome_lines(outcome);
-    std::fputs(lines.out.c_str(), stdout);
-    std::fputs(lines.err.c_str(), stderr);
+    const OutcomeLines outcome_lines = editor_outcome_lines(outcome);
+    lines.say(stdout, outcome_lines.out);
+    lines.say(stderr, outcome_lines.err);
+    return status;
+}
+
+}  // namespace
+
+int main(int raw_argc, char** raw_argv) {
+    PlainLines lines;
+    const int status = run(raw_argc, raw_argv, lines);
+    // Started on its own in a console window (a double-click on the program), the window would
+    // close as the program ends, with what it said unread.
+    if (lines.said() && console_is_own_window()) console_wait_before_closing();
     return status;
 }

@@ -56,11 +56,14 @@ public:
     // Shows a frame. Called only when it differs from the previous one.
     virtual void present(const Frame& frame) = 0;
 
-    // The exit status the program may end with at once when its user asks to leave while the
-    // console cannot show the screen (Esc or Ctrl-C at a too-small window's notice); -1 when it
-    // may not (there are unsaved changes: the notice says the window must grow to answer the
-    // save question). A console that can always show the screen ignores it.
-    virtual void set_leave_status(int status) { (void)status; }
+    // Whether the program would end at once, losing nothing, were its user to press Esc now.
+    // While it would, Esc or Ctrl-C at a too-small window's notice asks the program to leave:
+    // from then on each wait for a key that finds none gets Esc, which the program takes as
+    // its own (a box closes, the main screen ends the run), so that it ends as after any Esc.
+    // While it would not (there are unsaved changes), the notice says that the window must
+    // grow to answer the save question instead. A console that can always show the screen
+    // ignores it.
+    virtual void set_can_leave(bool can_leave) { (void)can_leave; }
 
     // Appends the keystrokes that have arrived to `keys`, never making it longer than
     // PC_KEYBOARD_CAPACITY (a console that takes input the program does not ask for drops what

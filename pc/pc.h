@@ -56,9 +56,9 @@ bool pc_kbd_check(PcKeystroke* key);        // 01h: true when a key waits; it st
 // The 32-bit tick count at 0040h:006Ch. It goes back to 0 at midnight, after TICKS_PER_DAY.
 uint32_t pc_timer_ticks();
 
-// Not a PC service: what the console may do when the user asks to leave while it cannot show
-// the screen (Console::set_leave_status).
-void pc_set_leave_status(int status);
+// Not a PC service: whether the program may end at once on its user's Esc, which tells the
+// console what to do with Esc while it cannot show the screen (Console::set_can_leave).
+void pc_set_can_leave(bool can_leave);
 inline constexpr int64_t TICKS_PER_DAY = 0x1800B0;  // 1573040
 
 // Port I/O.

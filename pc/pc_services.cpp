@@ -109,4 +109,4 @@ uint8_t pc_in(uint16_t port) {
 
 void pc_out(uint16_t port, uint8_t value) { vga_dac_out(pc_machine(), port, value); }
 
-void pc_set_leave_status(int status) { pc_console().set_leave_status(status); }
+void pc_set_can_leave(bool can_leave) { pc_console().set_can_leave(can_leave); }

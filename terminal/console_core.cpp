@@ -1,7 +1,7 @@
 #include "terminal/console_core.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 
 #include "pc/us_keyboard.h"
 #include "terminal/console_keys.h"
@@ -41,7 +41,7 @@ void ConsoleCore::sleep_until_ns(int64_t deadline_ns) {
 
 void ConsoleCore::present(const Frame& frame) {
     screen_.take(frame);
-    tty_note_frame(frame, screen_.mode());
+    note_frame_on_view();
     // The first frame goes out when the program first waits: a run that ends before that (an
     // error line at start-up) leaves the normal screen alone but for its last rows.
     if (screen_.entered()) send_output();
@@ -50,8 +50,11 @@ void ConsoleCore::present(const Frame& frame) {
 void ConsoleCore::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
     send_output();
     wait_once(NO_WAIT);
-    while (wait && keys_.empty()) wait_once(FOREVER);
+    while (wait && keys_.empty() && !leave_asked_) wait_once(FOREVER);
     console_deliver_keys(keys_, keys);
+    settled_keys_ = keys_.size();
+    // The keys typed before the request go first; then Esc, for as long as the program waits.
+    if (wait && leave_asked_ && keys.empty()) keys.push_back(ESC_KEY);
 }
 
 void ConsoleCore::finish(const Frame& last) {
@@ -66,7 +69,7 @@ void ConsoleCore::finish(const Frame& last) {
         render();
         send_all(screen_.unsent());
     }
-    tty_give_back(last, screen_.mode());
+    tty_give_back(on_view(last), screen_.mode());
 }
 
 bool ConsoleCore::render_latest() {
@@ -80,45 +83,62 @@ void ConsoleCore::window_changed() {
     int rows, columns;
     window_size(&rows, &columns);
     screen_.window_changed(rows, columns);
+    note_frame_on_view();
 }
 
-void ConsoleCore::set_leave_status(int status) {
-    leave_status_ = status;
-    if (screen_.window().hint != NoticeHint::grow_to_answer || status >= 0)
-        screen_.set_notice_hint(status >= 0 ? NoticeHint::can_leave : NoticeHint::plain);
-}
-
-void ConsoleCore::leave_if_asked() {
-    const bool asked = std::any_of(keys_.begin(), keys_.end(), [](const PcKeystroke& k) {
-        return k.ascii == ESC_KEY.ascii || k.ascii == CTRL_C_ASCII;
-    });
-    if (!asked) return;
-    if (leave_status_ < 0) {
+void ConsoleCore::set_can_leave(bool can_leave) {
+    can_leave_ = can_leave;
+    if (!can_leave && leave_asked_) {
+        // A key typed before the request has changed something: leaving now would lose it, so
+        // the notice says the window must grow, as for an Esc after a change.
+        leave_asked_ = false;
         screen_.set_notice_hint(NoticeHint::grow_to_answer);
-        send_output();  // the notice anew, now: no frame may come while the window is small
         return;
     }
-    // Nothing would be lost: the program ends as after its own normal end.
-    finish(screen_.latest());
-    std::exit(leave_status_);
+    if (screen_.window().hint != NoticeHint::grow_to_answer || can_leave)
+        screen_.set_notice_hint(can_leave ? NoticeHint::can_leave : NoticeHint::plain);
+}
+
+void ConsoleCore::take_leave_request() {
+    const auto is_leave_key = [](const PcKeystroke& k) { return k.ascii == ESC_KEY.ascii || k.ascii == CTRL_C_ASCII; };
+    if (std::none_of(arrived_keys(), keys_.end(), is_leave_key)) return;
+    if (can_leave_) {
+        leave_asked_ = true;  // the program ends by its own way out, as after its user's Esc
+        return;
+    }
+    screen_.set_notice_hint(NoticeHint::grow_to_answer);
+    send_output();  // the notice anew, now: no frame may come while the window is small
 }
 
 void ConsoleCore::suspend_if_asked() {
     const auto is_ctrl_z = [](const PcKeystroke& k) { return k.ascii == CTRL_Z_ASCII; };
-    if (!tty_can_suspend() || std::none_of(keys_.begin(), keys_.end(), is_ctrl_z)) return;
-    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), is_ctrl_z), keys_.end());
+    if (!tty_can_suspend() || std::none_of(arrived_keys(), keys_.end(), is_ctrl_z)) return;
+    keys_.erase(std::remove_if(arrived_keys(), keys_.end(), is_ctrl_z), keys_.end());
     tty_suspend();  // back here after fg, the screen drawn again (a continue event)
 }
 
 void ConsoleCore::settle_keys() {
     suspend_if_asked();
-    if (!screen_.window().fits) leave_if_asked();
-    console_settle_keys(keys_, screen_.window());
+    if (!screen_.window().fits) take_leave_request();
+    console_settle_keys(keys_, settled_keys_, screen_.window());
+    settled_keys_ = keys_.size();
 }
 
+std::deque<PcKeystroke>::iterator ConsoleCore::arrived_keys() {
+    return keys_.begin() + static_cast<std::ptrdiff_t>(std::min(settled_keys_, keys_.size()));
+}
+
+Frame ConsoleCore::on_view(const Frame& frame) const {
+    return screen_.entered() && !screen_.window().fits ? Frame{} : frame;
+}
+
+void ConsoleCore::note_frame_on_view() { tty_note_frame(on_view(screen_.latest()), screen_.mode()); }
+
 void ConsoleCore::render() {
-    if (!screen_.entered()) tty_set_mode_sequences(screen_.leave_sequence(), screen_.enter_sequence());
+    const bool entering = !screen_.entered();
+    if (entering) tty_set_mode_sequences(screen_.leave_sequence(), screen_.enter_sequence());
     screen_.render();
+    if (entering) note_frame_on_view();  // the notice may stand in the first frame's place
 }
 
 // An update that this leaves unfinished (the terminal took too long) is ended on the way out.

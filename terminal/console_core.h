@@ -24,7 +24,7 @@ public:
     void present(const Frame& frame) final;
     void read_keys(std::deque<PcKeystroke>& keys, bool wait) final;
     void finish(const Frame& last) final;
-    void set_leave_status(int status) final;
+    void set_can_leave(bool can_leave) final;
 
 protected:
     // The deadlines of wait_once() that are not a time.
@@ -46,7 +46,8 @@ protected:
     bool render_latest();
     // The terminal's window has changed, or its screen was lost: the frame goes out again whole.
     void window_changed();
-    // Pre: keys have just been added to keys(). Drops those that are not to be kept.
+    // Pre: keys have just been added to keys(). Drops those of them that are not to be kept:
+    // the keys that came while the window was too small (those kept before stay).
     void settle_keys();
 
     ConsoleScreen& screen() { return screen_; }
@@ -58,14 +59,24 @@ private:
     // Output that must all go before the terminal is given back.
     void send_all(std::string_view data);
 
-    // Pre: the window is too small. Esc or Ctrl-C among the keys read: the program ends at once
-    // when it may, else the notice says the window must grow first.
-    void leave_if_asked();
-    // Ctrl-Z among the keys read suspends the program, as a shell's job control does (POSIX).
+    // Pre: the window is too small. Esc or Ctrl-C among the keys just read asks to leave: the
+    // program is handed Esc when it may leave, else the notice says the window must grow first.
+    void take_leave_request();
+    // Ctrl-Z among the keys just read suspends the program, as a shell's job control does
+    // (POSIX).
     void suspend_if_asked();
+    // The first of the keys that came since settle_keys() last kept them.
+    std::deque<PcKeystroke>::iterator arrived_keys();
+    // What of `frame` its user sees: all of it, but nothing once the notice stands in its place
+    // (the frame was never shown, and must not be left behind on the normal screen).
+    Frame on_view(const Frame& frame) const;
+    // The frame on view, for a way out that does not pass through finish().
+    void note_frame_on_view();
 
     ConsoleScreen screen_;
-    int leave_status_ = -1;
     std::deque<PcKeystroke> keys_;
+    size_t settled_keys_ = 0;  // the keys of keys_ that settle_keys() has kept; those after came since
+    bool can_leave_ = false;   // the program may end at once on its user's Esc
+    bool leave_asked_ = false;  // and its user has asked to, at the notice
     bool finished_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window) {
-    if (!window.fits) pending.clear();
+void console_settle_keys(std::deque<PcKeystroke>& pending, size_t arrived, const ConsoleWindow& window) {
+    if (!window.fits && arrived < pending.size()) pending.resize(arrived);
     if (pending.size() > PC_KEYBOARD_CAPACITY) pending.resize(PC_KEYBOARD_CAPACITY);
 }
 

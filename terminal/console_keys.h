@@ -7,11 +7,12 @@
 #include "pc/console.h"
 #include "terminal/console_screen.h"
 
-// Pre: keys have just been added to `pending`. Keys typed while the notice shows are dropped,
-// not kept: carried out once the window grows they would act unseen (Esc and Y would save
-// without the question showing). Beyond PC_KEYBOARD_CAPACITY the newest are dropped, as the
-// BIOS does when its buffer is full.
-void console_settle_keys(std::deque<PcKeystroke>& pending, const ConsoleWindow& window);
+// Pre: the keys of `pending` from `arrived` on have just been added. Those that came while the
+// window is too small for the screen are dropped, not kept: carried out once the window grows
+// they would act unseen (Esc and Y would save without the question showing). The keys kept
+// before stay, whatever the window has done since: they were typed while it fitted. Beyond
+// PC_KEYBOARD_CAPACITY the newest are dropped, as the BIOS does when its buffer is full.
+void console_settle_keys(std::deque<PcKeystroke>& pending, size_t arrived, const ConsoleWindow& window);
 
 // Moves as many pending keys into the PC's keyboard FIFO as it has room for.
 void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo);

@@ -79,8 +79,10 @@ private:
             wait_for = &timeout;
         }
         if (poll_for(fds, 3, wait_for) > 0) {
-            if (fds[2].revents & POLLIN) handle_events();
+            // Input first: the keys waiting now were typed before a change of the window that
+            // came with them could be shown, and are taken as typed in the window as it was.
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
+            if (fds[2].revents & POLLIN) handle_events();
             if (fds[1].revents & (POLLOUT | POLLHUP | POLLERR)) send_output();
         }
         if (decoder_.waiting() && now_ns() >= last_input_ns_ + ESC_TIMEOUT_NS) decoder_.timeout(keys());

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,21 +67,53 @@ int echo_keys() {
     }
 }
 
-// echo_keys, with the program saying that it may end at once with status 7 (or, with -1, that
-// it may not) when its user asks to leave while the window is too small.
-int echo_keys_leaving_with(int status) {
+// The test frame until 'q' (status 0) or, as a program ends on its user's Esc, Esc (status 7),
+// saying that it may (or may not) end at once on Esc.
+int leave_on_esc(bool can_leave) {
     auto console = open_console();
-    console->set_leave_status(status);
+    console->set_can_leave(can_leave);
     Frame f = test_frame();
     console->present(f);
     for (;;) {
         std::deque<PcKeystroke> keys;
         console->read_keys(keys, true);
         for (const PcKeystroke& k : keys)
+            if (k.ascii == 'q' || k == PcKeystroke{0x1B, 0x01}) {
+                console->finish(f);
+                return k.ascii == 'q' ? 0 : 7;
+            }
+    }
+}
+
+// The test frame, and on row 3 the characters of every key typed, until 'q'. It first puts its
+// terminal in raw mode, waits until the keys typed ahead (`typed_ahead` characters) wait there,
+// and only then opens the console.
+int show_typed_after(size_t typed_ahead) {
+    termios raw{};
+    tcgetattr(STDIN_FILENO, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && static_cast<size_t>(waiting) >= typed_ahead) break;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        poll(&in, 1, 10);  // a key comes, or the count is asked again
+    }
+    auto console = open_console();
+    Frame f = test_frame();
+    std::string typed = "TYPED ";
+    for (;;) {
+        put_text(f, 0, 3, typed.c_str());
+        console->present(f);
+        std::deque<PcKeystroke> keys;
+        console->read_keys(keys, true);
+        for (const PcKeystroke& k : keys) {
             if (k.ascii == 'q') {
                 console->finish(f);
                 return 0;
             }
+            typed += static_cast<char>(k.ascii);
+        }
     }
 }
 
@@ -330,12 +364,13 @@ TEST(TerminalConsole, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
     }
 }
 
-// At the too-small notice Esc or Ctrl-C ends the program at once when it may, giving the
-// terminal back; when it may not, the notice says that the window must grow first.
+// At the too-small notice Esc or Ctrl-C asks the program to leave when it may: it is handed
+// Esc, and ends by its own way out (status 7 here), the terminal given back with nothing of the
+// frame it never showed. When it may not, the notice says that the window must grow first.
 TEST(TerminalConsole, EscAtTheTooSmallNoticeLeavesOnlyWhenNothingWouldBeLost) {
     for (const char* key : {"\x1b", "\x03"}) {
         SCOPED_TRACE(key[0] == 0x1b ? "Esc" : "Ctrl-C");
-        VtermSession child(terminal(), [] { return echo_keys_leaving_with(7); });
+        VtermSession child(terminal(), [] { return leave_on_esc(true); });
         const VtermScreen& screen = child.screen();
         ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
         child.resize(20, 70);
@@ -344,9 +379,12 @@ TEST(TerminalConsole, EscAtTheTooSmallNoticeLeavesOnlyWhenNothingWouldBeLost) {
         EXPECT_EQ(describe(end_of(child)), "exit status 7");
         EXPECT_FALSE(screen.alternate_screen());
         EXPECT_TRUE(modes_as_before(child));
+        const size_t left = child.output().rfind("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos);
+        EXPECT_EQ(child.output().find("HELLO", left), std::string::npos) << "the unseen frame was printed";
     }
 
-    VtermSession child(terminal(), [] { return echo_keys_leaving_with(-1); });
+    VtermSession child(terminal(), [] { return leave_on_esc(false); });
     const VtermScreen& screen = child.screen();
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     child.resize(20, 70);
@@ -356,6 +394,25 @@ TEST(TerminalConsole, EscAtTheTooSmallNoticeLeavesOnlyWhenNothingWouldBeLost) {
                                     "the notice saying the window must grow")));
     child.resize(25, 80);
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "the screen again")));
+    child.send("q");
+    EXPECT_EQ(describe(end_of(child)), "exit status 0");
+}
+
+// A terminal that never answers the device attributes holds the start for a second; keys typed
+// ahead, read while the window still fitted, stay when the window shrinks in that second, and
+// reach the program once it fits again.
+TEST(TerminalConsole, KeysTypedBeforeTheWindowShrinksAreKept) {
+    VtermSession child(terminal(), [] { return show_typed_after(2); });
+    child.never_answer_device_attributes();
+    const VtermScreen& screen = child.screen();
+    ASSERT_TRUE(ok(child.wait_until([&] { return raw_now(child); }, "the terminal in raw mode")));
+    child.send("ab");
+    ASSERT_TRUE(ok(child.wait_until([&] { return child.output().find("\x1b[c") != std::string::npos; },
+                                    "the device attributes query")));
+    child.resize(24, 80);
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("80x24"); }, "the notice")));
+    child.resize(25, 80);
+    EXPECT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind("TYPED ab", 0) == 0; }, "TYPED ab")));
     child.send("q");
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }

@@ -67,6 +67,7 @@ private:
                 keys().insert(keys().end(), repeats, *keystroke);
             }
         } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            settle_keys();  // the keys before it were typed in the window as it was
             window_changed();
             resized_ = true;
         }

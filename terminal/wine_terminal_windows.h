@@ -10,3 +10,7 @@
 // A handle writing to Wine's Unix standard output, or null when not running under Wine (or Wine
 // does not give one).
 HANDLE wine_unix_terminal_output();
+
+// Whether Wine's Unix standard output is a terminal: the console is then the one Wine made of
+// the terminal it was started in, with a shell behind it. False when not running under Wine.
+bool wine_in_unix_terminal();

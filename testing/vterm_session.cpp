@@ -16,13 +16,19 @@ int ms_left(Clock::time_point deadline) {
 
 VtermSession::VtermSession(const PtyOptions& options)
     : process_(options),
-      screen_(options.rows, options.columns,
-              [this](std::string_view answer) { process_.send(answer); }) {}
+      screen_(options.rows, options.columns, [this](std::string_view answer) { reply(answer); }) {}
 
 VtermSession::VtermSession(const PtyOptions& options, const std::function<int()>& body)
     : process_(options, body),
-      screen_(options.rows, options.columns,
-              [this](std::string_view answer) { process_.send(answer); }) {}
+      screen_(options.rows, options.columns, [this](std::string_view answer) { reply(answer); }) {}
+
+// The emulator's answers to the program's queries; a device attributes answer (CSI ? ... c,
+// CSI > ... c) only while the session gives them.
+void VtermSession::reply(std::string_view answer) {
+    const bool attributes = (answer.starts_with("\x1b[?") || answer.starts_with("\x1b[>")) && answer.ends_with('c');
+    if (attributes && !answer_device_attributes_) return;
+    process_.send(answer);
+}
 
 void VtermSession::take(const std::string& bytes) {
     size_t from = output_.size();

@@ -29,6 +29,9 @@ public:
     // Answers the kitty keyboard protocol's query (CSI ? u) as kitty does, with no flags set;
     // libvterm itself does not know the protocol. Call before the first wait.
     void answer_kitty_keyboard_queries() { answer_kitty_ = true; }
+    // Leaves the device attributes query (CSI c) without an answer, as a terminal that does not
+    // know it (or a slow link) does; libvterm itself would answer at once.
+    void never_answer_device_attributes() { answer_device_attributes_ = false; }
 
     VtermScreen& screen() { return screen_; }
     const VtermScreen& screen() const { return screen_; }
@@ -59,6 +62,7 @@ public:
     std::string dump() const { return screen_.dump(); }
 
 private:
+    void reply(std::string_view answer);
     void take(const std::string& bytes);
     void track_synchronized_updates(size_t from);
     void answer_queries(size_t from);
@@ -68,4 +72,5 @@ private:
     std::string output_;
     bool in_update_ = false;  // between CSI ?2026h and CSI ?2026l
     bool answer_kitty_ = false;
+    bool answer_device_attributes_ = true;
 };

@@ -1,11 +1,12 @@
 // vesk-make-sample [--force] PATH: writes a monster table of 131 invented monsters to PATH, to
 // try the editor on. An existing file is left alone unless --force is given.
-#include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "data/printable.h"
 #include "platform/arguments.h"
+#include "platform/console_text.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
 #include "vesk_version.h"
@@ -26,7 +27,7 @@ constexpr const char* USAGE =
     "Exit status: 0 written, 1 not written (the reason on standard error), 2 a bad command line.\n";
 
 int refuse(const std::string& why) {
-    std::fprintf(stderr, "vesk-make-sample: %s; try 'vesk-make-sample --help'\n", printable_text(why).c_str());
+    platform_write_text(stderr, "vesk-make-sample: " + printable_text(why) + "; try 'vesk-make-sample --help'\n");
     return EXIT_USAGE;
 }
 
@@ -40,11 +41,11 @@ int main(int raw_argc, char** raw_argv) {
     for (int i = 1; i < arguments.argc(); ++i) {
         const std::string_view arg = argv[i];
         if (!options_end && (arg == "--help" || arg == "-h")) {
-            std::fputs(USAGE, stdout);
+            platform_write_text(stdout, USAGE);
             return 0;
         }
         if (!options_end && arg == "--version") {
-            std::fputs("vesk-make-sample " VESK_VERSION "\n", stdout);
+            platform_write_text(stdout, "vesk-make-sample " VESK_VERSION "\n");
             return 0;
         }
         if (!options_end && arg == "--force") force = true;
@@ -58,6 +59,7 @@ int main(int raw_argc, char** raw_argv) {
     auto table = std::make_unique<EnemyTable>();
     sample_fill_table(table.get());
     if (!sample_write_file(*table, path, force)) return 1;
-    std::printf("vesk-make-sample: wrote %d monsters to %s\n", ENEMY_RECORD_COUNT, printable_text(path).c_str());
+    platform_write_text(stdout, "vesk-make-sample: wrote " + std::to_string(ENEMY_RECORD_COUNT) + " monsters to " +
+                                    printable_text(path) + "\n");
     return 0;
 }

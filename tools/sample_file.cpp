@@ -1,8 +1,10 @@
 #include "tools/sample_file.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
+#include "platform/console_text.h"
 #include "platform/output_file.h"
 #include "tools/output_words.h"
 
@@ -11,6 +13,6 @@ bool sample_write_file(const EnemyTable& table, const char* path, bool replace) 
     const OutputWrite written = platform_write_output(path, bytes, replace);
     const std::string line = written.ok() ? output_note(path, written)
                                           : output_failure_words(path, written, "use --force to replace it");
-    if (!line.empty()) std::fprintf(stderr, "vesk-make-sample: %s\n", line.c_str());
+    if (!line.empty()) platform_write_text(stderr, "vesk-make-sample: " + line + "\n");
     return written.ok();
 }

@@ -2,6 +2,8 @@
 // opening animation (once, and through a stream of sizes), during a field edit and on the main
 // screen. Each run ends with the picture compared cell by cell with a second run that reached
 // the same state without any resize.
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_run.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/journal_e2e.h"
 #include "tests/e2e/main_screen.h"
 
 namespace {
@@ -313,6 +317,89 @@ TEST(EditorResize, EscAtTheNoticeLeavesWhenNothingWasChanged) {
     EXPECT_EQ(run.file_bytes(), run.original_bytes());
     run.expect_terminal_restored();
 }
+
+// ---- Leaving from the notice ----------------------------------------------------------------------
+
+// Everything the normal screen holds after the run, oldest first: the rows that scrolled off its
+// top, then its own rows, the blank ones at the end left out.
+std::vector<std::string> normal_screen_history(const VtermScreen& screen) {
+    std::vector<std::string> rows = screen.scrollback();
+    for (int r = 0; r < screen.rows(); ++r) rows.push_back(screen.row_text(r));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+constexpr int SHELL_LINES = 40;  // more than the terminal holds: some are in its scrollback
+
+std::vector<std::string> shell_lines() {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= SHELL_LINES; ++i) lines.push_back(std::to_string(i));
+    return lines;
+}
+
+struct LeaveCase {
+    const char* name;
+    bool effects;
+    // The name field open, a name typed, when the window shrinks to 79x25 (one column short: a
+    // row fewer would make the emulator cover the shell's last line with the one below it).
+    bool in_name_field;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+class EditorLeaveAtTheNotice : public testing::TestWithParam<LeaveCase> {};
+
+// In an 80x24 terminal, most users' first (or one shrunk while a field is open), Esc at the
+// notice ends the run by the editor's own way out, as Esc does in a window that fits (closing
+// the field box first): the shell's lines
+// before the start stay where they were, in the scrollback and on the screen, with nothing of
+// the main screen that was never shown printed after them; the closing lines come (here the
+// torn journal the start removed); the status is the normal end's, the table as it was.
+TEST_P(EditorLeaveAtTheNotice, EndsAsEscDoesWithEveryClosingLineAndNothingUnseen) {
+    const LeaveCase& c = GetParam();
+    TableFolder folder;
+    write_file(folder.beside_journal(), journal_of(folder.table(), old_table_bytes()).substr(0, 5000));
+    chmod(folder.beside_journal().c_str(), 0600);
+    EditorRunOptions options = with_arguments(arguments(c.effects));
+    options.shell_before = "seq 1 " + std::to_string(SHELL_LINES);
+    if (!c.in_name_field) options.rows = 24;
+    EditorRun run(folder, options);
+    if (c.in_name_field) {
+        ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+        run.send("1");
+        ASSERT_TRUE(ok(wait_name_field(run)));
+        run.send(TYPED_BEFORE);
+        ASSERT_TRUE(ok(wait_field_shows(run, "Zor", 3)));
+        run.session().resize(25, 79);
+    }
+    ASSERT_TRUE(ok(wait_size_notice(run, c.in_name_field ? "79x25" : "80x24")));
+    EXPECT_TRUE(run.session().screen().contains("press Esc to leave")) << run.session().dump();
+    run.escape();
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
+    run.expect_terminal_restored();
+    EXPECT_EQ(run.file_bytes(), run.original_bytes());
+
+    const std::vector<std::string> history = normal_screen_history(run.session().screen());
+    ASSERT_GT(history.size(), static_cast<size_t>(SHELL_LINES)) << run.session().dump();
+    EXPECT_EQ(std::vector<std::string>(history.begin(), history.begin() + SHELL_LINES), shell_lines())
+        << "the shell's lines, as they were before the start";
+    std::string closing;
+    for (size_t i = SHELL_LINES; i < history.size(); ++i) closing += history[i];
+    EXPECT_EQ(closing, "vesk-edit: VENEMY.DAT-journal: the torn journal of a save that stopped before it wrote "
+                       "the table was removed")
+        << "the closing line, and nothing else, after the shell's";
+}
+
+const LeaveCase LEAVE_CASES[] = {
+    {"StartedTooSmall", false, false},
+    {"StartedTooSmallWithEffects", true, false},
+    {"ShrunkWithTheNameFieldOpen", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorLeaveAtTheNotice, testing::ValuesIn(LEAVE_CASES),
+                         [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 // ---- The main screen ----------------------------------------------------------------------------
 

@@ -72,6 +72,8 @@ void EditorRun::start(const EditorRunOptions& options) {
     pty.program = command.front();
     pty.arguments.assign(command.begin() + 1, command.end());
     pty.working_directory = options.working_folder.empty() ? folder_->path() : options.working_folder;
+    pty.rows = options.rows;
+    pty.columns = options.columns;
     pty.term = "xterm-256color";
     pty.colorterm = "truecolor";
     pty.environment = {{"XDG_STATE_HOME", options.state_folder.empty() ? folder_->state() : options.state_folder}};

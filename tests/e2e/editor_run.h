@@ -43,6 +43,7 @@ struct EditorRunOptions {
     std::string working_folder;  // empty: the table folder
     std::string state_folder;    // XDG_STATE_HOME; empty: the table folder's state folder
     EditorCommand editor = native_editor();
+    int rows = 25, columns = 80;  // the terminal's size at the start
 };
 // The options as by default but for the editor's `arguments`.
 EditorRunOptions with_arguments(const std::vector<std::string>& arguments);
