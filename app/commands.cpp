@@ -1,6 +1,8 @@
 // The seven field commands: each opens its box over the main screen, runs an entry field in
-// it, stores the value when Enter accepted it, and closes the box again.
+// it, stores the value when Enter accepted it, and closes the box again. What each field's
+// command shows (its box, title, brackets) is its row of the fields' table (data/enemy_fields.h).
 #include <cstring>
+#include <iterator>
 
 #include "app/editor_internal.h"
 #include "fields/entry_fields.h"
@@ -17,36 +19,22 @@ constexpr uint8_t FIELD_ROW = 10;
 constexpr uint8_t NUMBER_TITLE_ROW = 8;
 constexpr uint8_t FIELD_ATTRIBUTE = 0x1F;
 
-struct TextCommand {
-    EnemyTextField field;
-    PopupBox EditorState::*box;
-    uint8_t open_bracket_column;
-    uint8_t close_bracket_column;
-    uint16_t width;
-};
+// The box each field's command opens, by EnemyFieldScreen::box.
+constexpr PopupBox EditorState::*FIELD_BOXES[] = {&EditorState::name_box, &EditorState::number_box,
+                                                  &EditorState::weapon_box, &EditorState::saying_box};
+static_assert(static_cast<size_t>(EnemyFieldBox::saying) + 1 == std::size(FIELD_BOXES));
 
-struct NumberCommand {
-    EnemyNumberField field;
-    const char* title;
-    uint8_t title_column;
-};
+PopupBox* field_box(EditorState* s, const EnemyField& field) {
+    return &(s->*FIELD_BOXES[static_cast<size_t>(field.screen.box)]);
+}
 
-// Keys 1, 4 and 7. The field lies strictly between the brackets.
-constexpr TextCommand NAME_COMMAND{EnemyTextField::name, &EditorState::name_box, 14, 66, 51};
-constexpr TextCommand WEAPON_COMMAND{EnemyTextField::weapon, &EditorState::weapon_box, 14, 66, 51};
-constexpr TextCommand SAYING_COMMAND{EnemyTextField::death_saying, &EditorState::saying_box, 4, 77,
-                                     72};
-
-// Keys 2, 3, 5 and 6 share the number box; each title is centred over it.
-constexpr NumberCommand STRENGTH_COMMAND{EnemyNumberField::strength,
-                                         "@10@[ @1F@Strength @19@]", 35};
-constexpr NumberCommand GOLD_COMMAND{EnemyNumberField::gold, "@10@[ @1F@Gold @19@]", 37};
-constexpr NumberCommand EXPERIENCE_COMMAND{EnemyNumberField::experience,
-                                           "@10@[ @1F@Experience @19@]", 34};
-constexpr NumberCommand HIT_POINTS_COMMAND{EnemyNumberField::hit_points,
-                                           "@10@[ @1F@Hit Points @19@]", 34};
-constexpr uint8_t NUMBER_OPEN_BRACKET_COLUMN = 35;
-constexpr uint8_t NUMBER_CLOSE_BRACKET_COLUMN = 46;
+// A number's entry field is ten cells between its brackets.
+static_assert([] {
+    for (const EnemyField& f : ENEMY_FIELDS)
+        if (!f.is_text && f.screen.close_bracket_column - f.screen.open_bracket_column - 1 != ENTRY_NUMBER_DIGITS)
+            return false;
+    return true;
+}());
 
 EnemyRecord* current_record(EditorState* s) {
     return &s->table[static_cast<size_t>(enemy_file_record_index(s->level, s->monster))];
@@ -70,54 +58,56 @@ void place_field(uint8_t column) {
     screen_set_attr(&g_screen, FIELD_ATTRIBUTE);
 }
 
-void run_text_command(EditorState* s, const TextCommand& command) {
+// Keys 1, 4 and 7. The field lies strictly between the brackets.
+void run_text_command(EditorState* s, const EnemyField& field) {
     EnemyRecord* record = current_record(s);
-    PopupBox* box = &(s->*command.box);
+    PopupBox* box = field_box(s, field);
+    const EnemyFieldScreen& place = field.screen;
     // The working copy is refilled from the record every time, so a cancelled edit leaves
     // nothing behind.
-    enemy_text_copy(*record, command.field, s->edit_buffer);
+    enemy_text_copy(*record, field.text, s->edit_buffer);
     editor_open_box(s, box);
-    print_brackets(command.open_bracket_column, command.close_bracket_column);
+    print_brackets(place.open_bracket_column, place.close_bracket_column);
     print_field_key_help();
-    place_field(static_cast<uint8_t>(command.open_bracket_column + 1));
+    place_field(static_cast<uint8_t>(place.open_bracket_column + 1));
+    const auto width = static_cast<uint16_t>(place.close_bracket_column - place.open_bracket_column - 1);
     bool typed_over = false;
-    if (entry_edit_text(&g_screen, s->edit_buffer, FIELD_FILL, command.width, &typed_over) == ENTRY_ACCEPTED) {
+    if (entry_edit_text(&g_screen, s->edit_buffer, FIELD_FILL, width, &typed_over) == ENTRY_ACCEPTED) {
         // A text no key changed is stored as nothing, so that one the field cannot show whole (a
         // saying over 72 characters, a name over 51 or holding a NUL) reaches the file as it was.
-        if (typed_over) enemy_file_store_text(record, command.field, s->edit_buffer);
+        if (typed_over) enemy_file_store_text(record, field.text, s->edit_buffer);
         s->modified = true;  // as after any Enter: the exit question follows
     }
     screen_set_colors(&g_screen, 0, 7);
     editor_close_box(s, box);
 }
 
-void run_number_command(EditorState* s, const NumberCommand& command) {
+// Keys 2, 3, 5 and 6 share the number box; each title is centred over it.
+void run_number_command(EditorState* s, const EnemyField& field) {
     EnemyRecord* record = current_record(s);
-    editor_open_box(s, &s->number_box);
-    screen_goto(&g_screen, command.title_column, NUMBER_TITLE_ROW);
-    markup_printf(&g_screen, "%s", command.title);
-    print_brackets(NUMBER_OPEN_BRACKET_COLUMN, NUMBER_CLOSE_BRACKET_COLUMN);
+    PopupBox* box = field_box(s, field);
+    const EnemyFieldScreen& place = field.screen;
+    editor_open_box(s, box);
+    screen_goto(&g_screen, place.title_column, NUMBER_TITLE_ROW);
+    markup_printf(&g_screen, "%s", place.title);
+    print_brackets(place.open_bracket_column, place.close_bracket_column);
     print_field_key_help();
-    place_field(NUMBER_OPEN_BRACKET_COLUMN + 1);
-    if (entry_edit_number(enemy_number(*record, command.field), FIELD_FILL) == ENTRY_ACCEPTED) {
-        enemy_file_store_number(record, command.field, entry_number_value);
+    place_field(static_cast<uint8_t>(place.open_bracket_column + 1));
+    if (entry_edit_number(enemy_number(*record, field.number), FIELD_FILL) == ENTRY_ACCEPTED) {
+        enemy_file_store_number(record, field.number, entry_number_value);
         s->modified = true;
     }
     screen_set_colors(&g_screen, 0, 7);
-    editor_close_box(s, &s->number_box);
+    editor_close_box(s, box);
 }
 
 }  // namespace
 
 void editor_run_command(EditorState* s, KeyCode key) {
-    switch (key) {
-    case '1': run_text_command(s, NAME_COMMAND); break;
-    case '2': run_number_command(s, STRENGTH_COMMAND); break;
-    case '3': run_number_command(s, GOLD_COMMAND); break;
-    case '4': run_text_command(s, WEAPON_COMMAND); break;
-    case '5': run_number_command(s, EXPERIENCE_COMMAND); break;
-    case '6': run_number_command(s, HIT_POINTS_COMMAND); break;
-    case '7': run_text_command(s, SAYING_COMMAND); break;
-    default: break;
-    }
+    const EnemyField* field = enemy_field_for_key(key);
+    if (field == nullptr) return;
+    if (field->is_text)
+        run_text_command(s, *field);
+    else
+        run_number_command(s, *field);
 }

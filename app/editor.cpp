@@ -122,7 +122,7 @@ void editor_handle_key(EditorState* s, KeyCode key) {
         editor_show_help(s);
     } else if (key == 'S' || key == 's') {
         editor_toggle_effects(s);
-    } else if (key >= '1' && key <= '7') {
+    } else if (enemy_field_for_key(key) != nullptr) {
         editor_run_command(s, key);
     } else {
         editor_navigate(s, key);

@@ -26,6 +26,13 @@ namespace {
 constexpr int HEADER_RULE_LENGTH = 76;
 constexpr uint8_t HORIZONTAL_RULE = 0xC4;  // ─
 
+// The most characters any text shows: room for every copy below.
+constexpr int LONGEST_TEXT = [] {
+    int longest = 0;
+    for (const EnemyField& f : ENEMY_FIELDS) longest = f.limit > longest ? f.limit : longest;
+    return longest;
+}();
+
 void print_header(EditorState* s, int record_number) {
     char rule[HEADER_RULE_LENGTH + 1];
     std::memset(rule, HORIZONTAL_RULE, HEADER_RULE_LENGTH);
@@ -54,46 +61,48 @@ void print_number_line(const char* label, int32_t value) {
     markup_printf(&g_screen, "%s@08@[@07@%ld@0F@]\n", label, static_cast<long>(value));
 }
 
-// Row 11, and row 12 when the saying is too long for one row. The split is made in the copy.
-void print_death_saying(const EnemyRecord& record) {
-    char saying[SAYING_TEXT_LIMIT + 1];
-    enemy_text_copy(record, EnemyTextField::death_saying, saying);
-    markup_printf(&g_screen,
-                  " @01@[@1F@7@09@]@07@ - @0B@D@03@eath Saying@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA"
-                  "@08@[");
-    const int length = enemy_text_length(record, EnemyTextField::death_saying);
-    const SayingSplit split = editor_split_saying(saying, length);
+// A text that may take two rows (the death saying on rows 11 and 12): one row when its length
+// byte is within what a row holds, else split at a blank. The split is made in the copy.
+void print_wrapping_text_line(const EnemyRecord& record, const EnemyField& field) {
+    char text[LONGEST_TEXT + 1];
+    enemy_text_copy(record, field.text, text);
+    markup_printf(&g_screen, "%s@08@[", field.screen.label);
+    const int length = enemy_text_length(record, field.text);
+    const SayingSplit split = editor_split_saying(text, length);
     if (split.second_start < 0) {
-        print_value(saying, "");
+        print_value(text, "");
         return;
     }
-    char first[SAYING_TEXT_LIMIT + 1];
-    std::memcpy(first, saying, static_cast<size_t>(split.first_length));
+    char first[LONGEST_TEXT + 1];
+    std::memcpy(first, text, static_cast<size_t>(split.first_length));
     first[split.first_length] = '\0';
     print_value(first, "\n");
     markup_printf(&g_screen, "                          @08@[");
-    print_value(saying + split.second_start, "");
+    print_value(text + split.second_start, "");
 }
 
+// Rows 5 to 11 (12), one line a field in the fields' table order, each labelled by its row.
 void print_fields(const EnemyRecord& record) {
-    char name[NAME_TEXT_LIMIT + 1];
-    char weapon[WEAPON_TEXT_LIMIT + 1];
-    enemy_text_copy(record, EnemyTextField::name, name);
-    enemy_text_copy(record, EnemyTextField::weapon, weapon);
-    print_text_line(" @01@[@1F@1@09@]@07@ - @0B@M@03@onster Name@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA",
-                    name);
-    print_number_line(" @01@[@1F@2@09@]@07@ - @0B@M@03@onster Strength@01@\xFA\xFA\xFA",
-                      enemy_number(record, EnemyNumberField::strength));
-    print_number_line(" @01@[@1F@3@09@]@07@ - @0B@M@03@onster Gold@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA",
-                      enemy_number(record, EnemyNumberField::gold));
-    print_text_line(" @01@[@1F@4@09@]@07@ - @0B@M@03@onster Weapon@01@\xFA\xFA\xFA\xFA\xFA",
-                    weapon);
-    print_number_line(" @01@[@1F@5@09@]@07@ - @0B@E@03@xperience Points@01@\xFA\xFA",
-                      enemy_number(record, EnemyNumberField::experience));
-    print_number_line(" @01@[@1F@6@09@]@07@ - @0B@M@03@onster Hit Points@01@\xFA",
-                      enemy_number(record, EnemyNumberField::hit_points));
-    print_death_saying(record);
+    for (const EnemyField& field : ENEMY_FIELDS) {
+        if (!field.is_text) {
+            print_number_line(field.screen.label, enemy_number(record, field.number));
+        } else if (field.screen.wraps) {
+            print_wrapping_text_line(record, field);
+        } else {
+            char text[LONGEST_TEXT + 1];
+            enemy_text_copy(record, field.text, text);
+            print_text_line(field.screen.label, text);
+        }
+    }
 }
+
+// A text that wraps is shown whole when it fits one row: the split looks at characters up to
+// the row's end only when there are more.
+static_assert([] {
+    for (const EnemyField& f : ENEMY_FIELDS)
+        if (f.screen.wraps && (!f.is_text || f.limit <= SAYING_ONE_ROW_LIMIT)) return false;
+    return true;
+}());
 
 }  // namespace
 

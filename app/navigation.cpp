@@ -1,4 +1,5 @@
-// The main screen's command keys, moving between levels and monsters, and the effects switch.
+// The main screen's command keys (the fields' keys from the fields' table), moving between
+// levels and monsters, and the effects switch.
 #include <cstring>
 #include <initializer_list>
 
@@ -14,9 +15,10 @@ constexpr uint8_t LAST_MONSTER_OF_LAST_LEVEL =
 constexpr const char* SPFX_ON = "@0F@SpFX";
 constexpr const char* SPFX_OFF = "@08@SpFX";
 
+// The command keys besides the fields' own (enemy_field_for_key).
 constexpr KeyCode COMMAND_KEYS[] = {
     KEY_ESC, '+', '=', '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT,
-    KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7', 'S', 's', KEY_F1, KEY_CTRL_C,
+    KEY_PGUP, KEY_PGDN, 'S', 's', KEY_F1, KEY_CTRL_C,
 };
 
 bool is_one_of(KeyCode key, std::initializer_list<KeyCode> keys) {
@@ -72,7 +74,7 @@ void page_down(EditorState* s) {
 bool editor_is_command_key(KeyCode key) {
     for (KeyCode k : COMMAND_KEYS)
         if (k == key) return true;
-    return false;
+    return enemy_field_for_key(key) != nullptr;
 }
 
 KeyCode editor_wait_command_key() {

@@ -1,5 +1,5 @@
-// The monster table's file image: field access on the 239-byte records and the texts' NUL
-// terminators. The load is in enemy_file_load.cpp, the save in enemy_file_save.cpp.
+// The monster table's file image: field access on the 239-byte records, through the fields'
+// table (enemy_fields.h), and the texts' NUL terminators. The load is in enemy_file_load.cpp, the save in enemy_file_save.cpp.
 //
 // Numbers are read and written byte by byte as little-endian, so the table means the same on
 // any host; a record is only ever touched inside its own 239 bytes.
@@ -8,29 +8,22 @@
 #include <algorithm>
 #include <cstring>
 
-
-namespace {
-
-constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon,
-                                          EnemyTextField::death_saying};
-
-// The characters of a text that the screen and the fields see: never more than its limit,
-// which is below the area's capacity, so a NUL after them always fits in the area.
-int visible_length(const EnemyRecord& record, EnemyTextField field) {
-    return std::min<int>(enemy_text_length(record, field), enemy_text_layout(field).limit);
-}
-
-}  // namespace
-
 uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field) {
     return record.bytes[static_cast<size_t>(enemy_text_layout(field).offset)];
 }
 
+std::string_view enemy_text_bytes(const EnemyRecord& record, EnemyTextField field) {
+    const EnemyTextLayout layout = enemy_text_layout(field);
+    const int stored = std::min<int>(enemy_text_length(record, field), layout.capacity);
+    return {reinterpret_cast<const char*>(record.bytes.data()) + layout.offset + 1, static_cast<size_t>(stored)};
+}
+
 void enemy_text_copy(const EnemyRecord& record, EnemyTextField field, char* out) {
-    const int length = visible_length(record, field);
-    const uint8_t* characters = record.bytes.data() + enemy_text_layout(field).offset + 1;
-    std::memcpy(out, characters, static_cast<size_t>(length));
-    out[length] = '\0';
+    // What the screen and the fields see is never more than the limit, which is below the
+    // area's capacity, so a NUL after it always fits in the area.
+    const std::string_view shown = enemy_text_bytes(record, field).substr(0, static_cast<size_t>(enemy_text_layout(field).limit));
+    std::memcpy(out, shown.data(), shown.size());
+    out[shown.size()] = '\0';
 }
 
 int32_t enemy_number(const EnemyRecord& record, EnemyNumberField field) {
@@ -59,12 +52,12 @@ void enemy_file_store_text(EnemyRecord* record, EnemyTextField field, const char
 
 void enemy_file_terminate_texts(EnemyTable* table) {
     for (EnemyRecord& record : *table) {
-        for (EnemyTextField field : TEXT_FIELDS) {
-            const EnemyTextLayout layout = enemy_text_layout(field);
-            const int length = enemy_text_length(record, field);
+        for (const EnemyField& field : ENEMY_FIELDS) {
+            if (!field.is_text) continue;
+            const int length = record.bytes[static_cast<size_t>(field.offset)];
             // An over-long text gets no terminator: its length covers the area, perhaps more,
             // and every byte it covers goes back to the file as it came.
-            if (length <= layout.limit) record.bytes[static_cast<size_t>(layout.offset + 1 + length)] = 0;
+            if (length <= field.limit) record.bytes[static_cast<size_t>(field.offset + 1 + length)] = 0;
         }
     }
 }

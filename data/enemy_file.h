@@ -2,7 +2,8 @@
 // save. It reports what went wrong as a value and never prints (the editor shows the error
 // lines), so tools use it without the screen.
 //
-// The file: 131 records of 239 bytes from offset 0, numbers little-endian.
+// The file: 131 records of 239 bytes from offset 0, numbers little-endian. The record's fields
+// (data/enemy_fields.h, one table that everything iterates):
 //
 //   offset  width  field
 //   0       1+60   name (length byte, characters)
@@ -17,17 +18,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "data/enemy_fields.h"
+
 inline constexpr int ENEMY_RECORD_COUNT = 131;
-inline constexpr int ENEMY_RECORD_SIZE = 239;
 inline constexpr int ENEMY_FILE_BYTES = ENEMY_RECORD_COUNT * ENEMY_RECORD_SIZE;  // 31,309
 inline constexpr int LEVEL_COUNT = 12;
 inline constexpr int MONSTERS_PER_LEVEL = 11;
-inline constexpr int NAME_TEXT_LIMIT = 51;
-inline constexpr int WEAPON_TEXT_LIMIT = 51;
-inline constexpr int SAYING_TEXT_LIMIT = 85;
 inline constexpr const char* ENEMY_FILE_NAME = "VENEMY.DAT";
 
 // The error line a failed load or save calls for: open (10) or incomplete data (15); and the
@@ -90,9 +90,6 @@ struct EnemyFileError {
     bool operator==(const EnemyFileError&) const = default;
 };
 
-enum class EnemyTextField { name, weapon, death_saying };
-enum class EnemyNumberField { strength, gold, experience, hit_points };
-
 // The record is its file image, byte for byte.
 struct EnemyRecord {
     std::array<uint8_t, ENEMY_RECORD_SIZE> bytes{};
@@ -102,35 +99,26 @@ static_assert(sizeof(EnemyRecord) == ENEMY_RECORD_SIZE);
 using EnemyTable = std::array<EnemyRecord, ENEMY_RECORD_COUNT>;
 static_assert(sizeof(EnemyTable) == ENEMY_FILE_BYTES);
 
-// Field layout.
+// A text's layout, from its row of ENEMY_FIELDS.
 struct EnemyTextLayout {
     int offset;    // of the length byte
     int capacity;  // of the character area
     int limit;     // characters shown and edited
 };
 constexpr EnemyTextLayout enemy_text_layout(EnemyTextField field) {
-    switch (field) {
-    case EnemyTextField::name: return {0, 60, NAME_TEXT_LIMIT};
-    case EnemyTextField::weapon: return {69, 60, WEAPON_TEXT_LIMIT};
-    case EnemyTextField::death_saying: return {138, 100, SAYING_TEXT_LIMIT};
-    }
-    return {0, 60, NAME_TEXT_LIMIT};
+    const EnemyField& f = enemy_field(field);
+    return {f.offset, f.capacity(), f.limit};
 }
-constexpr int enemy_number_offset(EnemyNumberField field) {
-    switch (field) {
-    case EnemyNumberField::strength: return 61;
-    case EnemyNumberField::gold: return 65;
-    case EnemyNumberField::experience: return 130;
-    case EnemyNumberField::hit_points: return 134;
-    }
-    return 61;
-}
+constexpr int enemy_number_offset(EnemyNumberField field) { return enemy_field(field).offset; }
 
 constexpr int enemy_file_record_index(int level, int monster) {
     return level * MONSTERS_PER_LEVEL + monster;
 }
 
 uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field);
+// The text's bytes as stored: as many as its length byte says, as far as the field's character
+// area reaches (a length byte past the area does not reach into the next field).
+std::string_view enemy_text_bytes(const EnemyRecord& record, EnemyTextField field);
 // The text as the screen and the fields use it: its first min(length, limit) characters,
 // NUL-terminated, copied into `out` (room for limit + 1 bytes). Never reads past the field's
 // character area, whatever its length byte says.

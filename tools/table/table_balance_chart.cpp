@@ -61,7 +61,7 @@ std::string median_text(double value) {
 }
 
 std::string name_of(const EnemyRecord& record) {
-    return html_text(table_text_to_utf8(table_text_bytes(record, EnemyTextField::name)));
+    return html_text(table_text_to_utf8(enemy_text_bytes(record, EnemyTextField::name)));
 }
 
 // The levels' bands, the value lines and their labels, the level numbers.

@@ -74,7 +74,7 @@ std::string legend(bool with_before) {
 }
 
 std::string monster_name(const EnemyRecord& record) {
-    return html_text(table_text_to_utf8(table_text_bytes(record, EnemyTextField::name)));
+    return html_text(table_text_to_utf8(enemy_text_bytes(record, EnemyTextField::name)));
 }
 
 std::string outlier_item(const EnemyTable& table, const BalanceOutlier& o) {

@@ -59,7 +59,7 @@ void check_text(const std::string& head, const EnemyRecord& record, const TableF
     else if (record.bytes[static_cast<size_t>(layout.offset + 1 + length)] != 0)
         lines->push_back(head + "no NUL after the text");
     std::string controls, codes;
-    scan_text(table_text_bytes(record, field.text), &controls, &codes);
+    scan_text(enemy_text_bytes(record, field.text), &controls, &codes);
     if (!controls.empty()) lines->push_back(head + "control bytes " + controls);
     if (!codes.empty()) lines->push_back(head + "colour codes " + codes);
 }

@@ -11,7 +11,7 @@ std::string table_record_name(int index) {
 std::string table_field_value(const EnemyRecord& record, const TableField& field) {
     if (!field.is_text) return std::to_string(enemy_number(record, field.number));
     std::string quoted = "\"";
-    for (char c : table_text_to_utf8(table_text_bytes(record, field.text))) {
+    for (char c : table_text_to_utf8(enemy_text_bytes(record, field.text))) {
         if (c == '"' || c == '\\') quoted.push_back('\\');
         quoted.push_back(c);
     }

@@ -13,7 +13,7 @@ namespace {
 
 std::string field_text(const EnemyRecord& record, const TableField& field, bool spreadsheet_safe) {
     if (!field.is_text) return std::to_string(enemy_number(record, field.number));
-    const std::string text = table_text_to_utf8(table_text_bytes(record, field.text));
+    const std::string text = table_text_to_utf8(enemy_text_bytes(record, field.text));
     return spreadsheet_safe ? table_spreadsheet_mark(text) : text;
 }
 
@@ -48,7 +48,7 @@ std::string table_export_json(const EnemyTable& table) {
         object[std::string(MONSTER_KEY)] = place.monster;
         for (const TableField& field : TABLE_FIELDS) {
             if (field.is_text)
-                object[std::string(field.key)] = table_text_to_utf8(table_text_bytes(record, field.text));
+                object[std::string(field.key)] = table_text_to_utf8(enemy_text_bytes(record, field.text));
             else
                 object[std::string(field.key)] = enemy_number(record, field.number);
         }

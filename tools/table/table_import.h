@@ -71,7 +71,7 @@ struct ImportChanges {
 };
 
 // Checks every row against `current` and, when all is right, applies the values that differ
-// from it. A text is changed only when its bytes differ from those stored (table_text_bytes),
+// from it. A text is changed only when its bytes differ from those stored (enemy_text_bytes),
 // so an unchanged field is never rewritten; a changed text must fit the editor's limit.
 // A partial import leaves the records it does not name, and the fields a row lacks, as they are.
 ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& rows, const ImportOptions& options = {});

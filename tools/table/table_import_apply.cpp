@@ -68,7 +68,7 @@ void store_text(EnemyRecord* record, EnemyTextField field, const std::string& by
 // Whether a changed text is the stored one behind the apostrophe of export --spreadsheet-safe:
 // such a file imported without the option would put the apostrophe into the table.
 bool is_marked_copy(std::string_view cell, const EnemyRecord& record, EnemyTextField field) {
-    const std::string stored = table_text_to_utf8(table_text_bytes(record, field));
+    const std::string stored = table_text_to_utf8(enemy_text_bytes(record, field));
     return cell.size() == stored.size() + 1 && table_spreadsheet_unmark(cell) == stored &&
            table_spreadsheet_would_change(stored);
 }
@@ -91,7 +91,7 @@ bool apply_field(const ImportRow& row, int c, bool spreadsheet_safe, EnemyRecord
         problems->push_back({row.cell_where[i], problem});
         return false;
     }
-    if (bytes == table_text_bytes(*record, field.text)) return false;
+    if (bytes == enemy_text_bytes(*record, field.text)) return false;
     if (!spreadsheet_safe && is_marked_copy(cell, *record, field.text)) {
         problems->push_back({row.cell_where[i], table_quote(cell) + " begins with the apostrophe of export "
                                                 "--spreadsheet-safe; import with --spreadsheet-safe to drop it"});

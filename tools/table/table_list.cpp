@@ -33,7 +33,7 @@ std::vector<Column> make_columns(const EnemyTable& table, int level) {
         for (int f = 0; f < TABLE_FIELD_COUNT; ++f) {
             const TableField& field = TABLE_FIELDS[static_cast<size_t>(f)];
             columns[static_cast<size_t>(3 + f)].cells.push_back(
-                field.is_text ? table_text_to_utf8(table_text_bytes(record, field.text))
+                field.is_text ? table_text_to_utf8(enemy_text_bytes(record, field.text))
                               : std::to_string(enemy_number(record, field.number)));
         }
     }

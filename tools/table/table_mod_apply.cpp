@@ -9,7 +9,7 @@ namespace {
 // Pre: bytes.size() < the field's character area.
 void store_text(EnemyRecord* record, EnemyTextField field, const std::string& bytes, bool clear_replaced) {
     const EnemyTextLayout layout = enemy_text_layout(field);
-    const size_t replaced = table_text_bytes(*record, field).size();
+    const size_t replaced = enemy_text_bytes(*record, field).size();
     uint8_t* area = record->bytes.data() + layout.offset + 1;
     std::copy(bytes.begin(), bytes.end(), area);
     area[bytes.size()] = 0;

@@ -15,7 +15,7 @@ std::string count(int n, const char* one, const char* many) {
 const TableField& field_of(const ModField& field) { return TABLE_FIELDS[static_cast<size_t>(field.field)]; }
 
 std::string monster_name(const EnemyTable& table, int record) {
-    return table_quote(table_text_to_utf8(table_text_bytes(table[static_cast<size_t>(record)], EnemyTextField::name)));
+    return table_quote(table_text_to_utf8(enemy_text_bytes(table[static_cast<size_t>(record)], EnemyTextField::name)));
 }
 
 std::string names_of(const ModField& field, const std::vector<Mod>& mods) {
@@ -49,7 +49,8 @@ std::string record_changes(const std::vector<const ModChange*>& changes) {
 std::string record_name(int record, const std::vector<const ModChange*>& changes, const EnemyTable* table) {
     if (table != nullptr) return ", " + monster_name(*table, record);
     for (const ModChange* change : changes)
-        if (change->field == 0) return ", " + table_quote(table_text_to_utf8(change->from.text));
+        if (&TABLE_FIELDS[static_cast<size_t>(change->field)] == &enemy_field(EnemyTextField::name))
+            return ", " + table_quote(table_text_to_utf8(change->from.text));
     return "";
 }
 

@@ -68,7 +68,7 @@ void put_text_key(std::string* out, const char* key, const std::string& value) {
 }  // namespace
 
 ModValue table_mod_value(const EnemyRecord& record, const TableField& field) {
-    if (field.is_text) return {0, std::string(table_text_bytes(record, field.text))};
+    if (field.is_text) return {0, std::string(enemy_text_bytes(record, field.text))};
     return {enemy_number(record, field.number), ""};
 }
 
