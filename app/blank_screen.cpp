@@ -2,7 +2,7 @@
 // looks the same from its first step to its last, so the editor skips its wait there: at the
 // start in a terminal, where the display holds only its power-on blank (the terminal's own
 // earlier screen is not the PC's), the first main screen then comes as fast as without effects.
-#include "app/editor_internal.h"
+#include "app/blank_screen.h"
 
 namespace {
 

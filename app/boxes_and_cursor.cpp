@@ -3,7 +3,7 @@
 // The field commands and the exit question both use these.
 #include <iterator>
 
-#include "app/editor_internal.h"
+#include "app/boxes_and_cursor.h"
 #include "screen/cursor_shape.h"
 #include "screen/text_screen.h"
 

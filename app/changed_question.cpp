@@ -3,7 +3,7 @@
 // such a file unless the operator says so here: OVERWRITE saves over what the name names now,
 // BACK goes back to the main screen with every edit kept, LEAVE ends without saving.
 #include "app/choice_row.h"
-#include "app/editor_internal.h"
+#include "app/changed_question.h"
 #include "screen/markup.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // highlight, take their letters and close their box in the same way: here, once.
 #include "app/choice_row.h"
 
-#include "app/editor_internal.h"
+#include "app/boxes_and_cursor.h"
 #include "screen/markup.h"
 
 namespace {

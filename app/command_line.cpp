@@ -47,9 +47,14 @@ bool is_no_effects(std::string_view a, bool first) {
 
 bool is_folder(const std::string& path) { return platform_path_facts(path).kind == PathKind::folder; }
 
-CommandChoice refused(std::string line) {
+CommandChoice answered(CommandAction action) {
     CommandChoice c;
-    c.action = CommandAction::refuse;
+    c.action = action;
+    return c;
+}
+
+CommandChoice refused(std::string line) {
+    CommandChoice c = answered(CommandAction::refuse);
     c.refusal = "vesk-edit: " + std::move(line) + std::string(HINT);
     return c;
 }
@@ -81,8 +86,8 @@ CommandChoice editor_read_command_line(int argc, char** argv) {
         const std::string argument = argv[i];
         const std::string_view a = argument;
         if (!options_end) {
-            if (is_help(a)) return CommandChoice{CommandAction::help, true, {}, {}};
-            if (a == "--version") return CommandChoice{CommandAction::version, true, {}, {}};
+            if (is_help(a)) return answered(CommandAction::help);
+            if (a == "--version") return answered(CommandAction::version);
             if (a == "--") {
                 options_end = true;
                 continue;
@@ -100,9 +105,6 @@ CommandChoice editor_read_command_line(int argc, char** argv) {
                            printable_text(argument) + "' given");
         table = argument;
     }
-    if (table.empty())
-        choice.table_path = ENEMY_FILE_NAME;
-    else
-        choice.table_path = is_folder(table) ? editor_table_in_folder(table) : table;
+    if (!table.empty()) choice.table_path = is_folder(table) ? editor_table_in_folder(table) : table;
     return choice;
 }

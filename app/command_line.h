@@ -10,19 +10,19 @@
 #include <cstdint>
 #include <string>
 
-#include "data/printable.h"
+#include "app/editor.h"
 
 enum class CommandAction : uint8_t { run, help, version, refuse };
 
-struct CommandChoice {
+// What the command line asks for and, for a run, the run's options (VENEMY.DAT when it names
+// no table).
+struct CommandChoice : EditorOptions {
     CommandAction action = CommandAction::run;
-    bool effects = true;
-    // The table as the user named it, a folder followed by /VENEMY.DAT; VENEMY.DAT when none.
-    std::string table_path;
     // With CommandAction::refuse: the one line (with its end) saying what was wrong.
     std::string refusal;
 };
 
+// Each program reads its command line once, with this, and hands the options to the editor.
 CommandChoice editor_read_command_line(int argc, char** argv);
 
 // The usage (--help) and the version line (--version), each ending in a line end.

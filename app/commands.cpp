@@ -4,7 +4,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/editor_internal.h"
+#include "app/boxes_and_cursor.h"
+#include "app/commands.h"
 #include "fields/entry_fields.h"
 #include "screen/markup.h"
 

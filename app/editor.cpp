@@ -7,13 +7,55 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/editor_internal.h"
+#include "app/blank_screen.h"
+#include "app/boxes_and_cursor.h"
+#include "app/commands.h"
+#include "app/exit_box.h"
+#include "app/file_errors.h"
+#include "app/help_box.h"
+#include "app/main_screen.h"
+#include "app/navigation.h"
+#include "app/save_failure.h"
+#include "app/start_notice.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/cursor_shape.h"
 #include "screen/text_screen.h"
 
 namespace {
+
+// Clears the screen, behind a fade to black when the effects are on.
+void clear_screen(EditorState* s) {
+    if (!s->effects) {
+        screen_clear(&g_screen);
+        return;
+    }
+    palette_read(&g_screen, &s->palette_snapshot);
+    // A screen with nothing to see looks the same all through a fade: the wait is skipped. So
+    // it is at the start in a terminal, where the display shows only its power-on blank.
+    if (editor_screen_shows_nothing(s->palette_snapshot)) {
+        screen_clear(&g_screen);
+        return;
+    }
+    palette_fade_to_black(&g_screen, &s->palette_snapshot, 1);
+    screen_clear(&g_screen);
+    palette_write(&g_screen, &s->palette_snapshot);  // the cleared screen in its normal colours
+}
+
+// Esc (or Ctrl-C), F1, S/s, a field's key and the navigation keys.
+void handle_key(EditorState* s, KeyCode key) {
+    if (key == KEY_ESC || key == KEY_CTRL_C) {  // Ctrl-C leaves as Esc does, asking first
+        s->exit_answer = s->modified ? editor_ask_before_leaving(s) : ExitAnswer::leave;
+    } else if (key == KEY_F1) {
+        editor_show_help(s);
+    } else if (key == 'S' || key == 's') {
+        editor_toggle_effects(s);
+    } else if (enemy_field_for_key(key) != nullptr) {
+        editor_run_command(s, key);
+    } else {
+        editor_navigate(s, key);
+    }
+}
 
 int exit_status_for_error(const EnemyFileError& error) { return enemy_file_exit_status(error, EXIT_NORMAL); }
 
@@ -63,27 +105,9 @@ ExitAnswer ask_after_failed_save(EditorState* s, const EnemyFileError& error) {
 
 }  // namespace
 
-void editor_clear_screen(EditorState* s) {
-    if (!s->effects) {
-        screen_clear(&g_screen);
-        return;
-    }
-    palette_read(&g_screen, &s->palette_snapshot);
-    // A screen with nothing to see looks the same all through a fade: the wait is skipped. So
-    // it is at the start in a terminal, where the display shows only its power-on blank.
-    if (editor_screen_shows_nothing(s->palette_snapshot)) {
-        screen_clear(&g_screen);
-        return;
-    }
-    palette_fade_to_black(&g_screen, &s->palette_snapshot, 1);
-    screen_clear(&g_screen);
-    palette_write(&g_screen, &s->palette_snapshot);  // the cleared screen in its normal colours
-}
-
-int editor_start(EditorState* s, int argc, char** argv) {
+int editor_start(EditorState* s, const EditorOptions& options) {
     pc_set_can_leave(true);  // nothing is changed yet: Esc at a too-small window's notice leaves
-    const CommandChoice command = editor_read_command_line(argc, argv);
-    s->table_path = command.table_path;
+    s->table_path = options.table_path;
     editor_build_boxes(s);
     const EnemyFileError opened = enemy_file_open(s->table_path, &s->file);
     s->outcome.notes = enemy_file_open_notes(s->file);
@@ -94,10 +118,10 @@ int editor_start(EditorState* s, int argc, char** argv) {
         editor_destroy_boxes(s);
         return EXIT_NORMAL;
     }
-    s->effects = command.effects;
+    s->effects = options.effects;
     screen_set_colors(&g_screen, 0, 7);
     editor_hide_cursor();
-    editor_clear_screen(s);
+    clear_screen(s);
     const EnemyFileError read = enemy_file_read_table(&s->file, &s->table);
     if (read.failed()) {
         note_outcome(s, TableOutcome::load_failed, read);
@@ -115,20 +139,6 @@ int editor_start(EditorState* s, int argc, char** argv) {
     return EDITOR_RUNNING;
 }
 
-void editor_handle_key(EditorState* s, KeyCode key) {
-    if (key == KEY_ESC || key == KEY_CTRL_C) {  // Ctrl-C leaves as Esc does, asking first
-        s->exit_answer = s->modified ? editor_ask_before_leaving(s) : ExitAnswer::leave;
-    } else if (key == KEY_F1) {
-        editor_show_help(s);
-    } else if (key == 'S' || key == 's') {
-        editor_toggle_effects(s);
-    } else if (enemy_field_for_key(key) != nullptr) {
-        editor_run_command(s, key);
-    } else {
-        editor_navigate(s, key);
-    }
-}
-
 void editor_step(EditorState* s) {
     // Esc at a too-small window's notice may end the run only while nothing is changed.
     pc_set_can_leave(!s->modified);
@@ -136,7 +146,7 @@ void editor_step(EditorState* s) {
     s->waiting_for_command = true;
     const KeyCode key = editor_wait_command_key();
     s->waiting_for_command = false;
-    editor_handle_key(s, key);
+    handle_key(s, key);
 }
 
 bool editor_take_table(EditorState* s, const EnemyTable& table) {
@@ -153,7 +163,7 @@ bool editor_take_table(EditorState* s, const EnemyTable& table) {
 int editor_finish(EditorState* s) {
     for (;;) {
         screen_set_colors(&g_screen, 0, 7);
-        editor_clear_screen(s);
+        clear_screen(s);
         if (!answer_saves(s->exit_answer)) break;
         const EnemyFileError saved = save_table(s);
         if (!saved.failed()) break;
@@ -165,8 +175,8 @@ int editor_finish(EditorState* s) {
     return exit_status_for_outcome(s->outcome);
 }
 
-int editor_run_in(EditorState* state, int argc, char** argv) {
-    int status = editor_start(state, argc, argv);
+int editor_run_in(EditorState* state, const EditorOptions& options) {
+    int status = editor_start(state, options);
     while (status == EDITOR_RUNNING) {
         while (!editor_leaving(*state)) editor_step(state);
         status = editor_finish(state);
@@ -175,10 +185,14 @@ int editor_run_in(EditorState* state, int argc, char** argv) {
     return status;
 }
 
-int editor_run(int argc, char** argv, EditorOutcome* outcome) {
+int editor_run(const EditorOptions& options, EditorOutcome* outcome) {
     // The state holds the whole table (31 KB): it lives on the heap, not on the stack.
     auto state = std::make_unique<EditorState>();
-    const int status = editor_run_in(state.get(), argc, argv);
+    const int status = editor_run_in(state.get(), options);
     if (outcome) *outcome = state->outcome;
     return status;
+}
+
+int editor_run(int argc, char** argv, EditorOutcome* outcome) {
+    return editor_run(editor_read_command_line(argc, argv), outcome);
 }

@@ -1,7 +1,9 @@
-// The editor's entry point and the stages a run goes through: its state, the start (boxes
-// built, table loaded, screen prepared), one pass of the main loop, and the finish (screen
-// cleared, table saved when chosen). What only the editor's own files share is in
-// editor_internal.h.
+// The editor's entry point and the stages a run goes through: its options, its state, the start
+// (boxes built, table loaded, screen prepared), one pass of the main loop, and the finish
+// (screen cleared, table saved when chosen). The editor runs inside a PcSession
+// (screen/pc_session.h) that the program started on the console it chose. Each of the editor's
+// own files has its header beside it (main_screen.h, commands.h, ...), for the editor alone and
+// its tests; other folders include this one, command_line.h, outcome_lines.h and saying_split.h.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,13 @@
 inline constexpr int EXIT_NORMAL = ENEMY_FILE_EXIT_OPEN;  // also when the file cannot be opened
 inline constexpr int EXIT_INCOMPLETE = ENEMY_FILE_EXIT_INCOMPLETE;  // not all 131 records read or written
 inline constexpr int EDITOR_RUNNING = 0;    // editor_start: the main loop may begin
+
+// How a run goes, as the command line (editor_read_command_line) or the page asks for it.
+struct EditorOptions {
+    bool effects = true;  // off: boxes drawn at once, no fades
+    // The table to load and save, as the user named it (a folder followed by /VENEMY.DAT).
+    std::string table_path = ENEMY_FILE_NAME;
+};
 
 // What became of the table in a run, for the lines the program prints once the terminal is
 // given back.
@@ -71,12 +80,15 @@ struct EditorState {
     bool waiting_for_command = false;
 };
 
-// Runs the editor; returns the process exit status, and what became of the table in *outcome
-// when given. Pre: the command line asks for a run (main answers help, version and refusals).
+// Runs the editor with the options; returns the process exit status, and what became of the
+// table in *outcome when given. Pre: a PcSession lives.
+int editor_run(const EditorOptions& options, EditorOutcome* outcome = nullptr);
+// The same run from a command line, read first into the options. Pre: the line asks for a run
+// (a program answers help, version and refusals itself, having read the line once).
 int editor_run(int argc, char** argv, EditorOutcome* outcome = nullptr);
 // The same run in a state the caller holds, so that it may hand the editor a table meanwhile
 // (editor_take_table); the outcome is state->outcome, its table_path filled in.
-int editor_run_in(EditorState* state, int argc, char** argv);
+int editor_run_in(EditorState* state, const EditorOptions& options);
 
 // A table changed from outside the keyboard (the web page's import), taken as an edit: it
 // replaces the table, counts as a change to save, and is shown at once. Only while the main
@@ -87,7 +99,7 @@ bool editor_take_table(EditorState* state, const EnemyTable& table);
 // The three stages of editor_run, for tests that drive the main loop pass by pass.
 // Builds the boxes, loads the table, prepares the screen; EDITOR_RUNNING, or the exit status
 // of a failed start (the boxes are destroyed then).
-int editor_start(EditorState* state, int argc, char** argv);
+int editor_start(EditorState* state, const EditorOptions& options);
 // One pass of the main loop: draw and show the main screen, wait for a command key, carry it
 // out. Esc (or Ctrl-C) gives the answer on the way out: leave when nothing was changed, else
 // the exit question's.

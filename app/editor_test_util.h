@@ -7,18 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/editor.h"
-#include "app/editor_internal.h"
+#include "app/blank_screen.h"
+#include "app/boxes_and_cursor.h"
+#include "app/changed_question.h"
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/exit_box.h"
+#include "app/exit_question.h"
+#include "app/file_errors.h"
+#include "app/help_box.h"
+#include "app/main_screen.h"
+#include "app/navigation.h"
+#include "app/save_failure.h"
+#include "app/start_notice.h"
 #include "data/enemy_file_image_test_util.h"
 #include "platform/file_calls.h"
 #include "app/screen_rows_test_util.h"
 #include "testing/headless_console.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "screen/pc_session.h"
 #include "screen/text_screen.h"
 #include "testing/temp_dir.h"
 
@@ -74,20 +88,14 @@ inline int run_editor(const std::vector<const char*>& args) {
 }
 inline int start_editor(EditorState* state, const std::vector<const char*>& args) {
     CommandLine line(args);
-    return editor_start(state, line.argc(), line.argv());
+    return editor_start(state, editor_read_command_line(line.argc(), line.argv()));
 }
 
 // The emulated PC, the global screen and a temporary working directory for each test.
 class EditorFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pc_machine_start(&console);
-        screen_construct(&g_screen);
-    }
-    void TearDown() override {
-        screen_destroy(&g_screen, 0);
-        pc_machine_stop();
-    }
+    void SetUp() override { session_.emplace(&console); }
+    void TearDown() override { session_.reset(); }
 
     void write_sample() { write_file(sample_image()); }
 
@@ -105,6 +113,7 @@ protected:
     HeadlessConsole console;
 
 private:
+    std::optional<PcSession> session_;
     TempDir dir_{"editor-test"};
     InDirectory in_dir_{dir_.path()};
 };

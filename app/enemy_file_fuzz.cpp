@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "app/editor.h"
-#include "app/editor_internal.h"
+#include "app/main_screen.h"
+#include "app/navigation.h"
 #include "data/enemy_file.h"
 #include "app/saying_split.h"
 #include "testing/headless_console.h"
 #include "pc/machine.h"
+#include "screen/pc_session.h"
 #include "screen/text_screen.h"
 #include "testing/temp_dir.h"
 
@@ -29,12 +31,7 @@ namespace {
 // The emulated PC and the global screen for the main screen.
 HeadlessConsole& console() {
     static HeadlessConsole headless;
-    static const bool ready = [] {
-        pc_machine_start(&headless);
-        screen_construct(&g_screen);
-        return true;
-    }();
-    (void)ready;
+    static const PcSession session(&headless);  // for the fuzzer's whole run
     return headless;
 }
 

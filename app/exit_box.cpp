@@ -1,7 +1,9 @@
 // The exit box's sittings: the box opened over the main screen, one question or two asked in
 // it, the box closed, and the answer handed back to the editor's loop, which carries it out.
 #include "app/choice_row.h"
-#include "app/editor_internal.h"
+#include "app/changed_question.h"
+#include "app/exit_box.h"
+#include "app/exit_question.h"
 
 ExitAnswer editor_ask_before_leaving(EditorState* s) {
     editor_open_question_box(s, &s->exit_box);

@@ -1,6 +1,6 @@
 // The error lines of a failed load or save. The data file layer reports what went wrong as a
 // value; the editor shows it here, as "■ ERROR #0010: ..." where the cursor stands.
-#include "app/editor_internal.h"
+#include "app/file_errors.h"
 #include "screen/markup.h"
 
 #include <string>

@@ -2,7 +2,9 @@
 // and the exit question, opened and closed like the editor's other boxes, until any key press.
 #include <iterator>
 
-#include "app/editor_internal.h"
+#include "app/boxes_and_cursor.h"
+#include "app/help_box.h"
+#include "screen/keyboard.h"
 #include "screen/markup.h"
 
 // Headings in yellow, keys in light cyan, what they do in light grey, all on the box's blue.

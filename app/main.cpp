@@ -1,12 +1,15 @@
 // vesk-edit: the editor on the emulated PC, shown on the terminal it was started from.
 //
-// The command line is read first: the usage, the version and a refused line go out as plain
-// text without touching the terminal, as does a terminal that cannot show the screen. What
-// became of the table is said in plain lines once the terminal has been given back. In a
+// The command line is read first, once, into the run's options: the usage, the version and a
+// refused line go out as plain text without touching the terminal, as does a terminal that
+// cannot show the screen. The program chooses the terminal console, runs the editor in a
+// session on it, and says what became of the table in plain lines once the terminal has been
+// given back. In a
 // console window of its own (a double-click on the program on Windows), a key closes the window
 // once something was said, so that it can be read.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +19,7 @@
 #include "platform/arguments.h"
 #include "platform/console_text.h"
 #include "pc/machine.h"
-#include "screen/text_screen.h"
+#include "screen/pc_session.h"
 #include "terminal/own_console.h"
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_type.h"
@@ -51,28 +54,32 @@ int answer_without_running(const CommandChoice& command, PlainLines& lines) {
     return -1;
 }
 
-int run(int raw_argc, char** raw_argv, PlainLines& lines) {
-    Utf8Arguments arguments(raw_argc, raw_argv);
-    const int argc = arguments.argc();
-    char** argv = arguments.argv();
-    const int answered = answer_without_running(editor_read_command_line(argc, argv), lines);
-    if (answered >= 0) return answered;
+// The terminal this program shows the editor on: the one it was started from, when TERM names
+// one that can show the screen. Null, having said why, when there is none.
+std::unique_ptr<TerminalConsole> open_terminal(PlainLines& lines) {
     if (const char* refusal = terminal_type_refusal(std::getenv("TERM"))) {
         lines.say(stderr, refusal);
-        return EXIT_USAGE;
+        return nullptr;
     }
     std::string error;
     auto console = TerminalConsole::open(&error);
-    if (!console) {
-        lines.say(stderr, "vesk-edit: " + error + "\n");
-        return EXIT_USAGE;
-    }
-    pc_machine_start(console.get());
-    screen_construct(&g_screen);
+    if (!console) lines.say(stderr, "vesk-edit: " + error + "\n");
+    return console;
+}
+
+int run(int raw_argc, char** raw_argv, PlainLines& lines) {
+    Utf8Arguments arguments(raw_argc, raw_argv);
+    const CommandChoice command = editor_read_command_line(arguments.argc(), arguments.argv());
+    const int answered = answer_without_running(command, lines);
+    if (answered >= 0) return answered;
+    const std::unique_ptr<TerminalConsole> console = open_terminal(lines);
+    if (!console) return EXIT_USAGE;
     EditorOutcome outcome;
-    const int status = editor_run(argc, argv, &outcome);
-    screen_destroy(&g_screen, 0);
-    pc_machine_stop();
+    int status = 0;
+    {
+        const PcSession session(console.get());
+        status = editor_run(command, &outcome);
+    }
     console->finish(pc_current_frame());
     const OutcomeLines outcome_lines = editor_outcome_lines(outcome);
     lines.say(stdout, outcome_lines.out);

@@ -8,7 +8,7 @@
 // throughout, so a text starts in light grey without a code of its own.
 #include <cstring>
 
-#include "app/editor_internal.h"
+#include "app/main_screen.h"
 #include "app/saying_split.h"
 #include "screen/markup.h"
 #include "screen/pages.h"

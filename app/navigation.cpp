@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/editor_internal.h"
+#include "app/navigation.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "app/outcome_lines.h"
 
 #include "app/command_line.h"
+#include "data/printable.h"
 #include "platform/path_facts.h"
 
 namespace {

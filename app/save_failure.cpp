@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/editor_internal.h"
+#include "app/file_errors.h"
+#include "app/save_failure.h"
+#include "screen/keyboard.h"
 #include "screen/markup.h"
 
 namespace {

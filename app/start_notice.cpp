@@ -9,7 +9,11 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/editor_internal.h"
+#include "data/printable.h"
+#include "app/boxes_and_cursor.h"
+#include "app/main_screen.h"
+#include "app/start_notice.h"
+#include "screen/keyboard.h"
 #include "screen/markup.h"
 
 namespace {

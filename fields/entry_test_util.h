@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "screen/keyboard.h"
 #include "testing/headless_console.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "screen/pc_session.h"
 #include "screen/text_screen.h"
 #include "testing/cells.h"
 
@@ -29,15 +31,11 @@ protected:
     HeadlessConsole console;
 
     void SetUp() override {
-        pc_machine_start(&console);
-        screen_construct(&g_screen);
+        session_.emplace(&console);
         screen_goto(&g_screen, START_COLUMN, START_ROW);
         screen_set_attr(&g_screen, TEXT_ATTR);
     }
-    void TearDown() override {
-        screen_destroy(&g_screen, 0);
-        pc_machine_stop();
-    }
+    void TearDown() override { session_.reset(); }
 
     void push_keys(std::initializer_list<KeyCode> keys) {
         for (KeyCode k : keys) console.push_keycode(k);
@@ -74,6 +72,9 @@ protected:
         EXPECT_EQ(bios.end_line, 8);
         EXPECT_EQ(g_screen.attribute, TEXT_ATTR);
     }
+
+private:
+    std::optional<PcSession> session_;
 };
 
 }  // namespace entry_test

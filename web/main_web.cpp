@@ -5,13 +5,11 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/editor.h"
 #include "app/outcome_lines.h"
-#include "pc/machine.h"
 #include "platform/whole_file.h"
-#include "screen/text_screen.h"
+#include "screen/pc_session.h"
 #include "tools/sample_table.h"
 #include "web/page_editor.h"
 #include "web/web_console.h"
@@ -48,23 +46,18 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     }
     auto console = std::make_unique<WebConsole>();
     g_console = console.get();
-    pc_machine_start(g_console);
-    screen_construct(&g_screen);
-    // The command line vesk-edit would be given: the table's path, after -N without effects.
-    std::string program = "vesk-edit", no_effects = "-N", path = TABLE_PATH;
-    std::vector<char*> argv{program.data()};
-    if (effects == 0) argv.push_back(no_effects.data());
-    argv.push_back(path.data());
-    const int argc = static_cast<int>(argv.size());
-    argv.push_back(nullptr);
+    EditorOptions options;
+    options.effects = effects != 0;
+    options.table_path = TABLE_PATH;
     // The state holds the whole table (31 KB): it lives on the heap, not on the stack.
     auto editor = std::make_unique<EditorState>();
-    g_editor = editor.get();
-    editor_run_in(g_editor, argc, argv.data());
-    g_editor = nullptr;
+    {
+        const PcSession session(g_console);
+        g_editor = editor.get();
+        editor_run_in(g_editor, options);
+        g_editor = nullptr;
+    }
     const EditorOutcome& outcome = editor->outcome;
-    screen_destroy(&g_screen, 0);
-    pc_machine_stop();
     g_console = nullptr;
     const bool saved = outcome.table == TableOutcome::saved &&
                        platform_read_whole_file(TABLE_PATH, ENEMY_FILE_BYTES * 2, &g_saved) == 0;

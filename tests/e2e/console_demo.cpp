@@ -11,6 +11,7 @@
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 #include "pc/machine.h"
+#include "screen/pc_session.h"
 #include "screen/text_screen.h"
 #include "terminal/terminal_console.h"
 #include "tests/e2e/console_demo_layout.h"
@@ -130,19 +131,16 @@ int main() {
         std::fprintf(stderr, "vesk-console-demo: %s\n", error.c_str());
         return 2;
     }
-    pc_machine_start(console.get());
-    screen_construct(&g_screen);
-
-    draw_screen();
-    cursor_step(demo::STEP_UNDERLINE, 7, 8, demo::UNDERLINE_COLUMN);
-    cursor_step(demo::STEP_BLOCK, 1, 8, demo::BLOCK_COLUMN);
-    cursor_step(demo::STEP_HIDDEN, 3, 0, demo::HIDDEN_COLUMN);
-    fade_step();
-    echo_keys();
-    end_screen();
-
-    screen_destroy(&g_screen, 0);
-    pc_machine_stop();
+    {
+        const PcSession session(console.get());
+        draw_screen();
+        cursor_step(demo::STEP_UNDERLINE, 7, 8, demo::UNDERLINE_COLUMN);
+        cursor_step(demo::STEP_BLOCK, 1, 8, demo::BLOCK_COLUMN);
+        cursor_step(demo::STEP_HIDDEN, 3, 0, demo::HIDDEN_COLUMN);
+        fade_step();
+        echo_keys();
+        end_screen();
+    }
     console->finish(pc_current_frame());
     return 0;
 }

@@ -19,7 +19,7 @@
 
 #include "app/editor.h"
 #include "pc/machine.h"
-#include "screen/text_screen.h"
+#include "screen/pc_session.h"
 #include "testing/headless_console.h"
 #include "testing/temp_dir.h"
 #include "tools/sample_file.h"
@@ -117,19 +117,15 @@ void run_editor(CheckpointConsole* console) {
     EnemyTable table{};
     sample_fill_table(&table);
     if (!sample_write_file(table, path.c_str(), true)) throw std::runtime_error("no sample table at " + path);
-    std::vector<std::string> words = {"vesk-edit", "-N", path};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pc_machine_start(console);
-    screen_construct(&g_screen);
+    EditorOptions options;
+    options.effects = false;
+    options.table_path = path;
+    const PcSession session(console);
     try {
-        editor_run(static_cast<int>(words.size()), argv.data());
+        editor_run(options);
     } catch (const ScriptExhausted&) {
         // The editor waits for a key after the last checkpoint's screen: the run is over.
     }
-    screen_destroy(&g_screen, 0);
-    pc_machine_stop();
 }
 
 }  // namespace
