@@ -7,19 +7,19 @@
 #   make web     the editor as one web page, build/web/vesk-edit.html (make serve-web serves it)
 # Each first makes sure the Debian packages it needs are installed.
 
-# What building the programs needs (`make`, `make demo`, `make install`; zlib for the save
-# journal's CRC-32, nlohmann-json and CLI11 for vesk-table), and what the tests, the fuzzers and
-# the end-to-end tests need on top of it (`make check`, `make fuzz`): GoogleTest, libvterm to read
-# the terminal back, clang with its libFuzzer runtime, strace to kill the editor at every system
+# What building the programs needs (`make`, `make demo`, `make install`; nlohmann-json and CLI11
+# for vesk-table), and what the tests, the fuzzers and the end-to-end tests need on top of it
+# (`make check`, `make fuzz`): GoogleTest, zlib to check the save journal's own CRC-32 against,
+# libvterm to read the terminal back, clang with its libFuzzer runtime, strace to kill the editor at every system
 # call of a save, for the real-terminal tests a virtual X display, xterm and kitty, XTEST key
 # presses, window ids and screenshots, and the Windows build's. The Windows build (`make windows`)
-# needs the mingw-w64 cross compiler with its zlib, GoogleTest's sources and Wine, which runs its
+# needs the mingw-w64 cross compiler, GoogleTest's sources and Wine, which runs its
 # tests. vesk-table's end-to-end tests put its files through the tools modders use on tables:
 # csvkit (csvformat, csvcut, csvgrep), Miller (mlr), jq and git, small enough to install for
 # every check; and LibreOffice Calc, some 200 MB, which is left to `make spreadsheet-deps` (its
 # round trips are skipped, saying so, without it).
-BUILD_PACKAGES := cmake g++ make pkg-config zlib1g-dev nlohmann-json3-dev libcli11-dev
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64
+BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
 # libFuzzer's runtime through Debian's package for the default clang, whatever its version.
 FUZZ_PACKAGES := clang libclang-rt-dev
 BENCH_PACKAGES := libvterm-dev
@@ -39,7 +39,7 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm
 # debootstrap for the clean systems of make dist-check.
 DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES) \
                  $(WEB_PACKAGES)
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -4,8 +4,7 @@
 # - Only the editor is built, with its console of web/ in place of terminal/; no tests, tools or
 #   benchmarks (the page's tests drive it in Chromium from the native test build).
 # - Sources named *_web.cpp stand where the native builds have *_posix.cpp, *_windows.cpp and
-#   *_native.cpp (the file calls go to the page's memory file system; the journal's CRC-32 is
-#   our own, emscripten having no zlib without a download).
+#   *_native.cpp (the file calls go to the page's memory file system).
 
 set(VESK_WEB ON)
 set(VESK_TESTS OFF)

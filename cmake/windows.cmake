@@ -9,8 +9,6 @@
 #   killed part way, file modes, FIFOs, file-size limits, a pseudo-terminal or libvterm.
 
 set(VESK_WINDOWS ON)
-# The programs need no DLL beside them: zlib (the save journal's CRC-32) goes in statically too.
-set(ZLIB_USE_STATIC_LIBS ON)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
 if(CMAKE_CROSSCOMPILING)

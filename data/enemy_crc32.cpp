@@ -1,3 +1,5 @@
+// The journal's CRC-32 on every system and in the page: a table of remainders made at compile
+// time, so that the programs need no checksum library.
 #include <array>
 
 #include "data/enemy_file_internal.h"
@@ -18,7 +20,7 @@ constexpr std::array<uint32_t, 256> REMAINDERS = make_remainders();
 
 }  // namespace
 
-uint32_t enemy_crc32_by_table(const uint8_t* data, size_t size) {
+uint32_t enemy_crc32(const uint8_t* data, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) crc = REMAINDERS[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;

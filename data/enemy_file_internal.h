@@ -59,11 +59,10 @@ inline constexpr size_t JOURNAL_HEADER_BYTES = 72;     // versions 2 and 3
 inline constexpr size_t JOURNAL_V1_HEADER_BYTES = 64;  // version 1's, still read
 inline constexpr size_t JOURNAL_MAX_BYTES = JOURNAL_HEADER_BYTES + 2 * size_t{ENEMY_FILE_BYTES};
 
-// The CRC-32 of zlib and PNG (reflected polynomial EDB88320h, all ones in and out): zlib's
-// crc32 in the native builds, enemy_crc32_by_table in the web build.
+// The CRC-32 of zlib and PNG (reflected polynomial EDB88320h, all ones in and out), from a
+// table of 256 remainders, byte by byte, needing no library (enemy_crc32.cpp; its tests check it
+// against zlib's).
 uint32_t enemy_crc32(const uint8_t* data, size_t size);
-// The same checksum from a table of 256 remainders, byte by byte, needing no library.
-uint32_t enemy_crc32_by_table(const uint8_t* data, size_t size);
 
 // The finish mark at offset 68 (versions 2 and 3), outside the checksum: written alone.
 enum class EnemyJournalMark : uint8_t {
