@@ -1,6 +1,6 @@
-// The command line as UTF-8, for the table names it carries: on POSIX the arguments as given
-// (enemy_file_arguments_posix.cpp); on Windows from the UTF-16 command line, since the char
-// arguments hold only what the ANSI code page has (enemy_file_arguments_windows.cpp).
+// The command line as UTF-8, for the table names it carries: on POSIX and in the page the
+// arguments as given (arguments_unix.cpp); on Windows from the UTF-16 command line, since the
+// char arguments hold only what the ANSI code page has (arguments_windows.cpp).
 #pragma once
 
 #include <string>

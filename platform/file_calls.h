@@ -1,6 +1,8 @@
 // The system calls of the data file layer, behind one table of functions: the load, the save,
 // the journal and the locks call nothing of the system but these, so that tests can make any
-// one of them fail and a port to another system replaces one file (enemy_file_os_posix.cpp).
+// one of them fail and a port to another system replaces one file (file_calls_posix.cpp, with
+// file_calls_unix.cpp, which the page's memory file system shares; file_calls_windows.cpp;
+// file_calls_web.cpp).
 // Internal to the data file layer and its tests.
 //
 // Every call returns 0 or the system's error number (errno), never -1.

@@ -1,5 +1,6 @@
-// What vesk-table's main sets up on each system before a command runs (table_platform_posix.cpp,
-// table_platform_windows.cpp), and the command line it runs with, as UTF-8.
+// What a command-line tool's main sets up on each system before a command runs
+// (tool_start_posix.cpp, tool_start_windows.cpp; nothing in the page, tool_start_web.cpp), and
+// the command line it runs with, as UTF-8.
 //
 // POSIX: SIGXFSZ ignored, so that a file-size limit makes a write fail with EFBIG instead of
 // ending the program part way: the import's save ignores it while it runs anyway (and reports

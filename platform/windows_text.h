@@ -1,6 +1,7 @@
-// What the data file layer's Windows calls (enemy_file_os_windows.cpp) share with the tools'
-// Windows files: UTF-8 names as the UTF-16 ones Windows takes, and the errno that a Windows
-// error stands for, so that every error line names the reason as on POSIX.
+// What the data file layer's Windows calls (file_calls_windows.cpp) share with the other
+// Windows files of platform/ (the arguments, whole files, outputs): UTF-8 names as the UTF-16
+// ones Windows takes, and the errno that a Windows error stands for, so that every error line
+// names the reason as on POSIX.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The command line on POSIX systems and in the page: already UTF-8, taken as it is.
 #include "platform/arguments.h"
 
 Utf8Arguments::Utf8Arguments(int argc, char** argv) : texts_(argv, argv + argc) {

@@ -1,7 +1,0 @@
-// The command line as the page gives it: already UTF-8.
-#include "platform/arguments.h"
-
-Utf8Arguments::Utf8Arguments(int argc, char** argv) : texts_(argv, argv + argc) {
-    for (std::string& text : texts_) pointers_.push_back(text.data());
-    pointers_.push_back(nullptr);
-}
