@@ -9,6 +9,7 @@
 #include "data/enemy_file.h"
 #include "data/printable.h"
 #include "platform/path_facts.h"
+#include "platform/shell_syntax.h"
 
 const char* const EDITOR_USAGE =
     "Usage: vesk-edit [OPTION]... [TABLE]\n"
@@ -62,20 +63,7 @@ CommandChoice refused(std::string line) {
 }  // namespace
 
 std::string editor_table_in_folder(const std::string& folder) {
-#ifdef _WIN32
-    // Windows takes either separator: the name is joined with the one the folder's name uses
-    // (its last), so that the path printed is written as the user wrote it; '/' after none, as
-    // elsewhere. A drive alone ("C:", the current folder of that drive) takes the name right
-    // after it.
-    const size_t last = folder.find_last_of("/\\");
-    const char separator = last == std::string::npos ? '/' : folder[last];
-    const bool ends_in_one = (last != std::string::npos && last + 1 == folder.size()) ||
-                             (folder.size() == 2 && folder[1] == ':');
-#else
-    const char separator = '/';
-    const bool ends_in_one = !folder.empty() && folder.back() == '/';
-#endif
-    return ends_in_one ? folder + ENEMY_FILE_NAME : folder + separator + ENEMY_FILE_NAME;
+    return platform_path_in_folder(folder, ENEMY_FILE_NAME);
 }
 
 CommandChoice editor_read_command_line(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "data/printable.h"
 #include "platform/path_facts.h"
+#include "platform/shell_syntax.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ std::string short_reason(int64_t file_size) {
 
 // The folder a path names its file in; empty for the current folder.
 std::string folder_of(const std::string& path) {
-#ifdef _WIN32
-    const size_t slash = path.find_last_of("/\\");
-#else
-    const size_t slash = path.find_last_of('/');
-#endif
+    const size_t slash = platform_last_separator(path);
     return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
 }
 
@@ -34,11 +31,7 @@ std::string sample_command(const std::string& path) {
     const std::string make = "vesk-make-sample " + shell_word(path);
     const std::string folder = folder_of(path);
     if (folder.empty() || platform_path_facts(folder).kind != PathKind::missing) return make;
-#ifdef _WIN32
-    return "mkdir " + shell_word(folder) + " && " + make;  // cmd's mkdir makes the folders above too
-#else
-    return "mkdir -p " + shell_word(folder) + " && " + make;
-#endif
+    return std::string(platform_make_folders_command()) + " " + shell_word(folder) + " && " + make;
 }
 
 std::string load_failure(const EditorOutcome& o) {

@@ -1,7 +1,11 @@
+// Paths and texts made safe to print: control characters and invalid UTF-8 escaped, and a
+// path quoted as a word for the host's shell (platform/shell_syntax.h).
 #include "data/printable.h"
 
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/shell_syntax.h"
 
 namespace {
 
@@ -74,12 +78,5 @@ std::string shell_word(std::string_view path) {
     bool plain = !path.empty();
     for (const char c : path) plain = plain && plain_in_a_shell(c);
     if (plain) return printable_text(path);
-#ifdef _WIN32
-    // cmd.exe and PowerShell both take a double-quoted word; neither lets a name hold '"'.
-    return printable_text("\"" + std::string(path) + "\"");
-#else
-    std::string quoted = "'";
-    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return printable_text(quoted + "'");
-#endif
+    return printable_text(platform_shell_quoted(path));
 }
