@@ -8,86 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "data/enemy_file_faults_test_util.h"
 #include "data/enemy_file_test_util.h"
 
 namespace enemy_file_test {
 namespace {
-
-enum class Call {
-    none,
-    journal_create,
-    journal_write,
-    journal_sync,
-    folder_sync,
-    journal_mark,    // the finish mark's write, after the table's sync
-    journal_remove,  // the removal of the save's own journal
-    journal_finish,  // both
-
-    table_write,
-    table_sync,
-    every_table_write,  // the write of the new table and the putting back of the old one
-};
-
-struct Faults {
-    Call failing = Call::none;
-    int failures = 0;
-    int journal_handle = -1;
-};
-Faults g_faults;
-
-const EnemyFileOs& real() { return ENEMY_FILE_SYSTEM_CALLS; }
-
-bool fails_now(Call call) {
-    if (g_faults.failing != call || (g_faults.failures > 0 && call != Call::every_table_write)) return false;
-    ++g_faults.failures;
-    return true;
-}
-
-int create_new(const char* path, unsigned permissions, int* handle) {
-    if (fails_now(Call::journal_create)) return EACCES;
-    const int error = real().create_new(path, permissions, handle);
-    if (error == 0) g_faults.journal_handle = *handle;
-    return error;
-}
-// A write that fails part way: half of it reaches the file.
-int write_at(int handle, const void* data, size_t size, int64_t offset) {
-    const bool journal = handle == g_faults.journal_handle;
-    if (journal && offset > 0 && (fails_now(Call::journal_mark) || g_faults.failing == Call::journal_finish)) return EIO;
-    if (fails_now(journal ? Call::journal_write : Call::table_write) ||
-        (!journal && fails_now(Call::every_table_write))) {
-        if (g_faults.failures == 1) real().write_at(handle, data, size / 2, offset);
-        return EIO;
-    }
-    return real().write_at(handle, data, size, offset);
-}
-int sync(int handle) {
-    const int error = real().sync(handle);
-    return fails_now(handle == g_faults.journal_handle ? Call::journal_sync : Call::table_sync) ? EIO : error;
-}
-int close(int handle) {
-    if (handle == g_faults.journal_handle) g_faults.journal_handle = -1;
-    return real().close(handle);
-}
-int remove(const char* path) {
-    const bool journal = std::string(path).ends_with("journal");
-    if (journal && (fails_now(Call::journal_remove) || g_faults.failing == Call::journal_finish)) return EPERM;
-    return real().remove(path);
-}
-int sync_folder(const char* folder) {
-    const int error = real().sync_folder(folder);
-    return fails_now(Call::folder_sync) ? EIO : error;
-}
-
-const EnemyFileOs FAILING_OS = [] {
-    EnemyFileOs os = ENEMY_FILE_SYSTEM_CALLS;
-    os.create_new = create_new;
-    os.write_at = write_at;
-    os.sync = sync;
-    os.close = close;
-    os.remove = remove;
-    os.sync_folder = sync_folder;
-    return os;
-}();
 
 class EnemyFileFaults : public EnemyFileTest {
 protected:
@@ -98,7 +23,7 @@ protected:
         for (EnemyRecord& r : *table) enemy_file_store_number(&r, EnemyNumberField::gold, 4242);
     }
     EnemyFileError save_failing(Call call) {
-        g_faults = {call, 0, -1};
+        g_faults = {call};
         enemy_file_set_os(&FAILING_OS);
         const EnemyFileError e = enemy_file_save(&file, table.get());
         enemy_file_set_os(nullptr);
@@ -141,7 +66,7 @@ TEST_F(EnemyFileFaults, EachFailedCallIsReportedAndLeavesTheOldFileAndNoJournal)
 // Beside the table it cannot be made: the journal goes to the state folder, named by the
 // table's identity, and is removed there after the save.
 TEST_F(EnemyFileFaults, AJournalThatCannotLieBesideTheTableGoesToTheStateFolder) {
-    g_faults = {Call::journal_create, 0, -1};
+    g_faults = {Call::journal_create};
     struct Recorder {
         static int create(const char* path, unsigned permissions, int* handle) {
             created().push_back(path);

@@ -79,6 +79,9 @@ public:
     WaitResult open_exit_question();
     // Waits for the end, or for a failed save's screen (then a key and N are sent).
     WaitResult finish(ExitStatus* status);
+    // From the main screen: the first monster's gold made `gold`, Esc, Y at the exit question,
+    // and the end (finish).
+    WaitResult edit_gold_and_save(int gold, ExitStatus* status);
 
     const TableFolder& folder() const { return *folder_; }
     const std::string& directory() const { return folder_->path(); }

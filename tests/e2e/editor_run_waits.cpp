@@ -32,6 +32,13 @@ WaitResult EditorRun::open_exit_question() {
     return wait_row(7, "Do you want to save your changes?");
 }
 
+WaitResult EditorRun::edit_gold_and_save(int gold, ExitStatus* status) {
+    if (WaitResult r = edit_gold(gold); !r) return r;
+    if (WaitResult r = open_exit_question(); !r) return r;
+    send("y");
+    return finish(status);
+}
+
 WaitResult EditorRun::finish(ExitStatus* status) {
     bool failed_save = false;
     WaitResult r = session_->wait_until(

@@ -62,11 +62,8 @@ protected:
         } else {
             ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
         }
-        ASSERT_TRUE(ok(run.edit_gold(42)));
-        ASSERT_TRUE(ok(run.open_exit_question()));
-        run.send("y");
         ExitStatus status;
-        ASSERT_TRUE(ok(run.finish(&status)));
+        ASSERT_TRUE(ok(run.edit_gold_and_save(42, &status)));
         EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
         *screen = run.session().screen().dump();
     }

@@ -150,11 +150,8 @@ TEST_P(FailedSaveThenNo, SaysWhyTheTableWasNotSavedWithThatFailuresStatus) {
     } else {
         ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
     }
-    ASSERT_TRUE(ok(run.edit_gold(42)));
-    ASSERT_TRUE(ok(run.open_exit_question()));
-    run.send("y");
     ExitStatus status;
-    ASSERT_TRUE(ok(run.finish(&status)));  // a key at the failure, then N
+    ASSERT_TRUE(ok(run.edit_gold_and_save(42, &status)));  // a key at the failure, then N
     EXPECT_TRUE(status.exited && status.code == c.status) << describe(status);
     const VtermScreen& screen = run.session().screen();
     EXPECT_TRUE(screen.contains(c.err_line)) << run.session().dump();

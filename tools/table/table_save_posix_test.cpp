@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "data/enemy_file_faults_test_util.h"
 #include "platform/file_calls.h"
 #include "tools/table/table_file.h"
 #include "tools/table/table_test_util.h"
@@ -130,55 +131,9 @@ TEST_F(TableSaveTest, AFileSizeLimitFailsTheSaveBeforeTheTableIsTouched) {
 
 // ---- failing system calls, through the data file layer's table of them
 
-enum class Failing { journal_write, table_write, table_sync, every_table_write, journal_removal };
-
-struct Faults {
-    Failing failing = Failing::table_write;
-    int journal_handle = -1;
-    bool failed = false;
-};
-Faults g_faults;
-
-const EnemyFileOs& real() { return ENEMY_FILE_SYSTEM_CALLS; }
-
-bool fails_now(Failing call) {
-    if (g_faults.failing != call || (g_faults.failed && call != Failing::every_table_write)) return false;
-    g_faults.failed = true;
-    return true;
-}
-int create_new(const char* path, unsigned permissions, int* handle) {
-    const int error = real().create_new(path, permissions, handle);
-    if (error == 0) g_faults.journal_handle = *handle;
-    return error;
-}
-// A failing write of the table gets half of its bytes to the file first.
-int write_at(int handle, const void* data, size_t size, int64_t offset) {
-    if (handle == g_faults.journal_handle) return fails_now(Failing::journal_write) ? EIO : real().write_at(handle, data, size, offset);
-    if (fails_now(Failing::table_write) || fails_now(Failing::every_table_write)) {
-        real().write_at(handle, data, size / 2, offset);
-        return EIO;
-    }
-    return real().write_at(handle, data, size, offset);
-}
-int sync(int handle) {
-    const int error = real().sync(handle);
-    return handle != g_faults.journal_handle && fails_now(Failing::table_sync) ? EIO : error;
-}
-int close(int handle) {
-    if (handle == g_faults.journal_handle) g_faults.journal_handle = -1;
-    return real().close(handle);
-}
-int remove(const char* path) { return fails_now(Failing::journal_removal) ? EACCES : real().remove(path); }
-
-const EnemyFileOs FAILING_OS = [] {
-    EnemyFileOs os = ENEMY_FILE_SYSTEM_CALLS;
-    os.create_new = create_new;
-    os.write_at = write_at;
-    os.sync = sync;
-    os.close = close;
-    os.remove = remove;
-    return os;
-}();
+using enemy_file_test::FAILING_OS;
+using enemy_file_test::g_faults;
+using Failing = enemy_file_test::Call;
 
 struct FailureCase {
     Failing failing;
@@ -223,7 +178,8 @@ TEST_F(TableSaveTest, AFailingSystemCallIsSaidWithWhatTheTableHoldsAfterIt) {
 TEST_F(TableSaveTest, AJournalThatCannotBeRemovedAfterTheSaveIsSaidAndNeverUndoesIt) {
     write_file("t", before_);
     load();
-    g_faults = {Failing::journal_removal};
+    g_faults = {Failing::journal_remove};
+    g_faults.remove_error = EACCES;
     enemy_file_set_os(&FAILING_OS);
     const TableStatus status = table_file_save(&loaded_, *changed_);
     enemy_file_set_os(nullptr);
