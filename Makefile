@@ -168,16 +168,17 @@ dist-check: dist-deps check-deps web-test-modules
 	$(WEB_ENV) JOBS=$(JOBS) tools/dist/dist-check.sh $(CHECK)/tests/e2e/vesk-package-edit-run \
 	  $(CURDIR)/$(WEB_TEST)/node_modules
 
-# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages and shell
-# completions; make uninstall removes just what the last install put in place (its manifest).
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages, shell
+# completions and desktop entry, put in place whole or not at all (tools/dist/install.sh, as the
+# Linux archive's installer); make uninstall [DESTDIR=...] [PREFIX=...] removes just what make
+# install put into that place, by the manifest it keeps of each (tools/dist/make-install.sh).
 PREFIX ?= /usr/local
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	tools/dist/make-install.sh install $(BUILD) "$(DESTDIR)" "$(PREFIX)"
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f; do rm -fv "$$f"; done < $(BUILD)/install_manifest.txt
-	@rm -f $(BUILD)/install_manifest.txt
+	@tools/dist/make-install.sh uninstall $(BUILD) "$(DESTDIR)" "$(PREFIX)" \
+	  $(if $(filter file default,$(origin PREFIX)),no,yes)
 
 # $(call on_the_page,SCRIPT ARGUMENTS,WHAT is): the web page built and a node script of its own
 # run on it in headless Chromium with the test modules. Where the page or those tools cannot be
