@@ -37,8 +37,10 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm
 # The release artefacts (make dist): the Debian package's tools and lintian, the zip, file and
 # binutils to check the static programs, the Windows build's and the web page's packages;
 # debootstrap for the clean systems of make dist-check.
+# The desktop entry's and AppStream metadata's validators, pefile to read the Windows programs'
+# resources back, and clang with libc++ for one build on another C++ library.
 DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES) \
-                 $(WEB_PACKAGES)
+                 $(WEB_PACKAGES) desktop-file-utils appstream python3-pefile clang libc++-dev libc++abi-dev
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
@@ -190,9 +192,16 @@ define on_the_page
 	else echo "$(2) skipped: the page or its test tools could not be had"; fi
 endef
 
-# Installs what is missing as root; otherwise says the one line to run.
+# Installs what is missing as root; otherwise says the one line to run. On a system without
+# Debian's package tools (Fedora, Arch, macOS, a BSD) the packages are not looked at: CMake's
+# configuration (cmake/dependencies.cmake) then says what it misses, by its upstream name.
 define install_missing
-	@missing=""; for p in $(1); do \
+	@if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then \
+	  command -v cmake >/dev/null 2>&1 || { echo "Missing: CMake 3.20 or later (https://cmake.org)"; exit 1; }; \
+	  echo "No dpkg-query or apt-get here: Debian's packages are not checked; CMake says what is missing"; \
+	  exit 0; \
+	fi; \
+	missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \

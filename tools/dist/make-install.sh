@@ -19,7 +19,7 @@ case $destdir in "" | /*) ;; *) destdir=$(pwd -P)/$destdir ;; esac
 while [ "${destdir%/}" != "$destdir" ]; do destdir=${destdir%/}; done
 case $prefix in "~" | "~/"*) prefix=${HOME%/}${prefix#\~} ;; esac
 root=$destdir$prefix
-key=$(printf '%s\n%s\n' "$destdir" "$prefix" | sha256sum | cut -c1-16)
+key=$(printf '%s\n%s\n' "$destdir" "$prefix" | cksum | tr ' ' -)
 manifest=$manifests/$key
 
 # where_line FILE KEY: the value of KEY= in a .where file.
