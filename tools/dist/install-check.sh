@@ -147,3 +147,16 @@ cleanup
 run_installer 0 --uninstall --prefix "$u"
 [ "$(tree "$u")" = "$before" ] || fail "a second uninstall did not finish the first"
 ok "an uninstall cut short keeps the manifest of what is left; a second one finishes it"
+
+# --- A manifest that cannot be written whole: no half manifest, and nothing installed.
+mf=$scratch/manifest-full
+mkdir -p "$mf" "$scratch/manifest-prefix"
+mount -t tmpfs -o size=4k tmpfs "$mf" && mounts+=("$mf")
+head -c 4096 /dev/zero > "$mf/filler" 2>/dev/null || true
+before=$(tree "$scratch/manifest-prefix")
+run_installer 1 --prefix "$scratch/manifest-prefix" --manifest "$mf/install-manifest"
+one_line "a manifest on a full file system"
+[ ! -e "$mf/install-manifest" ] && [ -z "$(find "$mf" -name '.vesk-new.*')" ] || fail "a part of the manifest was left"
+[ "$(tree "$scratch/manifest-prefix")" = "$before" ] || fail "files were installed without their manifest"
+cleanup
+ok "a manifest that cannot be written: $(cat "$scratch/out"); nothing installed"
