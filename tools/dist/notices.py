@@ -141,7 +141,10 @@ def notices(kind):
         if field(c, "Copyright"):
             out.append("Copyright: %s" % field(c, "Copyright"))
         out += ["", licence_text(c)]
-    return "\n".join(line.rstrip() for line in "\n".join(out).split("\n")) + "\n"
+    # Lines without trailing blanks, and never two blank lines running (as the page's build,
+    # emscripten, would leave them), so that every copy of the notices is the same text.
+    text = "\n".join(line.rstrip() for line in "\n".join(out).split("\n"))
+    return re.sub(r"\n{3,}", "\n\n", text) + "\n"
 
 
 def main():
