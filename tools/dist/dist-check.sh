@@ -363,14 +363,18 @@ if build_root_ready; then
   for tool in dpkg-query apt-get; do mv "$root/usr/bin/$tool" "$root/usr/bin/$tool.hidden"; done
   if in_root sh -c 'command -v dpkg-query || command -v apt-get' >/dev/null; then fail "dpkg-query or apt-get is still there"; fi
   # A library missing is told by its upstream name, before anything is built.
-  mv "$root/usr/include/CLI" "$root/usr/include/CLI.hidden"
+  # (CLI11 as if not installed: its headers and its CMake package configuration, put where
+  # CMake does not look.)
+  mkdir -p "$root/root/hidden"
+  mv "$root/usr/include/CLI" "$root/usr/share/cmake/CLI11" "$root/root/hidden/"
   if in_root make -C "$tree" JOBS="${JOBS:-$(nproc)}" >"$scratch/source.log" 2>&1; then
     fail "make without CLI11's headers succeeded"
   fi
   grep -q "No dpkg-query or apt-get here" "$scratch/source.log" || { cat "$scratch/source.log"; fail "make did not say it skips the packages"; }
   grep -q "CLI11 (https://github.com/CLIUtils/CLI11)" "$scratch/source.log" ||
     { cat "$scratch/source.log"; fail "make did not name the missing CLI11"; }
-  mv "$root/usr/include/CLI.hidden" "$root/usr/include/CLI"
+  mv "$root/root/hidden/CLI" "$root/usr/include/CLI"
+  mv "$root/root/hidden/CLI11" "$root/usr/share/cmake/CLI11"
   rm -rf "$root$tree/build"
   in_root make -C "$tree" JOBS="${JOBS:-$(nproc)}" >"$scratch/source.log" 2>&1 ||
     { tail -30 "$scratch/source.log"; fail "make in the unpacked source archive without dpkg and apt"; }
