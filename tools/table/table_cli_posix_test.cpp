@@ -71,7 +71,8 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
 
 TEST_F(TableCliTest, HelpForTheToolAndEachCommand) {
     for (const char* arguments : {"--help", "list --help", "export --help", "import --help", "diff --help",
-                                  "check --help", "recover --help", "-h", "import -h"}) {
+                                  "check --help", "recover --help", "apply --help", "mod-info --help",
+                                  "report --help", "-h", "import -h"}) {
         const ProgramRun r = run_table(arguments);
         EXPECT_EQ(r.status, 0) << arguments;
         EXPECT_NE(r.out.find("Usage: vesk-table"), std::string::npos) << arguments << ": " << r.out;
