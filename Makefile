@@ -37,8 +37,10 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm
 # The release artefacts (make dist): the Debian package's tools and lintian, the zip, file and
 # binutils to check the static programs, the Windows build's and the web page's packages;
 # debootstrap for the clean systems of make dist-check.
+# The desktop entry's and AppStream metadata's validators, pefile to read the Windows programs'
+# resources back, and clang with libc++ for one build on another C++ library.
 DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES) \
-                 $(WEB_PACKAGES)
+                 $(WEB_PACKAGES) desktop-file-utils appstream python3-pefile clang libc++-dev libc++abi-dev
 CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
@@ -171,16 +173,17 @@ dist-check: dist-deps check-deps web-test-modules
 	$(WEB_ENV) JOBS=$(JOBS) tools/dist/dist-check.sh $(CHECK)/tests/e2e/vesk-package-edit-run \
 	  $(CURDIR)/$(WEB_TEST)/node_modules
 
-# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages and shell
-# completions; make uninstall removes just what the last install put in place (its manifest).
+# make install [PREFIX=/usr/local] [DESTDIR=/staging]: the programs, their manual pages, shell
+# completions and desktop entry, put in place whole or not at all (tools/dist/install.sh, as the
+# Linux archive's installer); make uninstall [DESTDIR=...] [PREFIX=...] removes just what make
+# install put into that place, by the manifest it keeps of each (tools/dist/make-install.sh).
 PREFIX ?= /usr/local
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	tools/dist/make-install.sh install $(BUILD) "$(DESTDIR)" "$(PREFIX)"
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f; do rm -fv "$$f"; done < $(BUILD)/install_manifest.txt
-	@rm -f $(BUILD)/install_manifest.txt
+	@tools/dist/make-install.sh uninstall $(BUILD) "$(DESTDIR)" "$(PREFIX)" \
+	  $(if $(filter file default,$(origin PREFIX)),no,yes)
 
 # $(call on_the_page,SCRIPT ARGUMENTS,WHAT is): the web page built and a node script of its own
 # run on it in headless Chromium with the test modules. Where the page or those tools cannot be
@@ -201,9 +204,16 @@ define in_chromium
 	else echo "$(2) skipped: its test tools could not be had"; fi
 endef
 
-# Installs what is missing as root; otherwise says the one line to run.
+# Installs what is missing as root; otherwise says the one line to run. On a system without
+# Debian's package tools (Fedora, Arch, macOS, a BSD) the packages are not looked at: CMake's
+# configuration (cmake/dependencies.cmake) then says what it misses, by its upstream name.
 define install_missing
-	@missing=""; for p in $(1); do \
+	@if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then \
+	  command -v cmake >/dev/null 2>&1 || { echo "Missing: CMake 3.20 or later (https://cmake.org)"; exit 1; }; \
+	  echo "No dpkg-query or apt-get here: Debian's packages are not checked; CMake says what is missing"; \
+	  exit 0; \
+	fi; \
+	missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \

@@ -13,17 +13,18 @@
 
 const char* const EDITOR_USAGE =
     "Usage: vesk-edit [OPTION]... [TABLE]\n"
-    "Edit the VESK monster table TABLE: a VENEMY.DAT file, or the folder that holds it\n"
-    "(VENEMY.DAT in the current folder when none is given).\n"
+    "Edit the VESK monster table TABLE: a VENEMY.DAT file, or the folder that holds\n"
+    "it (VENEMY.DAT in the current folder when none is given).\n"
     "\n"
     "  -N, --no-effects  start with the special effects off (also -n, /N, /n)\n"
     "  -h, --help        show this help and exit (also -?, /?)\n"
     "      --version     show the version and exit\n"
     "\n"
-    "On the main screen F1 lists the keys. Exit status: 1 after a normal end or when the\n"
-    "table cannot be opened, 6 when it cannot be read or written whole, 2 for a bad\n"
-    "command line or terminal. A script tells a save by the line \"vesk-edit: saved TABLE\"\n"
-    "on standard output; a save that failed and was left says why on standard error.\n"
+    "On the main screen F1 lists the keys. Exit status: 1 after a normal end or when\n"
+    "the table cannot be opened, 6 when it cannot be read or written whole, 2 for a\n"
+    "bad command line or terminal. A script tells a save by the line\n"
+    "\"vesk-edit: saved TABLE\" on standard output; a save that failed and was left\n"
+    "says why on standard error.\n"
     "A sample table to try: vesk-make-sample VENEMY.DAT\n";
 
 const char* const EDITOR_VERSION_LINE = "vesk-edit " VESK_VERSION "\n";

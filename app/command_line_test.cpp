@@ -103,6 +103,14 @@ TEST(EditorCommandLine, HelpAndVersionWinWhereverTheyStand) {
     EXPECT_NE(std::string(EDITOR_USAGE).find("--no-effects"), std::string::npos);
 }
 
+TEST(EditorCommandLine, TheHelpFitsEightyColumns) {
+    const std::string usage = EDITOR_USAGE;
+    std::size_t start = 0;
+    for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+    EXPECT_EQ(start, usage.size()) << "the help ends with a newline";
+}
+
 struct RefusalCase {
     std::vector<const char*> args;
     const char* line;

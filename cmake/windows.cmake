@@ -80,3 +80,20 @@ function(vesk_windows_needs_no_dll target)
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${VESK_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${target}>
                    -P ${CMAKE_SOURCE_DIR}/cmake/windows-dlls.cmake)
 endfunction()
+
+# vesk_windows_resources(target "description"): the program's version resource (product, file
+# version of the one version, licence, description), its icon and its application manifest
+# (Windows 10 and 11, long paths, UTF-8 as the process code page), compiled by mingw's windres
+# from cmake/windows/program.rc.in and program.manifest.in.
+enable_language(RC)
+function(vesk_windows_resources target description)
+  set(VESK_RC_PROGRAM ${target})
+  set(VESK_RC_DESCRIPTION ${description})
+  set(VESK_RC_ICON ${CMAKE_SOURCE_DIR}/tools/dist/icons/vesk-edit.ico)
+  set(VESK_RC_MANIFEST ${CMAKE_BINARY_DIR}/resources/${target}.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/program.manifest.in ${VESK_RC_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/windows/program.rc.in ${CMAKE_BINARY_DIR}/resources/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/resources/${target}.rc)
+  set_property(SOURCE ${CMAKE_BINARY_DIR}/resources/${target}.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${VESK_RC_ICON} ${VESK_RC_MANIFEST})
+endfunction()

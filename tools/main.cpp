@@ -17,14 +17,15 @@ constexpr int EXIT_USAGE = 2;
 
 constexpr const char* USAGE =
     "Usage: vesk-make-sample [--force] PATH\n"
-    "Writes a monster table of 131 invented monsters to PATH (normally VENEMY.DAT) to try\n"
-    "vesk-edit on; an existing file is only replaced with --force.\n"
+    "Writes a monster table of 131 invented monsters to PATH (normally VENEMY.DAT),\n"
+    "to try vesk-edit on; an existing file is only replaced with --force.\n"
     "\n"
     "      --force    replace PATH if it exists\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 written, 1 not written (the reason on standard error), 2 a bad command line.\n";
+    "Exit status: 0 written, 1 not written (the reason on standard error),\n"
+    "2 a bad command line.\n";
 
 int refuse(const std::string& why) {
     platform_write_text(stderr, "vesk-make-sample: " + printable_text(why) + "; try 'vesk-make-sample --help'\n");

@@ -30,6 +30,9 @@ TEST(Family, EveryProgramAnswersHelpAndVersionOnStandardOutput) {
         EXPECT_NE(help.out.find(p.name), std::string::npos) << help.out;
         EXPECT_NE(help.out.find("xit status"), std::string::npos) << "the statuses are said";
         EXPECT_EQ(help.err, "");
+        std::size_t start = 0;
+        for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << "within 80 columns: " << help.out.substr(start, end - start);
         const PipedResult version = run_piped(p.path, {"--version"});
         EXPECT_TRUE(version.status.exited && version.status.code == 0) << describe(version.status);
         EXPECT_EQ(version.out, std::string(p.name) + " " VESK_VERSION "\n");

@@ -14,7 +14,7 @@ complete -c vesk-table -n "not __fish_seen_subcommand_from $commands" -l version
 complete -c vesk-table -n "__fish_seen_subcommand_from list" -l level -x -a '1 2 3 4 5 6 7 8 9 10 11 12' -d 'only one level'
 complete -c vesk-table -n "__fish_seen_subcommand_from export" -l format -x -a 'csv tsv json lines' -d 'the format'
 complete -c vesk-table -n "__fish_seen_subcommand_from import" -l format -x -a 'csv tsv json' -d 'the format'
-complete -c vesk-table -n "__fish_seen_subcommand_from export import" -l delimiter -x -a ', ; tab' -d 'the CSV separator'
+complete -c vesk-table -n "__fish_seen_subcommand_from export import" -l delimiter -x -a 'comma semicolon tab' -d 'the CSV separator'
 complete -c vesk-table -n "__fish_seen_subcommand_from export import" -l spreadsheet-safe -d 'formulas kept as text'
 complete -c vesk-table -n "__fish_seen_subcommand_from import" -l encoding -x -a 'utf-8 cp1252' -d "the file's encoding"
 complete -c vesk-table -n "__fish_seen_subcommand_from import" -s p -l partial -d 'only some columns or records'

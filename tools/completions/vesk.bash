@@ -40,7 +40,7 @@ _vesk_table() {
             if [[ ${COMP_WORDS[1]} == export ]]; then COMPREPLY=($(compgen -W 'csv tsv json lines' -- "$cur"))
             else COMPREPLY=($(compgen -W 'csv tsv json' -- "$cur")); fi
             return ;;
-        --delimiter) COMPREPLY=($(compgen -W ", ';' tab" -- "$cur")); return ;;
+        --delimiter) COMPREPLY=($(compgen -W "comma semicolon tab" -- "$cur")); return ;;
         --encoding) COMPREPLY=($(compgen -W 'utf-8 cp1252' -- "$cur")); return ;;
         --level) COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9 10 11 12' -- "$cur")); return ;;
         -o|--output|--against) _vesk_files "$cur"; return ;;

@@ -6,7 +6,12 @@
 #   - the Windows zip unpacked and used under Wine, its export compared with the Linux one
 #   - the web page: in SHA256SUMS, no path of this machine in it, its test run in headless
 #     Chromium (tests/web/page_test.cjs) with the Linux archive's sample maker
-#   - the source archive unpacked and built with make
+#   - the source archive unpacked and built with make in a Debian root without dpkg-query and
+#     apt-get (a missing library told by its upstream name), its make install and make
+#     uninstall tried; and built once with clang and libc++
+#   - each file's third-party notices; the Windows programs' resources read back; the desktop
+#     entry and AppStream metadata validated; the Linux archive's installer at its edges
+#     (tools/dist/install-check.sh) and its --uninstall in the roots
 # "Used" is: --version, a sample made, the editor run in a pseudo-terminal on it with one field
 # edited and saved (vesk-package-edit-run, from the host), the table exported and compared with
 # the host's export, the manual page rendered, the bash completion loaded and asked.
@@ -91,6 +96,57 @@ host_table=$scratch/$linux/bin/vesk-table
 "$scratch/$linux/bin/vesk-make-sample" "$scratch/reference.dat" >/dev/null
 "$host_table" export -o "$scratch/reference.csv" "$scratch/reference.dat"
 
+# --- Each file's third-party notices, all from tools/dist/third-party.list.
+step "third-party notices"
+python3 tools/dist/notices.py linux | cmp -s - "$scratch/$linux/THIRD-PARTY-NOTICES" ||
+  fail "the Linux archive's THIRD-PARTY-NOTICES is not the list's"
+unzip -p "$dist/$windows.zip" "$windows/THIRD-PARTY-NOTICES.txt" > "$scratch/windows-notices.txt" ||
+  fail "THIRD-PARTY-NOTICES.txt is not in the zip"
+if grep -q $'[^\r]$' "$scratch/windows-notices.txt"; then fail "THIRD-PARTY-NOTICES.txt has a line without CRLF"; fi
+tr -d '\r' < "$scratch/windows-notices.txt" | cmp -s - <(python3 tools/dist/notices.py windows) ||
+  fail "the zip's THIRD-PARTY-NOTICES.txt is not the list's"
+python3 tools/dist/notices.py web --html > "$scratch/page-notices.html"
+python3 -c 'import sys; sys.exit(open(sys.argv[2]).read().find(open(sys.argv[1]).read().rstrip("\n")) < 0)' \
+  "$scratch/page-notices.html" "$dist/$page" || fail "$page does not carry the list's notices"
+dpkg-deb -x "$dist/$deb" "$scratch/deb"
+while IFS= read -r name; do
+  grep -qF "$name" "$scratch/deb/usr/share/doc/vesk/copyright" || fail "the .deb's copyright does not name $name"
+done < <(python3 tools/dist/notices.py --names deb)
+for kind in linux windows web deb; do
+  while IFS= read -r name; do
+    grep -qF "| $name |" docs/third-party.md || fail "docs/third-party.md does not name $name"
+  done < <(python3 tools/dist/notices.py --names "$kind")
+done
+echo "the archives' THIRD-PARTY-NOTICES, the page's notice and the .deb's copyright: all of the list"
+
+# --- The desktop entry, icon and AppStream metadata, in the .deb and the Linux archive.
+step "desktop entry and AppStream metadata"
+app_id=org.example.vesk_edit
+for tree in "$scratch/deb/usr" "$scratch/$linux"; do
+  desktop-file-validate "$tree/share/applications/$app_id.desktop" || fail "desktop-file-validate in $tree"
+  appstreamcli validate --no-net --strict "$tree/share/metainfo/$app_id.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
+    { cat "$scratch/appstream.log"; fail "appstreamcli validate in $tree"; }
+  grep -q "version=\"$version\"" "$tree/share/metainfo/$app_id.metainfo.xml" || fail "the metadata's release is not $version"
+  [ -f "$tree/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no SVG icon in $tree"
+  for size in 16 32 48 64 128 256; do
+    icon=$tree/share/icons/hicolor/${size}x$size/apps/$app_id.png
+    python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(24)
+sys.exit(d[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", d[16:24]) != (int(sys.argv[2]),) * 2)' "$icon" "$size" ||
+      fail "$icon is not a ${size}x$size PNG"
+  done
+done
+# The committed icons are what tools/dist/icons/make_icons.py draws from the font.
+gzip -dc /usr/share/fonts/X11/misc/ter-u16n_unicode.pcf.gz > "$scratch/font.pcf" && pcf2bdf "$scratch/font.pcf" > "$scratch/font.bdf"
+python3 tools/dist/icons/make_icons.py "$scratch/font.bdf" "$scratch/icons"
+for f in "$scratch/icons"/*; do
+  cmp -s "$f" "tools/dist/icons/$(basename "$f")" || fail "tools/dist/icons/$(basename "$f") is not what make_icons.py draws"
+done
+echo "desktop-file-validate and appstreamcli validate --strict: clean; the icons as drawn, each PNG its size"
+
+# --- The Linux archive's installer at its edges, on this system.
+step "install.sh: prefixes, failures part way, uninstall"
+tools/dist/install-check.sh "$scratch/$linux" "$scratch/install-check"
+
 # --- The Windows zip under Wine.
 step "$windows.zip under Wine"
 if ! command -v wine >/dev/null 2>&1; then
@@ -100,11 +156,20 @@ else
   mkdir -p "$wdir"
   (cd "$wdir" && unzip -q "$source_tree/$dist/$windows.zip")
   w=$wdir/$windows
-  for f in vesk-edit.exe vesk-table.exe vesk-make-sample.exe README.txt LICENSE.txt; do
+  for f in vesk-edit.exe vesk-table.exe vesk-make-sample.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     [ -f "$w/$f" ] || fail "$f is not in the zip"
   done
   grep -q $'\r$' "$w/LICENSE.txt" || fail "LICENSE.txt has no CRLF line ends"
   if grep -q $'[^\r]$' "$w/README.txt"; then fail "README.txt has a line without CRLF"; fi
+  # README.txt is for Windows users: short, PowerShell's way to start a program and to check a
+  # download, no make or apt.
+  [ "$(wc -l < "$w/README.txt")" -le 120 ] || fail "README.txt runs to $(wc -l < "$w/README.txt") lines"
+  for words in '.\vesk-edit.exe' 'Get-FileHash' "vesk-$version" 'VENEMY.DAT' 'exit status'; do
+    grep -qF "$words" "$w/README.txt" || fail "README.txt does not say $words"
+  done
+  if grep -qiE 'apt-get|make check|\bwine\b' "$w/README.txt"; then fail "README.txt speaks of building on Linux"; fi
+  /usr/bin/python3 tools/dist/pe-resources.py "$version" "$w"/*.exe || fail "the programs' resources"
+  echo "the programs' version resources, icons and manifests read back; README.txt for Windows users"
   prefix=$source_tree/build/windows/wine-prefix
   run_wine() { "$source_tree/cmake/wine-run.sh" --prefix "$prefix" "$@"; }
   run_wine "$w/vesk-edit.exe" --version | grep -q "$version" || fail "vesk-edit.exe --version"
@@ -140,19 +205,30 @@ else
   esac
 fi
 
-# --- The source archive: built with make.
-step "vesk-$version.tar.gz built with make"
+# --- The source archive: the commit's files; built with clang and libc++ (no GNU-only library
+# behaviour relied on); built with make in a Debian root without Debian's package tools (below).
+step "vesk-$version.tar.gz: its files, and built with clang and libc++"
 mkdir -p "$scratch/source"
 tar -C "$scratch/source" -xzf "$dist/vesk-$version.tar.gz"
 (cd "$scratch/source" && find "vesk-$version" -type f | sed "s|^vesk-$version/||" | sort) > "$scratch/archive.list"
 git ls-files | sort > "$scratch/git.list"
 cmp -s "$scratch/archive.list" "$scratch/git.list" || fail "the source archive holds other files than the commit"
-make -C "$scratch/source/vesk-$version" JOBS="${JOBS:-$(nproc)}" >"$scratch/source.log" 2>&1 ||
-  { tail -30 "$scratch/source.log"; fail "make in the unpacked source archive"; }
-"$scratch/source/vesk-$version/build/release/app/vesk-edit" --version | grep -q "$version" ||
-  fail "the source archive's vesk-edit --version"
-rm -rf "$scratch/source"
-echo "built: make in vesk-$version/"
+libcxx=$scratch/libcxx
+{ cmake -S "$scratch/source/vesk-$version" -B "$libcxx" -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF -DVESK_BENCH=OFF \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ &&
+  cmake --build "$libcxx" -j "${JOBS:-$(nproc)}" --target vesk-edit vesk-table vesk-make-sample; } \
+  >"$scratch/libcxx.log" 2>&1 || { tail -30 "$scratch/libcxx.log"; fail "the build with clang and libc++"; }
+for program in app/vesk-edit tools/table/vesk-table tools/vesk-make-sample; do
+  ldd "$libcxx/$program" | grep -q 'libc++\.so' || fail "$program is not linked with libc++"
+  if ldd "$libcxx/$program" | grep -q 'libstdc++'; then fail "$program is linked with libstdc++ too"; fi
+done
+"$libcxx/app/vesk-edit" --version | grep -q "$version" || fail "vesk-edit --version, built with libc++"
+"$libcxx/tools/vesk-make-sample" "$scratch/libcxx.dat" >/dev/null
+cmp "$scratch/libcxx.dat" "$scratch/reference.dat" || fail "the libc++ build's sample differs"
+"$libcxx/tools/table/vesk-table" export -o "$scratch/libcxx.csv" "$scratch/libcxx.dat"
+cmp "$scratch/libcxx.csv" "$scratch/reference.csv" || fail "the libc++ build's export differs"
+rm -rf "$libcxx"
+echo "built with clang and libc++: the same sample and export as the release's"
 
 # --- Minimal Debian roots.
 # root_ready NAME: the cached root of that release, made now if it is not there yet.
@@ -217,6 +293,18 @@ use() {
   echo "used in $root: --version, sample, export, edit and save, man, bash completion"
 }
 
+# make in the unpacked source archive, and its make install and make uninstall, on this system:
+# where the Debian roots cannot be had.
+source_build_here() {
+  step "vesk-$version.tar.gz built with make (on this system)"
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -C "$scratch/source/vesk-$version" JOBS="${JOBS:-$(nproc)}" \
+    >"$scratch/source.log" 2>&1 || { tail -30 "$scratch/source.log"; fail "make in the unpacked source archive"; }
+  "$scratch/source/vesk-$version/build/release/app/vesk-edit" --version | grep -q "$version" ||
+    fail "the source archive's vesk-edit --version"
+  "$scratch/source/vesk-$version/tools/dist/make-install-check.sh" "$scratch/source/vesk-$version" "$scratch/make-install"
+  rm -rf "$scratch/source"
+}
+
 can_bootstrap=yes
 if ! command -v debootstrap >/dev/null 2>&1; then
   can_bootstrap="no: debootstrap is not installed"
@@ -226,6 +314,7 @@ elif [ ! -f "$roots/bookworm/.vesk-root" ] &&
 fi
 if [ "$can_bootstrap" != yes ]; then
   echo "skipped the Debian roots (.deb and Linux archive on clean systems): $can_bootstrap"
+  source_build_here
   exit 0
 fi
 
@@ -239,6 +328,64 @@ ready() {
   echo "skipped Debian $1: its root could not be made"
   return 1
 }
+
+# --- The source archive built with make where Debian's package tools are not: a Debian 12
+# root with the build's packages (made once, kept as roots/bookworm-build) and with dpkg-query
+# and apt-get taken away, as on Fedora, Arch, macOS or a BSD.
+build_root_ready() {
+  [ -f "$roots/bookworm-build/.vesk-root" ] && return 0
+  ready bookworm || return 1
+  local tmp=$roots/bookworm-build.tmp packages
+  packages=$(sed -n 's/^BUILD_PACKAGES := //p' Makefile)
+  enter bookworm "$tmp"
+  cp /etc/resolv.conf "$tmp/etc/resolv.conf" 2>/dev/null || true
+  if ! chroot "$tmp" env DEBIAN_FRONTEND=noninteractive sh -c \
+       "apt-get update -q && apt-get install -y -q --no-install-recommends $packages" >"$roots/bookworm-build.log" 2>&1; then
+    unmount_all
+    clear "$tmp"
+    echo "skipped the build without dpkg and apt: the build packages could not be installed (see $roots/bookworm-build.log)"
+    return 1
+  fi
+  chroot "$tmp" apt-get clean
+  unmount_all
+  touch "$tmp/.vesk-root"
+  mv "$tmp" "$roots/bookworm-build"
+}
+if build_root_ready; then
+  step "vesk-$version.tar.gz built with make in Debian 12 without dpkg-query and apt-get"
+  root=$scratch/root-build
+  enter bookworm-build "$root"
+  in_root() {
+    chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"
+  }
+  tar -C "$root/tmp" -xzf "$dist/vesk-$version.tar.gz"
+  tree=/tmp/vesk-$version
+  for tool in dpkg-query apt-get; do mv "$root/usr/bin/$tool" "$root/usr/bin/$tool.hidden"; done
+  if in_root sh -c 'command -v dpkg-query || command -v apt-get' >/dev/null; then fail "dpkg-query or apt-get is still there"; fi
+  # A library missing is told by its upstream name, before anything is built.
+  # (CLI11 as if not installed: its headers and its CMake package configuration, put where
+  # CMake does not look.)
+  mkdir -p "$root/root/hidden"
+  mv "$root/usr/include/CLI" "$root/usr/share/cmake/CLI11" "$root/root/hidden/"
+  if in_root make -C "$tree" JOBS="${JOBS:-$(nproc)}" >"$scratch/source.log" 2>&1; then
+    fail "make without CLI11's headers succeeded"
+  fi
+  grep -q "No dpkg-query or apt-get here" "$scratch/source.log" || { cat "$scratch/source.log"; fail "make did not say it skips the packages"; }
+  grep -q "CLI11 (https://github.com/CLIUtils/CLI11)" "$scratch/source.log" ||
+    { cat "$scratch/source.log"; fail "make did not name the missing CLI11"; }
+  mv "$root/root/hidden/CLI" "$root/usr/include/CLI"
+  mv "$root/root/hidden/CLI11" "$root/usr/share/cmake/CLI11"
+  rm -rf "$root$tree/build"
+  in_root make -C "$tree" JOBS="${JOBS:-$(nproc)}" >"$scratch/source.log" 2>&1 ||
+    { tail -30 "$scratch/source.log"; fail "make in the unpacked source archive without dpkg and apt"; }
+  in_root "$tree/build/release/app/vesk-edit" --version | grep -q "$version" || fail "the source archive's vesk-edit --version"
+  echo "built: make in vesk-$version/ without dpkg-query and apt-get; a missing CLI11 named as such"
+  in_root bash "$tree/tools/dist/make-install-check.sh" "$tree" /tmp/make-install
+  leave "$root"
+  rm -rf "$scratch/source"
+else
+  source_build_here
+fi
 
 for name in bookworm trixie; do
   step "$deb in a minimal Debian $name"
@@ -272,12 +419,20 @@ for name in bullseye bookworm trixie; do
   root=$scratch/root-$name-tar
   enter "$name" "$root"
   tar -C "$root/tmp" -xzf "$dist/$linux.tar.gz"
+  files "$root" > "$scratch/before"
   chroot "$root" "/tmp/$linux/install.sh" >/dev/null || fail "install.sh in Debian $name"
   use "$root" /usr/local/bin
+  rm -rf "$root/scratch"
   chroot "$root" "/tmp/$linux/install.sh" --prefix /opt/vesk >/dev/null || fail "install.sh --prefix in Debian $name"
   if [ ! -x "$root/opt/vesk/bin/vesk-table" ] || [ ! -f "$root/opt/vesk/share/man/man1/vesk-table.1" ]; then
     fail "install.sh --prefix /opt/vesk put nothing under /opt/vesk"
   fi
+  chroot "$root" "/tmp/$linux/install.sh" --uninstall >/dev/null || fail "install.sh --uninstall in Debian $name"
+  chroot "$root" "/tmp/$linux/install.sh" --uninstall --prefix /opt/vesk >/dev/null ||
+    fail "install.sh --uninstall --prefix /opt/vesk in Debian $name"
+  files "$root" > "$scratch/after"
+  if ! diff "$scratch/before" "$scratch/after"; then fail "install.sh --uninstall left files behind in Debian $name"; fi
+  echo "uninstalled from /usr/local and /opt/vesk: nothing left behind"
   leave "$root"
 done
 echo "dist-check: all passed"

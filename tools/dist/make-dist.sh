@@ -3,7 +3,9 @@
 # in WORK and put in OUT:
 #   vesk_V_amd64.deb                   the Debian package (debian/, dpkg-buildpackage)
 #   vesk-V-linux-x86_64.tar.gz         the programs linked statically, with install.sh
-#   vesk-V-windows-x86_64.zip          the Windows programs
+#   vesk-V-windows-x86_64.zip          the Windows programs, with a README.txt for Windows users
+# Each holds the third-party notices of what it holds (tools/dist/third-party.list): the
+# archives a THIRD-PARTY-NOTICES file, the page its notice, the .deb its copyright file.
 #   vesk-V-web.html                    the editor as one web page (emscripten)
 #   vesk-V.tar.gz                      the source (git archive)
 #   SHA256SUMS
@@ -107,6 +109,7 @@ for program in vesk-edit vesk-table vesk-make-sample; do
   strip --strip-all "$stage/bin/$program"
 done
 cp "$src/LICENSE" "$src/README.md" "$stage/"
+python3 "$src/tools/dist/notices.py" linux > "$stage/THIRD-PARTY-NOTICES"
 cp "$src/tools/dist/install.sh" "$stage/install.sh"
 chmod 0755 "$stage/install.sh"
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -125,8 +128,10 @@ for program in "$wstage"/*.exe; do
   x86_64-w64-mingw32-strip --strip-all "$program"
   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM="$program" -P "$src/cmake/windows-dlls.cmake" >/dev/null
 done
-sed 's/$/\r/' "$src/README.md" > "$wstage/README.txt"
+# Text files as Windows' own tools show them: CRLF line ends, .txt names.
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$src/docs/windows-readme.txt" > "$wstage/README.txt"
 sed 's/$/\r/' "$src/LICENSE" > "$wstage/LICENSE.txt"
+python3 "$src/tools/dist/notices.py" windows | sed 's/$/\r/' > "$wstage/THIRD-PARTY-NOTICES.txt"
 find "$work/wstage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$work/wstage" && find "$windows" | sort | zip -X -9 -q -D "$out/$windows.zip" -@)
 

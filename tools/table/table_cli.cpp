@@ -8,6 +8,7 @@
 
 #include "data/enemy_file.h"
 #include "tools/table/table_commands.h"
+#include "tools/table/table_help.h"
 #include "tools/table/table_text.h"
 
 namespace {
@@ -52,17 +53,31 @@ std::optional<TableFormat> format_of(const std::string& name) {
     return std::nullopt;
 }
 
+// CSV's separators, by name and as the character itself.
+constexpr std::pair<const char*, char> DELIMITERS[] = {
+    {"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {",", ','}, {";", ';'}, {"\t", '\t'}};
+
 std::optional<char> delimiter_of(const std::string& name) {
-    if (name.empty()) return std::nullopt;
-    return name == "tab" || name == "\t" ? '\t' : name.front();
+    for (const auto& [word, delimiter] : DELIMITERS)
+        if (name == word) return delimiter;
+    return std::nullopt;
 }
+
+// --delimiter's check, naming the choices in words (a tab would not show in a message).
+const CLI::Validator DELIMITER_CHOICE(
+    [](std::string& name) {
+        return delimiter_of(name) ? std::string() : name + " is not comma, semicolon or tab (nor , or ;)";
+    },
+    "");
 
 void add_table(CLI::App* command, Arguments* a, const char* what = "the monster table (- for standard input)") {
     command->add_option("TABLE", a->table, what)->capture_default_str();
 }
 
 void add_csv_options(CLI::App* command, Arguments* a, const char* delimiter_what) {
-    command->add_option("--delimiter", a->delimiter, delimiter_what)->check(CLI::IsMember({",", ";", "tab", "\t"}));
+    command->add_option("--delimiter", a->delimiter, delimiter_what)
+        ->option_text("comma|semicolon|tab")
+        ->check(DELIMITER_CHOICE);
     command->add_flag("--spreadsheet-safe", a->spreadsheet_safe,
                       "texts a spreadsheet would take as formulas or numbers (=1+1, 007) behind an apostrophe");
 }
@@ -82,7 +97,7 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
     exporter->add_option("--format", a->format, "csv (the default), tsv, json or lines; -o NAME.json or NAME.tsv gives that")
         ->check(CLI::IsMember({"csv", "tsv", "json", "lines"}));
     exporter->add_option("-o,--output", a->output, "write to FILE instead of standard output");
-    add_csv_options(exporter, a, "CSV's separator: , (the default), ; or tab");
+    add_csv_options(exporter, a, "CSV's separator: comma (the default), semicolon or tab; , and ; work too");
 
     CLI::App* importer = commands["import"] = app->add_subcommand(
         "import", "Reads a CSV, TSV or JSON export back: checks every row, then writes only the changed "
@@ -91,7 +106,7 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
     add_table(importer, a, "the monster table");
     importer->add_option("--format", a->format, "csv, tsv or json (default: from FILE's name, else from its first character)")
         ->check(CLI::IsMember({"csv", "tsv", "json"}));
-    add_csv_options(importer, a, "CSV's separator: , ; or tab (default: from the header row)");
+    add_csv_options(importer, a, "CSV's separator: comma, semicolon or tab (default: from the header row); , and ; work too");
     importer->add_option("--encoding", a->encoding, "utf-8 (the default) or cp1252, as older spreadsheets save")
         ->check(CLI::IsMember({"utf-8", "cp1252"}));
     importer->add_flag("-p,--partial", a->partial,
@@ -176,10 +191,20 @@ int run(const std::string& name, const Arguments& a, std::ostream& out, std::ost
     return table_command_check(a.table, out, err);
 }
 
+// CLI11's message in the program's voice: "A subcommand is required" as "a subcommand...". Only
+// a word of lower-case letters after its capital is lowered, never a name such as FILE.
+std::string lowercase_start(std::string message) {
+    if (message.size() > 1 && message[0] >= 'A' && message[0] <= 'Z' &&
+        ((message[1] >= 'a' && message[1] <= 'z') || message[1] == ' '))
+        message[0] = static_cast<char>(message[0] - 'A' + 'a');
+    return message;
+}
+
 }  // namespace
 
 int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{DESCRIPTION, "vesk-table"};
+    app.formatter(table_help_formatter());  // before the commands, which take it from the tool
     app.footer(FOOTER);
     app.set_version_flag("--version", "vesk-table " VESK_VERSION);
     // A path that begins with / is a path on every system, never a Windows-style option.
@@ -199,7 +224,7 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
         // The help and the version go to standard output as CLI11 writes them; a refusal is one
         // line in the program's own voice.
         if (e.get_exit_code() == 0) return app.exit(e, out, err);
-        err << "vesk-table: " << table_safe_cut_words(e.what()) << "; try 'vesk-table --help'\n";
+        err << "vesk-table: " << table_safe_cut_words(lowercase_start(e.what())) << "; try 'vesk-table --help'\n";
         return TABLE_EXIT_TROUBLE;
     }
     for (const auto& [name, command] : commands) {

@@ -56,7 +56,8 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
         {"check odd.dat", 1, ""},
         {"check short.dat", 2, "vesk-table: ERROR #0015"},
         {"check missing.dat", 2, "vesk-table: ERROR #0010"},
-        {"", 2, "vesk-table: A subcommand is required"},
+        {"", 2, "vesk-table: a subcommand is required"},
+        {"export --delimiter x", 2, "vesk-table: --delimiter: x is not comma, semicolon or tab"},
         {"frobnicate", 2, "vesk-table: unknown command \"frobnicate\"; the commands are apply, check, diff"},
     };
     for (const StatusCase& c : cases) {
@@ -70,13 +71,21 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
 
 TEST_F(TableCliTest, HelpForTheToolAndEachCommand) {
     for (const char* arguments : {"--help", "list --help", "export --help", "import --help", "diff --help",
-                                  "check --help", "-h", "import -h"}) {
+                                  "check --help", "recover --help", "apply --help", "mod-info --help",
+                                  "report --help", "-h", "import -h"}) {
         const ProgramRun r = run_table(arguments);
         EXPECT_EQ(r.status, 0) << arguments;
         EXPECT_NE(r.out.find("Usage: vesk-table"), std::string::npos) << arguments << ": " << r.out;
         EXPECT_NE(r.out.find("Exit status"), std::string::npos) << arguments;
         EXPECT_EQ(r.err, "") << arguments;
+        // Within 80 columns, and the choices in words (no tab or bare separator shown).
+        std::size_t start = 0;
+        for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << arguments << ": " << r.out.substr(start, end - start);
+        EXPECT_EQ(r.out.find('\t'), std::string::npos) << arguments;
+        EXPECT_EQ(r.out.find("{,"), std::string::npos) << arguments;
     }
+    EXPECT_NE(run_table("export --help").out.find("--delimiter comma|semicolon|tab"), std::string::npos);
     EXPECT_NE(run_table("import --help").out.find("--dry-run"), std::string::npos);
 }
 
