@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "terminal/ansi_pen.h"
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 

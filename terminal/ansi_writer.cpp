@@ -1,6 +1,6 @@
 #include "terminal/ansi_writer.h"
 
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 

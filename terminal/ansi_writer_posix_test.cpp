@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 #include "testing/vga_colours.h"
 #include "testing/vterm_screen.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "terminal/console_core.h"
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 #include "terminal/poll_wakeup_posix.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "terminal/console_core.h"
-#include "terminal/console_key_events.h"
+#include "keys/console_key_events.h"
 #include "terminal/console_wait_windows.h"
 #include "terminal/tty.h"
 

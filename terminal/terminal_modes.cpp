@@ -1,7 +1,7 @@
 #include "terminal/terminal_modes.h"
 
 #include "pc/console.h"
-#include "terminal/paste_filter.h"
+#include "keys/paste_filter.h"
 
 std::string_view kitty_keyboard_query() { return "\x1b[?u\x1b[c"; }
 

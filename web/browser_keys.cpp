@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "terminal/console_key_events.h"
+#include "keys/console_key_events.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The BIOS keystroke a browser's key press stands for: the KeyboardEvent's physical key
 // (`code`, named by its place on a US keyboard), what it types (`key`) and the modifiers, read
-// through the same key tables as the Windows console's key events (terminal/console_key_events.h),
+// through the same key tables as the Windows console's key events (keys/console_key_events.h),
 // so that a key arrives as it does from a PC keyboard whatever the layout.
 #pragma once
 

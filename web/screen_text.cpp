@@ -1,6 +1,6 @@
 #include "web/screen_text.h"
 
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 
 std::string frame_rows_text(const Frame& frame) {
     std::string text;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/machine.h"
-#include "terminal/paste_filter.h"
+#include "keys/paste_filter.h"
 #include "web/browser_keys.h"
 #include "web/frame_pixels.h"
 #include "web/screen_text.h"

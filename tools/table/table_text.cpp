@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 #include "tools/table/table_utf8.h"
 
 namespace {

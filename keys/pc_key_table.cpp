@@ -1,10 +1,10 @@
-#include "terminal/pc_key_table.h"
+#include "keys/pc_key_table.h"
 
 #include <array>
 #include <string_view>
 
 #include "pc/us_keyboard.h"
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 

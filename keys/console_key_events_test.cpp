@@ -1,4 +1,4 @@
-#include "terminal/console_key_events.h"
+#include "keys/console_key_events.h"
 
 #include <gtest/gtest.h>
 

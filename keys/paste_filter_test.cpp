@@ -1,13 +1,13 @@
 // Bracketed paste through the key decoder: the text's first line as characters with scan code
 // 0, nothing of it as a key, the paste ending only at its end marker.
-#include "terminal/paste_filter.h"
+#include "keys/paste_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "pc/pc.h"
-#include "terminal/paste_filter.h"
+#include "keys/paste_filter.h"
 
 // Answers to the terminal queries sent at start-up, which never count as keys.
 struct TerminalReplies {

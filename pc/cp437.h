@@ -1,5 +1,6 @@
-// Code page 437, the PC text display's character set: every byte value 00h-FFh is a glyph.
-// The terminal is sent each glyph as UTF-8, so no byte of displayed data ever reaches it as a
+// Code page 437, the PC text display's character set: every byte value 00h-FFh is a glyph. What
+// shows the PC's text as text (the terminal console, the page's screen text, vesk-table's
+// exports) takes each glyph as UTF-8, so no byte of displayed data ever reaches a terminal as a
 // control character; typed UTF-8 characters come back to their byte.
 #pragma once
 
@@ -9,7 +10,7 @@
 // The Unicode character that byte `byte` shows as (00h as a space, FFh as a no-break space).
 char32_t cp437_to_unicode(uint8_t byte);
 
-// What the terminal is sent for `byte`: its glyph as UTF-8, 1 to 3 bytes, never a control
+// What a terminal is sent for `byte`: its glyph as UTF-8, 1 to 3 bytes, never a control
 // character. The three blanks (00h, 20h, FFh) are all sent as a plain space.
 std::string_view cp437_display_utf8(uint8_t byte);
 

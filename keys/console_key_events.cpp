@@ -1,6 +1,6 @@
-#include "terminal/console_key_events.h"
+#include "keys/console_key_events.h"
 
-#include "terminal/pc_key_table.h"
+#include "keys/pc_key_table.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "terminal/paste_filter.h"
+#include "keys/paste_filter.h"
 
-#include "terminal/cp437.h"
+#include "pc/cp437.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 #include <optional>
 
 #include "pc/us_keyboard.h"
-#include "terminal/pc_key_table.h"
+#include "keys/pc_key_table.h"
 
 namespace {
 
