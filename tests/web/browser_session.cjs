@@ -61,6 +61,19 @@ function keysTyping(text) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// In the page: a stand-in for a FileSystemWritableFileStream over a file holding `bytes`, as
+// createWritable({ keepExistingData: keep }) gives it: writes of bytes at its position or of
+// { type: "write", position, data }, and at close done(the file's new bytes).
+const FAKE_WRITABLE = `((bytes, keep, done) => {
+    const data = keep ? Array.from(bytes) : [];
+    let at = 0;
+    const put = (chunk, position) => {
+      if (position !== undefined) at = position;
+      for (const byte of chunk) data[at++] = byte;
+    };
+    return { write: async (what) => (what && what.type === "write" ? put(what.data, what.position) : put(what)),
+             close: async () => done(new Uint8Array(data)), abort: async () => {} }; })`;
+
 // The verbs of a test, over one connected page.
 async function verbsFor(client, pagePath, scratch, sample) {
   const { Page, Runtime, Input } = client;
@@ -215,4 +228,5 @@ async function runPageTest(usage, test) {
   }
 }
 
-module.exports = { runPageTest, withBrowserPage, pageArguments, check, sleep, keysTyping, RECORD, ALT, CTRL, SHIFT };
+module.exports = { runPageTest, withBrowserPage, pageArguments, check, sleep, keysTyping, FAKE_WRITABLE, RECORD, ALT,
+                   CTRL, SHIFT };

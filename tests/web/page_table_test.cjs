@@ -9,7 +9,7 @@
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { runPageTest, check } = require("./browser_session.cjs");
+const { runPageTest, check, FAKE_WRITABLE } = require("./browser_session.cjs");
 
 const GOLD = 65;  // a record's gold, a signed 32-bit number at this offset
 
@@ -116,11 +116,11 @@ async function checkChangedOnDisk(t, statusHas, RECORD) {
       window.showOpenFilePicker = async () => [{
         kind: "file",
         getFile: async () => new File([disk.bytes], "DISK.DAT", { lastModified: disk.lastModified }),
-        createWritable: async () => {
-          const parts = [];
-          return { write: async (bytes) => parts.push(...bytes),
-                   close: async () => { disk.bytes = new Uint8Array(parts); disk.lastModified += 1; disk.writes++; } };
-        },
+        createWritable: async (options) => ${FAKE_WRITABLE}(disk.bytes, options && options.keepExistingData, (bytes) => {
+          disk.bytes = bytes;
+          disk.lastModified += 1;
+          disk.writes++;
+        }),
       }];
       window.otherProgram = (offset, byte) => { disk.bytes = disk.bytes.slice(); disk.bytes[offset] = byte; disk.lastModified += 1000; };`);
   const openAndEditGold = async (gold) => {

@@ -8,7 +8,14 @@
 
 const fs = require("fs");
 const path = require("path");
-const { runPageTest, check, RECORD, ALT, CTRL } = require("./browser_session.cjs");
+const { runPageTest, check, FAKE_WRITABLE, RECORD, ALT, CTRL } = require("./browser_session.cjs");
+
+// In the page: the colour [r, g, b] of the picture's pixel (px, py) among the pixels the page
+// puts, those of the rectangle (x, y, width, height); null outside it.
+const PIXEL_IN = `((rgba, x, y, width, height, px, py) => {
+    if (px < x || px >= x + width || py < y || py >= y + height) return null;
+    const i = 4 * ((py - y) * width + (px - x));
+    return [rgba[i], rgba[i + 1], rgba[i + 2]]; })`;
 
 runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   const { client, value, waitFor, screen, showing, press, type, name, sample, downloads, scratch } = t;
@@ -40,21 +47,26 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   const linePixel = await checkPixels(value, screen);
 
   // The cursor blinks while the editor waits for a key: the page draws again as it turns on and
-  // off, the cell's bottom row in the cell's foreground and then in its background.
+  // off, the cell's bottom row in the cell's foreground and then in its background, and puts
+  // only that cell on the canvas.
   const cursor = await value("document.getElementById('screen-text').dataset.cursor");
   check(/^\d+,\d+$/.test(cursor), "the main screen shows the cursor, at " + cursor);
   if (/^\d+,\d+$/.test(cursor)) {
     const [row, column] = cursor.split(",").map(Number);
     await value(`window.cursorSeen = new Set();
+        window.blinkRects = new Set();
         const drawn = Module.vesk.showPixels;
-        Module.vesk.showPixels = (rgba, width, height) => {
-          drawn(rgba, width, height);
-          const i = 4 * ((${row} * 16 + 15) * width + ${column} * 9);
-          cursorSeen.add(rgba[i] + "," + rgba[i + 1] + "," + rgba[i + 2]);
+        Module.vesk.showPixels = (rgba, x, y, width, height) => {
+          drawn(rgba, x, y, width, height);
+          blinkRects.add([x, y, width, height].join(","));
+          const colour = ${PIXEL_IN}(rgba, x, y, width, height, ${column} * 9, ${row} * 16 + 15);
+          if (colour) cursorSeen.add(colour.join(","));
           if (cursorSeen.size >= 2) Module.vesk.showPixels = drawn;
         }`);
     await waitFor("the cursor to blink", "window.cursorSeen.size >= 2", 10);
-    check(true, "the cursor blinks while the editor waits");
+    const rects = await value("[...blinkRects]");
+    check(rects.length === 1 && rects[0] === [column * 9, row * 16, 9, 16].join(","),
+          "the cursor blinks while the editor waits, only its cell put anew: " + rects.join(" "));
   }
 
   // Which keys the page kept from the browser, as seen after its own handler.
@@ -127,10 +139,10 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   if (linePixel) {
     await value(`window.fadeSeen = [];
         const draw = Module.vesk.showPixels;
-        Module.vesk.showPixels = (rgba, width, height) => {
-          draw(rgba, width, height);
-          const i = 4 * (${linePixel.y} * width + ${linePixel.x});
-          fadeSeen.push([rgba[i], rgba[i + 1], rgba[i + 2], performance.now()]);
+        Module.vesk.showPixels = (rgba, x, y, width, height) => {
+          draw(rgba, x, y, width, height);
+          const colour = ${PIXEL_IN}(rgba, x, y, width, height, ${linePixel.x}, ${linePixel.y});
+          if (colour) fadeSeen.push([...colour, performance.now()]);
         }`);
   }
   await press("Escape", "Escape");
@@ -187,13 +199,11 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   // is written back through it. The picker is the user's to answer: here a stand-in gives the
   // handle, and what the page writes through it is compared.
   await value(`window.writtenBack = null;
+      window.pickedBytes = new Uint8Array(${JSON.stringify([...sample])});
       window.showOpenFilePicker = async () => [{
-        getFile: async () => new File([new Uint8Array(${JSON.stringify([...sample])})], "PICKED.DAT",
-                                      { lastModified: 1000 }),
-        createWritable: async () => {
-          const parts = [];
-          return { write: async (bytes) => parts.push(...bytes), close: async () => { writtenBack = parts; } };
-        },
+        getFile: async () => new File([pickedBytes], "PICKED.DAT", { lastModified: 1000 }),
+        createWritable: async (options) =>
+          ${FAKE_WRITABLE}(pickedBytes, options && options.keepExistingData, (bytes) => { writtenBack = Array.from(bytes); }),
       }]`);
   await value("document.getElementById('open').click()");
   await waitFor("the picked table's main screen", showing("Level #01") + " && " + showing("Monster #01") +
