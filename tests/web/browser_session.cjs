@@ -85,7 +85,7 @@ async function verbsFor(client, pagePath, scratch, sample) {
   const errors = [];
   Runtime.exceptionThrown(({ exceptionDetails }) => errors.push(exceptionDetails.text));
 
-  const t = { client, pagePath, scratch, downloads, sample, errors, sleep, RECORD, ALT, CTRL, SHIFT };
+  const t = { client, pagePath, scratch, downloads, sample, errors, sleep, closing: [], RECORD, ALT, CTRL, SHIFT };
   t.value = async (expression) => {
     const result = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
     if (result.exceptionDetails) throw new Error(expression + ": " + result.exceptionDetails.text);
@@ -127,6 +127,31 @@ async function verbsFor(client, pagePath, scratch, sample) {
     await t.waitFor("the first main screen", t.showing("Level #01") + " && " + t.showing(t.name(0)));
   };
   t.status = () => t.value("document.getElementById('status').textContent");
+  t.statusHas = (text) => "document.getElementById('status').textContent.includes(" + JSON.stringify(text) + ")";
+  // Files given to the page's file input `selector` ("#file", "#import-file"), as a user picks them.
+  t.setFiles = async (selector, files) => {
+    const { root } = await client.DOM.getDocument();
+    const { nodeId } = await client.DOM.querySelector({ nodeId: root.nodeId, selector });
+    await client.DOM.setFileInputFiles({ nodeId, files });
+  };
+  // The page from a static server on this machine (a secure context, where the page may have
+  // the origin's private file system), until it says it is ready.
+  t.openServed = async () => {
+    const http = require("http");
+    const page = fs.readFileSync(pagePath);
+    const server = http.createServer((request, response) => {
+      const found = request.url === "/vesk-edit.html";
+      response.writeHead(found ? 200 : 404, { "Content-Type": found ? "text/html" : "text/plain" });
+      response.end(found ? page : "");
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    t.closing.push(() => {
+      if (server.closeAllConnections) server.closeAllConnections();
+      server.close();
+    });
+    await Page.navigate({ url: "http://127.0.0.1:" + server.address().port + "/vesk-edit.html" });
+    await t.waitFor("the served page to be ready", "document.documentElement.dataset.ready === 'yes' && location.protocol === 'http:'");
+  };
   // A file the page offered as a download, once it is there (null after `seconds`).
   t.downloaded = async (name, seconds = 30) => {
     const file = path.join(downloads, name);
@@ -191,7 +216,11 @@ async function withBrowserPage(pagePath, sampleMaker, body) {
     const targets = await CDP.List({ port: started.port });
     client = await CDP({ port: started.port, target: targets.find((target) => target.type === "page") });
     const t = await verbsFor(client, pagePath, scratch, sample);
-    return await body(t);
+    try {
+      return await body(t);
+    } finally {
+      for (const close of t.closing) close();
+    }
   } finally {
     if (client) await client.close().catch(() => {});
     if (chromium) {
