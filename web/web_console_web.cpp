@@ -102,6 +102,7 @@ void WebConsole::show_ended() {
     frame_.cursor_start = 0x20;  // hidden
     frame_to_pixels(frame_, BlinkPhases{}, pixels().data());
     put_pixels({0, 0, PIXELS_WIDE, PIXELS_HIGH});
+    page_show_text(frame_rows_text(frame_).c_str(), -1, -1);
     drawn_blink_at_ = INT64_MAX;
 }
 

@@ -104,9 +104,18 @@ async function verbsFor(client, pagePath, scratch, sample) {
     }
   };
   // Keys as the browser's events: the physical key, what it types, the modifiers.
-  t.press = async (code, key, modifiers = 0) => {
-    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers });
-    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers });
+  // With `virtualKey` (Windows' key code, as a real key press has it) the browser also acts on
+  // the key as on its own shortcuts: Ctrl-V pastes.
+  t.press = async (code, key, modifiers = 0, virtualKey = undefined) => {
+    const more = virtualKey === undefined ? {} : { windowsVirtualKeyCode: virtualKey };
+    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers, ...more });
+    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers, ...more });
+  };
+  // The browser's clipboard holding `text`, as another program's copy leaves it.
+  t.copyToClipboard = async (text) => {
+    await client.Emulation.setFocusEmulationEnabled({ enabled: true });
+    await client.Browser.grantPermissions({ permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] });
+    await t.value("navigator.clipboard.writeText(" + JSON.stringify(text) + ")");
   };
   t.type = async (text) => {
     for (const [code, key, modifiers] of keysTyping(text)) await t.press(code, key, modifiers);

@@ -21,6 +21,15 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   const { client, value, waitFor, screen, showing, press, type, name, sample, downloads, scratch } = t;
   const { Page } = client;
 
+  // The media queries the page asks for the device pixel ratio, kept for checkFit.
+  await Page.addScriptToEvaluateOnNewDocument({ source: `{
+      const matchMedia = window.matchMedia.bind(window);
+      window.ratioQueries = [];
+      window.matchMedia = (query) => {
+        const list = matchMedia(query);
+        if (query.includes("resolution")) ratioQueries.push(list);
+        return list;
+      }; }` });
   const opened = Date.now();
   await t.open();
   console.log("figure: page " + fs.statSync(t.pagePath).size + " bytes, ready " + (Date.now() - opened) + " ms after the navigation");
@@ -36,13 +45,7 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   check(look[0] === 720 && look[1] === 400, "the canvas is 720x400");
   check(look[2] % 720 === 0 && look[3] === "pixelated", "shown at a whole multiple, pixelated: " + look);
 
-  // On a display of two device pixels to the CSS pixel, a whole multiple of device pixels.
-  await client.Emulation.setDeviceMetricsOverride({ width: 1500, height: 1000, deviceScaleFactor: 2, mobile: false });
-  const sharp = await waitFor("the canvas fitted anew", `(() => {
-      const width = parseFloat(document.getElementById('screen').style.width) * devicePixelRatio;
-      return devicePixelRatio === 2 && width > 720 ? width : 0; })()`);
-  check(sharp % 720 === 0, "at two device pixels to the pixel, the canvas is " + sharp + " device pixels wide");
-  await client.Emulation.clearDeviceMetricsOverride();
+  await checkFit(t);
 
   const linePixel = await checkPixels(value, screen);
 
@@ -145,10 +148,21 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
           if (colour) fadeSeen.push([...colour, performance.now()]);
         }`);
   }
+  await value(`window.cursorsShown = [];
+      const showText = Module.vesk.showText;
+      Module.vesk.showText = (text, row, column) => { showText(text, row, column); cursorsShown.push([row, column]); }`);
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
   await waitFor("the editor's end", "!document.getElementById('download').hidden", 60);
+  // The last picture stays, without the cursor, which no longer blinks either.
+  const cursors = await value("cursorsShown");
+  const [lastRow, lastColumn] = cursors.length > 1 ? cursors[cursors.length - 2] : [-1, -1];
+  const endCell = lastRow < 0 ? [] : await value(`(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(${lastColumn * 9}, ${lastRow * 16}, 9, 16).data;
+      return new Set(Array.from({ length: data.length / 4 }, (_, i) => data[4 * i] + "," + data[4 * i + 1] + "," + data[4 * i + 2])).size; })()`);
+  check(cursors[cursors.length - 1][0] === -1 && (await screen()).split("\n")[lastRow].trim() === "" && endCell === 1,
+        "after the editor's end its last picture shows no cursor (its cell at " + lastRow + "," + lastColumn + " is blank)");
   if (linePixel) {
     const seen = await value("fadeSeen");
     const brightness = seen.map(([r, g, b]) => r + g + b);
@@ -213,13 +227,7 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   await type("12345");
   await press("Enter", "Enter");
   await waitFor("the new experience", showing("[12345]"));
-  // A paste into the weapon's field types its first line, as in a terminal.
-  await press("Digit4", "4");
-  await press("KeyY", "y", CTRL);
-  await value(`(() => { const data = new DataTransfer(); data.setData("text/plain", "Bent Spoon\\nnot this");
-      document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data })); })()`);
-  await waitFor("the pasted weapon", showing("Bent Spoon"));
-  await press("Enter", "Enter");
+  await checkPastes(t);
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
@@ -253,6 +261,94 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   }
 
 });
+
+// The browser's paste, with the clipboard holding two lines: in an entry field, Ctrl-V,
+// Shift-Insert and the Paste of the menu a right click opens there type the first line, as a
+// paste in a terminal does; on the main screen Ctrl-V stays the editor's key, and nothing is
+// typed. Leaves the weapon of the first monster pasted, its field accepted.
+async function checkPastes(t) {
+  const { value, waitFor, showing, press } = t;
+  await t.copyToClipboard("Bent Spoon\nnot this");
+  const fieldOpen = "Module._web_entry_field_open() === 1";
+  await value(`window.pasteKeys = [];
+      window.addEventListener("keydown", (e) => { if (e.code === "KeyV" || e.code === "Insert") pasteKeys.push(e.defaultPrevented); })`);
+  await press("KeyV", "v", CTRL, 0x56);
+  await waitFor("Ctrl-V on the main screen", "pasteKeys.length === 1");
+  check(await value("pasteKeys[0] === true") && !await value(showing("Bent Spoon")),
+        "on the main screen Ctrl-V is the editor's key, and no paste is typed");
+
+  // The name's field: Shift-Insert, then the menu's Paste; each time the field left with Esc.
+  await press("Digit1", "1");
+  await waitFor("the name's field", fieldOpen);
+  await press("KeyY", "y", CTRL);
+  await press("Insert", "Insert", t.SHIFT, 0x2D);
+  await waitFor("the text pasted by Shift-Insert", showing("Bent Spoon"));
+  check(!await value(showing("not this")), "Shift-Insert in a field pastes the clipboard's first line");
+  await press("Escape", "Escape");
+  await waitFor("the main screen", "Module._web_entry_field_open() === 0 && !" + showing("Bent Spoon"));
+
+  await press("Digit1", "1");
+  await waitFor("the name's field", fieldOpen);
+  await press("KeyY", "y", CTRL);
+  const box = await value(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await t.client.Input.dispatchMouseEvent({ type: "mousePressed", x: box[0], y: box[1], button: "right", clickCount: 1 });
+  await t.client.Input.dispatchMouseEvent({ type: "mouseReleased", x: box[0], y: box[1], button: "right", clickCount: 1 });
+  const underPointer = await value(`document.activeElement.id === "paste-target" &&
+      document.elementFromPoint(${box[0]}, ${box[1]}) === document.activeElement`);
+  await press("KeyV", "v", CTRL, 0x56);  // what the menu's Paste does in that text area
+  await waitFor("the text pasted from the menu", showing("Bent Spoon"));
+  check(underPointer && await value("document.activeElement.id === 'screen'"),
+        "a right click in a field puts a text area under the pointer, whose menu's Paste types into the field");
+  await press("Escape", "Escape");
+  await waitFor("the main screen", "Module._web_entry_field_open() === 0");
+
+  // The weapon's field: Ctrl-V, and the field accepted.
+  await press("Digit4", "4");
+  await waitFor("the weapon's field", fieldOpen);
+  await press("KeyY", "y", CTRL);
+  await press("KeyV", "v", CTRL, 0x56);
+  await waitFor("the pasted weapon", showing("Bent Spoon"));
+  check(await value("pasteKeys.slice(1).every((kept) => !kept)"), "Ctrl-V in a field is left to the browser, which pastes");
+  await press("Enter", "Enter");
+}
+
+// The canvas fitted to the window: a whole multiple of 720x400 device pixels where one fits,
+// also when only the device pixel ratio changes (another monitor: no resize event); in a window
+// narrower than that (half a Chromebook's screen), scaled down to its width, smoothly, with
+// nothing cut off. (Headless Chromium changes the ratio without telling the media queries, as
+// a move to another monitor does: the test tells the page's latest one, as the browser would.)
+async function checkFit(t) {
+  const { client, value, waitFor } = t;
+  const metrics = (width, ratio) =>
+    client.Emulation.setDeviceMetricsOverride({ width, height: 1000, deviceScaleFactor: ratio, mobile: false });
+  const fitted = (ratio, test) => waitFor("the canvas fitted at " + ratio, `(() => {
+      const canvas = document.getElementById('screen');
+      const width = parseFloat(canvas.style.width) * devicePixelRatio;
+      return devicePixelRatio === ${ratio} && (${test}) ? [width, canvas.getBoundingClientRect().left,
+          document.documentElement.scrollWidth <= document.documentElement.clientWidth,
+          getComputedStyle(canvas).imageRendering] : null; })()`);
+  await metrics(1500, 1);
+  await fitted(1, "width === 1440");
+  await value("window.resizes = 0; addEventListener('resize', () => resizes++)");
+  const ratioChanged = () => value("ratioQueries[ratioQueries.length - 1].dispatchEvent(new Event('change'))");
+  await metrics(1500, 2);
+  await ratioChanged();
+  const [sharp] = await fitted(2, "width > 1440");
+  check(sharp % 720 === 0 && await value("resizes") === 0,
+        "at two device pixels to the pixel, the canvas is " + sharp + " device pixels wide, refitted on the ratio's change alone");
+
+  await metrics(683, 1);
+  const narrow = await fitted(1, "width < 720");
+  check(narrow[0] <= 683 && narrow[1] >= 0 && narrow[2] && narrow[3] === "auto",
+        "in a window 683 pixels wide the canvas is scaled down to " + narrow[0].toFixed(0) +
+        " pixels, smoothly, nothing cut off");
+  await metrics(683, 2);
+  await ratioChanged();
+  const halved = await fitted(2, "width === 720");
+  check(halved[2] && halved[3] === "pixelated", "at two device pixels to the pixel it fits there at 1x, sharp");
+  await client.Emulation.clearDeviceMetricsOverride();
+}
 
 async function openOwnTable(t) {
   const { client, value, waitFor, showing, press, type, sample, scratch, downloads } = t;
