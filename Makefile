@@ -30,10 +30,10 @@ SPREADSHEET_PACKAGES := libreoffice-calc
 # The web page (`make web`): Debian's emscripten, and the Terminus font (xfonts-terminus, SIL
 # Open Font License) with pcf2bdf and python3 to turn it into the page's glyph table, and the
 # JSON headers of the table tool's export and import, which the page runs too. Its tests
-# (in `make check`) drive the page in Debian's headless Chromium from node; npm only where the
-# installed node brings none of its own.
+# (in `make check`) drive the page in Debian's headless Chromium and Firefox ESR from node; npm
+# only where the installed node brings none of its own.
 WEB_PACKAGES := emscripten xfonts-terminus pcf2bdf python3 nlohmann-json3-dev
-WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
+WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium firefox-esr nodejs $(if $(shell command -v npm),,npm)
 # The release artefacts (make dist): the Debian package's tools and lintian, the zip, file and
 # binutils to check the static programs, the Windows build's and the web page's packages;
 # debootstrap for the clean systems of make dist-check.
