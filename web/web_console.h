@@ -48,7 +48,7 @@ public:
 
 private:
     void draw(bool whole);  // else only what a change of the blink phases changes
-    void put_pixels(PixelRect changed);
+    void put_pixels(PixelRect changed, bool blinking);
     double ms_until_blink();
     void sleep_ms(double ms, bool until_key);
     void run_tasks();

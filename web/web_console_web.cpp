@@ -14,9 +14,11 @@
 namespace {
 
 // The page's side (page.html): the canvas, the rows as text, a wait that a key press ends early.
-// The pixels of the rectangle (x, y, width, height), row after row, to put on the canvas.
-EM_JS(void, page_show_pixels, (const uint8_t* rgba, int x, int y, int width, int height), {
-    Module.vesk.showPixels(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height);
+// The pixels of the rectangle (x, y, width, height), row after row, to put on the canvas: a new
+// picture's, or only its blinking cells' in a new phase.
+EM_JS(void, page_show_pixels, (const uint8_t* rgba, int x, int y, int width, int height, int blinking), {
+    Module.vesk.showPixels(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height,
+                           blinking !== 0);
 });
 EM_JS(void, page_show_text, (const char* text, int cursor_row, int cursor_column), {
     Module.vesk.showText(UTF8ToString(text), cursor_row, cursor_column);
@@ -71,20 +73,20 @@ void WebConsole::draw(bool whole) {
         frame_to_pixels(frame_, blink_phases_at(now), pixels().data());
     else
         changed = frame_blink_to_pixels(frame_, blink_phases_at(now), pixels().data());
-    put_pixels(changed);
+    put_pixels(changed, !whole);
     // A picture the blink phases leave alone is not drawn again until the next present.
     drawn_blink_at_ = frame_blinks(frame_) ? next_blink_change_ns(now) : INT64_MAX;
 }
 
 // Only the changed rectangle goes to the canvas: whole rows lie in the picture as they are.
-void WebConsole::put_pixels(PixelRect changed) {
+void WebConsole::put_pixels(PixelRect changed, bool blinking) {
     if (changed.width <= 0) return;
     const uint8_t* rgba = pixels().data() + static_cast<size_t>(changed.y) * PIXELS_WIDE * 4;
     if (changed.width < PIXELS_WIDE) {
         rect_pixels(pixels().data(), changed, rect_buffer().data());
         rgba = rect_buffer().data();
     }
-    page_show_pixels(rgba, changed.x, changed.y, changed.width, changed.height);
+    page_show_pixels(rgba, changed.x, changed.y, changed.width, changed.height, blinking ? 1 : 0);
 }
 
 double WebConsole::ms_until_blink() {
@@ -101,7 +103,7 @@ void WebConsole::show_ended() {
     if (!drawn_once_) return;
     frame_.cursor_start = 0x20;  // hidden
     frame_to_pixels(frame_, BlinkPhases{}, pixels().data());
-    put_pixels({0, 0, PIXELS_WIDE, PIXELS_HIGH});
+    put_pixels({0, 0, PIXELS_WIDE, PIXELS_HIGH}, false);
     page_show_text(frame_rows_text(frame_).c_str(), -1, -1);
     drawn_blink_at_ = INT64_MAX;
 }

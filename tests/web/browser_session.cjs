@@ -26,8 +26,11 @@ function skip(why) {
   process.exit(SKIP);
 }
 
-function startChromium(profile) {
-  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+// With `webgl`, WebGL through SwiftShader, the software GPU (a benchmark's peer needs it); else
+// no GPU at all.
+function startChromium(profile, webgl = false) {
+  const gpu = webgl ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"] : ["--disable-gpu"];
+  const flags = ["--headless", ...gpu, "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
                  "--remote-debugging-port=0", "--window-size=1600,1000", "about:blank"];
   if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // root has no sandbox
@@ -203,9 +206,34 @@ function pageArguments(usage) {
   return { pagePath, sampleMaker, args };
 }
 
+// The CPU time all of a process group's threads have had, in ms (from each thread's schedstat,
+// in ns: finer than the clock ticks of /proc/PID/stat), by Chromium's process type ("browser"
+// for the one without a --type).
+function groupCpuMs(group) {
+  const byType = {};
+  for (const pid of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync("/proc/" + pid + "/stat", "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(fields[2]) !== group) continue;  // the process group, after state and parent
+      const type = (/--type=([\w-]+)/.exec(fs.readFileSync("/proc/" + pid + "/cmdline", "utf8")) || [0, "browser"])[1];
+      for (const task of fs.readdirSync("/proc/" + pid + "/task")) {
+        const ns = Number(fs.readFileSync("/proc/" + pid + "/task/" + task + "/schedstat", "utf8").split(" ")[0]);
+        byType[type] = (byType[type] || 0) + ns / 1e6;
+      }
+    } catch (error) {
+      // (A process or thread that ended meanwhile.)
+    }
+  }
+  return byType;
+}
+
 // Chromium with one page and the DevTools client on it: body(t) gets the verbs, and whatever it
 // does, Chromium ends and the scratch folder goes. Without Chromium or the node modules, a skip.
-async function withBrowserPage(pagePath, sampleMaker, body) {
+// options.webgl: WebGL on (startChromium). t.browserCpuMs() is the CPU time the whole browser,
+// every process of it, has had so far, in ms by process type ({ browser, renderer, gpu-process,
+// utility, ... }).
+async function withBrowserPage(pagePath, sampleMaker, body, options = {}) {
   if (!fs.existsSync(CHROMIUM)) skip("no Chromium at " + CHROMIUM + " (Debian package chromium)");
   let CDP;
   try {
@@ -220,11 +248,13 @@ async function withBrowserPage(pagePath, sampleMaker, body) {
     const samplePath = path.join(scratch, "VENEMY.DAT");
     execFileSync(sampleMaker, [samplePath]);
     const sample = fs.readFileSync(samplePath);
-    const started = await startChromium(path.join(scratch, "profile"));
+    const started = await startChromium(path.join(scratch, "profile"), options.webgl);
     chromium = started.chromium;
     const targets = await CDP.List({ port: started.port });
     client = await CDP({ port: started.port, target: targets.find((target) => target.type === "page") });
     const t = await verbsFor(client, pagePath, scratch, sample);
+    t.browserCpuMs = () => groupCpuMs(chromium.pid);
+    t.browserPid = chromium.pid;
     try {
       return await body(t);
     } finally {
