@@ -59,18 +59,32 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
     await value(`window.cursorSeen = new Set();
         window.blinkRects = new Set();
         const drawn = Module.vesk.showPixels;
-        Module.vesk.showPixels = (rgba, x, y, width, height) => {
-          drawn(rgba, x, y, width, height);
-          blinkRects.add([x, y, width, height].join(","));
+        Module.vesk.showPixels = (rgba, x, y, width, height, blinking) => {
+          drawn(rgba, x, y, width, height, blinking);
+          if (blinking) blinkRects.add([x, y, width, height].join(","));
           const colour = ${PIXEL_IN}(rgba, x, y, width, height, ${column} * 9, ${row} * 16 + 15);
           if (colour) cursorSeen.add(colour.join(","));
           if (cursorSeen.size >= 2) Module.vesk.showPixels = drawn;
         }`);
     await waitFor("the cursor to blink", "window.cursorSeen.size >= 2", 10);
     const rects = await value("[...blinkRects]");
-    check(rects.length === 1 && rects[0] === [column * 9, row * 16, 9, 16].join(","),
-          "the cursor blinks while the editor waits, only its cell put anew: " + rects.join(" "));
+    const over = await value(`(() => { const b = document.getElementById('blink'), s = document.getElementById('screen');
+        const [br, sr] = [b.getBoundingClientRect(), s.getBoundingClientRect()], k = sr.width / 720;
+        return !b.hidden && [b.width, b.height, Math.round((br.left - sr.left) / k), Math.round((br.top - sr.top) / k),
+                             Math.round(br.width / k), Math.round(br.height / k)].join(","); })()`);
+    check(rects.length === 1 && rects[0] === [column * 9, row * 16, 9, 16].join(",") &&
+          over === [9, 16, column * 9, row * 16, 9, 16].join(","),
+          "the cursor blinks while the editor waits, only its cell put anew, on a canvas over that cell: " +
+          rects.join(" ") + " / " + over);
   }
+
+  // A new picture is never covered by the blinking cells of the one before.
+  await value(`window.coveredAtPresent = [];
+      const shownText = Module.vesk.showText;
+      Module.vesk.showText = (...args) => {
+        shownText(...args);
+        coveredAtPresent.push(getComputedStyle(document.getElementById('blink')).display !== 'none');
+      }`);
 
   // Which keys the page kept from the browser, as seen after its own handler.
   await value(`window.keptKeys = [];
@@ -125,6 +139,10 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   await press("Enter", "Enter");
   await waitFor("the new strength", showing("4321"));
 
+  const covered = await value("coveredAtPresent");
+  check(covered.length > 5 && covered.every((c) => !c), "no new picture is covered by the blinking cells of an " +
+        "old one (" + covered.length + " pictures)");
+
   await press("F12", "F12");  // no PC key: the browser's own
   const kept = await value("keptKeys");
   const f12 = kept.filter((k) => k[0] === "F12");
@@ -142,8 +160,8 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   if (linePixel) {
     await value(`window.fadeSeen = [];
         const draw = Module.vesk.showPixels;
-        Module.vesk.showPixels = (rgba, x, y, width, height) => {
-          draw(rgba, x, y, width, height);
+        Module.vesk.showPixels = (rgba, x, y, width, height, blinking) => {
+          draw(rgba, x, y, width, height, blinking);
           const colour = ${PIXEL_IN}(rgba, x, y, width, height, ${linePixel.x}, ${linePixel.y});
           if (colour) fadeSeen.push([...colour, performance.now()]);
         }`);
