@@ -84,7 +84,14 @@ async function verbsFor(client, pagePath, scratch, sample) {
   await Runtime.enable();
   const downloads = path.join(scratch, "downloads");
   fs.mkdirSync(downloads, { recursive: true });
-  await Page.setDownloadBehavior({ behavior: "allow", downloadPath: downloads });
+  // Downloads as Chromium tells of them: each completed one's suggested name and file, until a
+  // test takes it (the file may be there, or reserved, before its bytes are).
+  const completed = [], begun = new Map();
+  client.Browser.downloadWillBegin(({ guid, suggestedFilename }) => begun.set(guid, suggestedFilename));
+  client.Browser.downloadProgress(({ guid, state, filePath }) => {
+    if (state === "completed") completed.push({ name: begun.get(guid), filePath });
+  });
+  await client.Browser.setDownloadBehavior({ behavior: "allow", downloadPath: downloads, eventsEnabled: true });
   const errors = [];
   Runtime.exceptionThrown(({ exceptionDetails }) => errors.push(exceptionDetails.text));
 
@@ -166,11 +173,12 @@ async function verbsFor(client, pagePath, scratch, sample) {
   };
   // A file the page offered as a download, once it is there (null after `seconds`).
   t.downloaded = async (name, seconds = 30) => {
-    const file = path.join(downloads, name);
     const deadline = Date.now() + seconds * 1000;
-    while (!fs.existsSync(file) && Date.now() < deadline) await sleep(50);
-    // (Chromium writes a download under another name and then renames it: whole once there.)
-    return fs.existsSync(file) ? fs.readFileSync(file) : null;
+    let at;
+    while ((at = completed.findIndex((d) => d.name === name)) < 0 && Date.now() < deadline) await sleep(50);
+    if (at < 0) return null;
+    const [done] = completed.splice(at, 1);
+    return fs.readFileSync(done.filePath || path.join(downloads, name));
   };
   // What the page's renderer spent over the next `ms`, in ms, from DevTools' Performance
   // metrics: the CPU time of its main thread (where the page's script and the editor run), the

@@ -211,12 +211,9 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   expected[record + 1 + text.length] = 0;
   expected.writeInt32LE(4321, record + 61);
 
-  const saved = path.join(downloads, "VENEMY.DAT");
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(saved) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
-  check(fs.existsSync(saved), "the saved table was offered as a download named VENEMY.DAT");
-  if (fs.existsSync(saved)) {
-    const got = fs.readFileSync(saved);
+  const got = await t.downloaded("VENEMY.DAT");
+  check(got !== null, "the saved table was offered as a download named VENEMY.DAT");
+  if (got) {
     let first = -1;
     for (let i = 0; i < Math.max(got.length, expected.length); i++) if (got[i] !== expected[i]) { first = i; break; }
     check(got.length === expected.length && first === -1,
@@ -388,12 +385,10 @@ async function openOwnTable(t) {
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
-  const saved = path.join(downloads, "MYTABLE.DAT");
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(saved) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  const saved = await t.downloaded("MYTABLE.DAT");
   const expected = Buffer.from(sample);
   expected.writeInt32LE(77, 65);
-  check(fs.existsSync(saved) && fs.readFileSync(saved).equals(expected),
+  check(saved !== null && saved.equals(expected),
         "an opened table is saved as a download under its own name, with its edit");
 
   // A file too short to be a table: the error line on the screen, the reason under its name.
