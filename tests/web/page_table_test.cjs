@@ -16,8 +16,8 @@ const { runPageTest, check, FAKE_WRITABLE } = require("./browser_session.cjs");
 const GOLD = 65;  // a record's gold, a signed 32-bit number at this offset
 
 runPageTest("page_table_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE", async (t) => {
-  const vesk_table = t.args[0];
-  if (!vesk_table) throw new Error("no vesk-table given");
+  if (!t.args[0]) throw new Error("no vesk-table given");
+  const vesk_table = path.resolve(t.args[0]);  // (run from the test's own folder too)
   const { value, waitFor, showing, press, sample, RECORD } = t;
   await t.open();
   await value("document.getElementById('effects').checked = false");
