@@ -30,10 +30,10 @@ SPREADSHEET_PACKAGES := libreoffice-calc
 # The web page (`make web`): Debian's emscripten, and the Terminus font (xfonts-terminus, SIL
 # Open Font License) with pcf2bdf and python3 to turn it into the page's glyph table, and the
 # JSON headers of the table tool's export and import, which the page runs too. Its tests
-# (in `make check`) drive the page in Debian's headless Chromium from node; npm only where the
-# installed node brings none of its own.
+# (in `make check`) drive the page in Debian's headless Chromium and Firefox ESR from node; npm
+# only where the installed node brings none of its own.
 WEB_PACKAGES := emscripten xfonts-terminus pcf2bdf python3 nlohmann-json3-dev
-WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium nodejs $(if $(shell command -v npm),,npm)
+WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium firefox-esr nodejs $(if $(shell command -v npm),,npm)
 # The release artefacts (make dist): the Debian package's tools and lintian, the zip, file and
 # binutils to check the static programs, the Windows build's and the web page's packages;
 # debootstrap for the clean systems of make dist-check.
@@ -57,11 +57,13 @@ WEB := build/web
 WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 WEB_PORT ?= 8037
 WEB_TEST := build/web-test
+BENCH_WEB := build/bench-web
 FUZZ_SECONDS ?= 60
 DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
-        portable-check screenshots web web-deps web-test-deps serve-web web-test-modules dist dist-check dist-deps
+        portable-check screenshots web web-deps web-test-deps serve-web web-test-modules bench-web-modules dist dist-check \
+        dist-deps
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -115,6 +117,14 @@ $(WEB_TEST)/node_modules/.installed: tests/web/package.json tests/web/package-lo
 	  cd $(WEB_TEST) && npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.installed; \
 	else echo "no npm: the web page's test will be skipped"; fi
 
+# The peer the page's idle cost is judged against in make bench (bench/web_peer): xterm.js and its
+# WebGL renderer, with npm ci in $(BENCH_WEB), again only when the lock file changed.
+bench-web-modules: $(BENCH_WEB)/node_modules/.installed
+$(BENCH_WEB)/node_modules/.installed: bench/web_peer/package.json bench/web_peer/package-lock.json
+	@command -v npm >/dev/null || { echo "no npm"; exit 1; }
+	mkdir -p $(BENCH_WEB) && cp bench/web_peer/package.json bench/web_peer/package-lock.json $(BENCH_WEB)/ && \
+	  cd $(BENCH_WEB) && npm ci --no-audit --no-fund --loglevel=error && touch node_modules/.installed
+
 # The page on http://localhost:$(WEB_PORT)/vesk-edit.html, from this machine only.
 serve-web: web
 	@echo "http://localhost:$(WEB_PORT)/vesk-edit.html"
@@ -137,15 +147,17 @@ fuzz: fuzz-build
 # Speed and size figures of the real programs (the editor in a pseudo-terminal, vesk-table on the
 # whole table): the release build's settings,
 # in a tree of its own, as the release build leaves the benchmark out. Then the web page's
-# (bench/web_figures.cjs in headless Chromium), its key figures judged against the terminal's,
+# (bench/web_figures.cjs in headless Chromium), its key figures judged against the terminal's and
+# its idle cost against xterm.js showing the terminal build behind a pty (bench/web_peer.cjs),
 # when the page can be built and Chromium driven here; else one line says they are skipped.
 bench: bench-deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF -DVESK_BENCH=ON
 	cmake --build build/bench --target vesk-bench vesk-edit vesk-make-sample vesk-table -j $(JOBS)
 	build/bench/bench/vesk-bench build/bench/app/vesk-edit > build/bench/figures.txt; \
 	  status=$$?; cat build/bench/figures.txt; exit $$status
+	@$(MAKE) --no-print-directory bench-web-modules || echo "no xterm.js modules: the page's idle cost is not judged"
 	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
-	    build/bench/figures.txt,the page's figures are)
+	    build/bench/figures.txt build/bench/app/vesk-edit $(CURDIR)/$(BENCH_WEB)/node_modules,the page's figures are)
 
 # The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
 # and vesk-table's balance report in headless Chromium.

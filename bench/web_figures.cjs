@@ -1,9 +1,12 @@
-// node bench/web_figures.cjs PAGE.html VESK-MAKE-SAMPLE [TERMINAL-FIGURES]: the web page's speed
-// and size figures in Debian's headless Chromium, printed as vesk-bench prints its own (one
-// `name: value unit` line each, then which goals they meet). TERMINAL-FIGURES is what vesk-bench
-// printed: the page's key-to-frame figures are judged against the terminal's.
+// node bench/web_figures.cjs PAGE.html VESK-MAKE-SAMPLE [TERMINAL-FIGURES [VESK-EDIT PEER-MODULES]]:
+// the web page's speed and size figures in Debian's headless Chromium, printed as vesk-bench
+// prints its own (one `name: value unit` line each, then which goals they meet).
+// TERMINAL-FIGURES is what vesk-bench printed: the page's key-to-frame figures are judged
+// against the terminal's. VESK-EDIT (the terminal build) and PEER-MODULES (bench/web_peer's
+// node modules, xterm.js) give the peer of the page's idle cost: the same editor behind a pty
+// in xterm.js with its WebGL renderer (web_peer.cjs).
 //
-// Exit status 0 when every figure was measured, 1 when some could not be, 77 (with one line)
+// Exit status 0 when every figure asked for was measured, 1 when some could not be, 77 (with one line)
 // without Chromium or the node modules. Goals missed do not change the status.
 "use strict";
 
@@ -11,6 +14,7 @@ const fs = require("fs");
 const path = require("path");
 const { withBrowserPage, pageArguments, sleep } = require(path.join(__dirname, "../tests/web/browser_session.cjs"));
 const { keyFrameProbe, readyProbe, sampleClick, waitForKeyFrame } = require("./web_probes.cjs");
+const { measurePeerIdle, idleBrowserMs } = require("./web_peer.cjs");
 
 // One display refresh of the 80x25 text mode, as vesk-bench counts it: 449 lines of 900 dots
 // at 28.322 MHz.
@@ -28,6 +32,12 @@ const FIGURES = [
   ["web_key_to_shown_p95_ms", "ms", 2],
   ["web_cpu_idle_ms_per_5s", "ms", 0],
   ["web_cpu_idle_process_ms_per_5s", "ms", 0],
+  ["web_idle_browser_ms_per_5s", "ms", 0],
+  ["web_idle_browser_without_gpu_ms_per_5s", "ms", 0],
+  ["xterm_webgl_idle_browser_ms_per_5s", "ms", 0],
+  ["xterm_webgl_idle_browser_without_gpu_ms_per_5s", "ms", 0],
+  ["web_idle_to_xterm_webgl", "ratio", 2],
+  ["web_idle_to_xterm_webgl_without_gpu", "ratio", 2],
 ];
 
 // At most `high`, or at most a terminal figure plus `plus`.
@@ -35,6 +45,7 @@ const GOALS = [
   { figure: "web_page_bytes", high: 1.5e6 },
   { figure: "web_key_to_pixels_p50_ms", terminal: "latency_key_to_frame_p50_ms", plus: REFRESH_MS },
   { figure: "web_key_to_pixels_p95_ms", terminal: "latency_key_to_frame_p95_ms", plus: REFRESH_MS },
+  { figure: "web_idle_to_xterm_webgl", high: 1 },
 ];
 
 const decimalsOf = (name) => (FIGURES.find(([figure]) => figure === name) || [0, 0, 2])[2];
@@ -119,6 +130,32 @@ async function measureIdle(t, figures, notes, terminal) {
              ("cpu_idle_ms_per_5s" in terminal ? "; the terminal's editor " + terminal.cpu_idle_ms_per_5s + " ms" : ""));
 }
 
+// The idle main screen against its peer, in one browser with WebGL (through SwiftShader, the
+// software GPU), focused as a window in front is, each as the CPU time of the whole browser over
+// IDLE_MS: the page, then xterm.js showing the terminal build behind a pty. Also without the GPU
+// process, whose work SwiftShader does on the CPU where a real machine has a graphics card.
+async function measureAgainstPeer(pagePath, sampleMaker, editor, modules, figures, notes) {
+  await withBrowserPage(pagePath, sampleMaker, async (t) => {
+    await t.client.Emulation.setFocusEmulationEnabled({ enabled: true });  // as a window in front is
+    await t.open();
+    await t.value("document.getElementById('effects').checked = false");
+    await t.trySample();
+    const page = await idleBrowserMs(t, IDLE_MS);
+    const peer = await measurePeerIdle(t, editor, modules, IDLE_MS);
+    figures.web_idle_browser_ms_per_5s = page.all;
+    figures.web_idle_browser_without_gpu_ms_per_5s = page.withoutGpu;
+    figures.xterm_webgl_idle_browser_ms_per_5s = peer.all;
+    figures.xterm_webgl_idle_browser_without_gpu_ms_per_5s = peer.withoutGpu;
+    figures.web_idle_to_xterm_webgl = page.all / peer.all;
+    figures.web_idle_to_xterm_webgl_without_gpu = page.withoutGpu / peer.withoutGpu;
+    if (t.errors.length) throw new Error("script errors: " + t.errors.join("; "));
+  }, { webgl: true });
+  notes.push("idle against xterm.js (WebGL renderer, its cursor blinking every 600 ms) showing the terminal " +
+             "build behind a pty, both focused in one Chromium with SwiftShader: the whole browser's CPU, and " +
+             "without the GPU process, which SwiftShader makes a CPU cost; the page draws a frame at each of " +
+             "the VGA's blink changes (every 8 frames of 70 Hz: 8.8 a second), xterm.js 1.7 a second");
+}
+
 function printFigures(figures) {
   for (const [name, unit, decimals] of FIGURES)
     console.log(name + ": " + (name in figures ? figures[name].toFixed(decimals) : "n/a") + " " + unit);
@@ -149,8 +186,10 @@ function printSummary(figures, terminal, notes, failures) {
 }
 
 async function main() {
-  const { pagePath, sampleMaker, args } = pageArguments("bench/web_figures.cjs PAGE.html VESK-MAKE-SAMPLE [TERMINAL-FIGURES]");
+  const { pagePath, sampleMaker, args } =
+    pageArguments("bench/web_figures.cjs PAGE.html VESK-MAKE-SAMPLE [TERMINAL-FIGURES [VESK-EDIT PEER-MODULES]]");
   const terminal = readTerminalFigures(args[0]);
+  const [editor, peerModules] = args.slice(1);
   const figures = { web_page_bytes: fs.statSync(pagePath).size }, notes = [], failures = [];
   await withBrowserPage(pagePath, sampleMaker, async (t) => {
     for (const measure of [measureStart, measureKeys, measureIdle]) {
@@ -163,11 +202,20 @@ async function main() {
     }
     if (t.errors.length) failures.push("script errors: " + t.errors.join("; "));
   });
+  if (editor && peerModules) {
+    try {
+      await measureAgainstPeer(pagePath, sampleMaker, editor, peerModules, figures, notes);
+    } catch (error) {
+      failures.push("measureAgainstPeer: " + (error && error.message || error));
+    }
+  } else {
+    notes.push("no terminal build and xterm.js modules given: the idle cost is not judged against its peer");
+  }
   if (!("latency_key_to_frame_p50_ms" in terminal)) notes.push("no terminal figures to judge the key figures against");
   console.log("\nthe web page in headless Chromium:");
   printFigures(figures);
   printSummary(figures, terminal, notes, failures);
-  process.exit(FIGURES.every(([name]) => name in figures) ? 0 : 1);
+  process.exit(failures.length === 0 ? 0 : 1);
 }
 
 main().catch((error) => {

@@ -101,6 +101,12 @@ std::optional<PcKeystroke> pc_key_for_browser_event(const BrowserKeyEvent& event
     return pc_key_for_console_event(console);
 }
 
+bool browser_key_pastes(const BrowserKeyEvent& event) {
+    if (event.meta || event.alt || event.alt_graph) return false;
+    if (event.ctrl) return event.key == "v" || event.key == "V" || (event.code == "KeyV" && typed_unit(event.key) > 0x7F);
+    return event.shift && (event.code == "Insert" || (event.code.empty() && event.key == "Insert"));
+}
+
 BrowserKeyEvent browser_key_event(std::string_view code, std::string_view key, unsigned modifiers) {
     return {.code = code,
             .key = key,

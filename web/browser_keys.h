@@ -21,6 +21,10 @@ struct BrowserKeyEvent {
 // not give (F11, F12, ...), and every combination with Meta.
 std::optional<PcKeystroke> pc_key_for_browser_event(const BrowserKeyEvent& event);
 
+// Whether the press is the browser's paste: Ctrl-V (with Shift too, as Chromium's plain-text paste;
+// by the key typed or, on a layout without a V, by its place) or Shift-Insert.
+bool browser_key_pastes(const BrowserKeyEvent& event);
+
 // The modifier bits the page sends with a key press (page.html's keydown handler).
 inline constexpr unsigned WEB_KEY_SHIFT = 1, WEB_KEY_CTRL = 2, WEB_KEY_ALT = 4, WEB_KEY_META = 8,
                           WEB_KEY_ALT_GRAPH = 16;

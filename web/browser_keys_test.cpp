@@ -97,4 +97,30 @@ TEST(BrowserKeys, KeysNamedOnlyByWhatTheyDo) {
     EXPECT_EQ(key("", "z").ascii, 'z');
 }
 
+TEST(BrowserKeys, ThePastesOfTheBrowserAreToldApart) {
+    struct Case {
+        const char* what;
+        BrowserKeyEvent event;
+        bool pastes;
+    };
+    const Case cases[] = {
+        {"Ctrl-V", {.code = "KeyV", .key = "v", .ctrl = true}, true},
+        {"Ctrl-Shift-V", {.code = "KeyV", .key = "V", .shift = true, .ctrl = true}, true},
+        {"Ctrl-V where a German QWERTZ has V", {.code = "KeyV", .key = "v", .ctrl = true}, true},
+        {"Ctrl and the key typing V on Dvorak", {.code = "Period", .key = "v", .ctrl = true}, true},
+        {"Ctrl and Dvorak's key at V's place", {.code = "KeyV", .key = "k", .ctrl = true}, false},
+        {"Ctrl-V on a Cyrillic layout", {.code = "KeyV", .key = "\xD0\xBC", .ctrl = true}, true},
+        {"Shift-Insert", {.code = "Insert", .key = "Insert", .shift = true}, true},
+        {"Shift-Insert by name alone", {.code = "", .key = "Insert", .shift = true}, true},
+        {"Insert alone", {.code = "Insert", .key = "Insert"}, false},
+        {"Ctrl-Insert (copy)", {.code = "Insert", .key = "Insert", .ctrl = true}, false},
+        {"the keypad's 0 with Shift", {.code = "Numpad0", .key = "Insert", .shift = true}, false},
+        {"V alone", {.code = "KeyV", .key = "v"}, false},
+        {"Ctrl-Alt-V", {.code = "KeyV", .key = "v", .ctrl = true, .alt = true}, false},
+        {"Meta-V, the browser's own anyway", {.code = "KeyV", .key = "v", .meta = true}, false},
+        {"Ctrl-Y", {.code = "KeyY", .key = "y", .ctrl = true}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(browser_key_pastes(c.event), c.pastes) << c.what;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "web/frame_pixels.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "web/glyphs.h"
 
@@ -123,4 +124,10 @@ PixelRect frame_blink_to_pixels(const Frame& frame, BlinkPhases phases, uint8_t*
         add_cell(&changed, frame.cursor_column, frame.cursor_row);
     }
     return changed;
+}
+
+void rect_pixels(const uint8_t* rgba, PixelRect rect, uint8_t* out) {
+    const size_t row_bytes = static_cast<size_t>(rect.width) * 4;
+    for (int y = rect.y; y < rect.y + rect.height; ++y, out += row_bytes)
+        std::memcpy(out, rgba + (static_cast<size_t>(y) * PIXELS_WIDE + rect.x) * 4, row_bytes);
 }

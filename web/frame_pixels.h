@@ -44,3 +44,7 @@ struct PixelRect {
 // Over a picture of the same frame in other phases: draws again only what the phases change,
 // the cells whose characters blink and the cursor's cell. The rectangle around them.
 PixelRect frame_blink_to_pixels(const Frame& frame, BlinkPhases phases, uint8_t* rgba);
+
+// The pixels of `rect` (inside the picture) out of a whole picture `rgba`, row after row without
+// gaps: rect.width * rect.height * 4 bytes into `out`, what a canvas takes to put that rectangle.
+void rect_pixels(const uint8_t* rgba, PixelRect rect, uint8_t* out);

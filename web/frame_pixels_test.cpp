@@ -180,4 +180,21 @@ TEST(FramePixels, BlinkPhasesFollowTheSeventyHertzFrames) {
     EXPECT_EQ(next_blink_change_ns(eight_frames), 2 * eight_frames);
 }
 
+TEST(FramePixels, RectPixelsAreTheRectanglesRowsWithoutGaps) {
+    std::vector<uint8_t> picture(PIXEL_BYTES);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 2880);
+    const PixelRect rects[] = {{0, 0, PIXELS_WIDE, PIXELS_HIGH}, {9 * 4, 16 * 3, 9, 16}, {711, 384, 9, 16},
+                               {0, 399, 720, 1}, {18, 0, 27, 400}};
+    for (const PixelRect& rect : rects) {
+        std::vector<uint8_t> got(static_cast<size_t>(rect.width * rect.height * 4));
+        rect_pixels(picture.data(), rect, got.data());
+        bool same = true;
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width * 4; ++x)
+                same = same && got[static_cast<size_t>(y * rect.width * 4 + x)] ==
+                                   picture[static_cast<size_t>((rect.y + y) * PIXELS_WIDE * 4 + rect.x * 4 + x)];
+        EXPECT_TRUE(same) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    }
+}
+
 }  // namespace

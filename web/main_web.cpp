@@ -1,6 +1,7 @@
 // The editor in the web page. The page calls web_start with a table in place (the sample, made
-// here, or the file the user opened, which the page wrote to the memory file system), the editor
-// runs as vesk-edit does on that one file, and the page then takes the saved table for download.
+// here, or the first 31,309 bytes of the file the user opened, which the page wrote to the memory
+// file system: all the editor reads), the editor runs as vesk-edit does on that one file, and the
+// page then takes the saved table from there, for download or to write back.
 #include <emscripten.h>
 
 #include <memory>
@@ -8,9 +9,11 @@
 
 #include "app/editor.h"
 #include "app/outcome_lines.h"
+#include "boxes/popup_box.h"
 #include "platform/whole_file.h"
 #include "screen/pc_session.h"
 #include "tools/sample_table.h"
+#include "web/browser_keys.h"
 #include "web/page_editor.h"
 #include "web/web_console.h"
 
@@ -21,7 +24,6 @@ constexpr const char* TABLE_PATH = "/vesk/VENEMY.DAT";
 
 WebConsole* g_console = nullptr;
 EditorState* g_editor = nullptr;  // while a run goes on
-std::string g_saved;  // the table as the last run saved it
 
 EM_JS(void, page_editor_ended, (int saved, const char* lines), {
     Module.vesk.editorEnded(saved !== 0, UTF8ToString(lines));
@@ -38,7 +40,6 @@ extern "C" {
 // with or without the special effects; the page hears of the end through editorEnded.
 EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     if (g_console != nullptr) return;  // one run at a time
-    g_saved.clear();
     if (sample != 0) {
         EnemyTable table;
         sample_fill_table(&table);
@@ -58,11 +59,13 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
         g_editor = nullptr;
     }
     const EditorOutcome& outcome = editor->outcome;
+    g_console->show_ended();
+    const bool import_left = g_console->has_tasks();
     g_console = nullptr;
-    const bool saved = outcome.table == TableOutcome::saved &&
-                       platform_read_whole_file(TABLE_PATH, ENEMY_FILE_BYTES * 2, &g_saved) == 0;
+    // The page takes the saved table from TABLE_PATH, and says so when it cannot.
     const OutcomeLines lines = editor_outcome_lines(outcome);
-    page_editor_ended(saved ? 1 : 0, (lines.out + lines.err).c_str());
+    const std::string left = import_left ? "The import was not taken: the editor ended before it could take it.\n" : "";
+    page_editor_ended(outcome.table == TableOutcome::saved ? 1 : 0, (lines.out + lines.err + left).c_str());
 }
 
 // A key press from the page: whether it is a PC keystroke (the page then keeps it from the
@@ -72,13 +75,31 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* code, const char* key, unsigned mod
     return g_console->key_pressed(code, key, modifiers) ? 1 : 0;
 }
 
+// Whether an entry field's box is open, where a paste is typed; and whether a key press is the
+// browser's paste (Ctrl-V, Shift-Insert) while one is: the page then leaves it to the browser,
+// whose paste event types it (web_paste).
+EMSCRIPTEN_KEEPALIVE int web_entry_field_open() {
+    if (g_editor == nullptr) return 0;
+    const EditorState& editor = *g_editor;
+    for (const PopupBox* box : {&editor.name_box, &editor.number_box, &editor.weapon_box, &editor.saying_box})
+        if (box_is_open(box) != 0) return 1;
+    return 0;
+}
+EMSCRIPTEN_KEEPALIVE int web_key_pastes(const char* code, const char* key, unsigned modifiers) {
+    return web_entry_field_open() != 0 && browser_key_pastes(browser_key_event(code, key, modifiers)) ? 1 : 0;
+}
+
 // Text pasted into the page while the editor runs.
 EMSCRIPTEN_KEEPALIVE void web_paste(const char* utf8) {
     if (g_console != nullptr) g_console->pasted(utf8);
 }
 
-EMSCRIPTEN_KEEPALIVE int web_saved_size() { return static_cast<int>(g_saved.size()); }
-EMSCRIPTEN_KEEPALIVE const char* web_saved_bytes() { return g_saved.data(); }
+// The page's timer while the program waits: the blinking drawn anew; the ms until it next
+// changes, or -1.
+EMSCRIPTEN_KEEPALIVE double web_blink() { return g_console != nullptr ? g_console->blink() : -1; }
+
+// How many bytes of a table file the editor reads: all the page gives it of a longer file.
+EMSCRIPTEN_KEEPALIVE int web_table_bytes() { return ENEMY_FILE_BYTES; }
 
 }  // extern "C"
 

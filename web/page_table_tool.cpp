@@ -11,9 +11,14 @@ PageImport refused(std::vector<std::string> lines) { return PageImport{nullptr, 
 
 }  // namespace
 
+std::string page_import_too_large(std::string_view name, double size) {
+    if (!(size > static_cast<double>(TABLE_INPUT_LIMIT))) return "";
+    return printable_text(std::string(name)) + " is over 16 MiB, far more than an export";
+}
+
 PageImport page_import(const EnemyTable& current, std::string_view name, std::string_view raw, bool partial) {
     const std::string shown = printable_text(std::string(name));
-    if (raw.size() > TABLE_INPUT_LIMIT) return refused({shown + " is over 16 MiB, far more than an export"});
+    if (raw.size() > TABLE_INPUT_LIMIT) return refused({page_import_too_large(name, static_cast<double>(raw.size()))});
     std::string text;
     ImportProblem problem;
     if (!table_input_to_utf8(raw, TableEncoding::utf8, &text, &problem))

@@ -20,5 +20,9 @@ struct PageImport {
 // taken.
 PageImport page_import(const EnemyTable& current, std::string_view name, std::string_view raw, bool partial);
 
+// The refusal of a file `name` of `size` bytes before any of it is read, in vesk-table import's
+// words: a file over the input cap ("" for one that may be read).
+std::string page_import_too_large(std::string_view name, double size);
+
 // The name an export of the table opened as `table_name` is offered under: "VENEMY.csv".
 std::string page_export_name(std::string_view table_name, TableFormat format);

@@ -78,6 +78,14 @@ TEST_F(PageImportTest, RefusesWithVeskTablesWordsAndTakesNothing) {
               std::vector<std::string>{"big.csv is over 16 MiB, far more than an export"});
 }
 
+TEST(PageImportSize, AFileOverTheCapIsRefusedByItsSizeAlone) {
+    const double cap = 16u << 20;
+    EXPECT_EQ(page_import_too_large("fine.csv", cap), "");
+    EXPECT_EQ(page_import_too_large("empty.csv", 0), "");
+    EXPECT_EQ(page_import_too_large("big.csv", cap + 1), "big.csv is over 16 MiB, far more than an export");
+    EXPECT_EQ(page_import_too_large("huge\x1b[2J.json", 3e9), "huge\\x1b[2J.json is over 16 MiB, far more than an export");
+}
+
 TEST_F(PageImportTest, APartialImportChangesOnlyWhatItNames) {
     const PageImport got = page_import(table(), "gold.csv", "record,gold\n5,77\n", true);
     ASSERT_TRUE(got.table) << joined(got.lines);

@@ -1,6 +1,8 @@
 // The web page's console: the emulated PC drawn on the page's canvas as a VGA draws text, its
 // rows also kept as text, the browser's keys typed at it and the browser's clock as its time.
-// Every wait gives the browser its turn (emscripten's Asyncify), so the page never spins.
+// Every wait gives the browser its turn (emscripten's Asyncify), so the page never spins; while
+// the program waits, the page's own timer redraws the blinking cells, so an idle editor is never
+// woken.
 #pragma once
 
 #include <deque>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "pc/console.h"
+#include "web/frame_pixels.h"
 
 class WebConsole final : public Console {
 public:
@@ -27,17 +30,32 @@ public:
     // Text pasted into the page (UTF-8): its first line typed as the terminal's bracketed paste
     // types it, characters without keys of their own, which only an entry field takes.
     void pasted(std::string_view utf8);
-    // Work the page hands the program, run where the program next reads keys: in its own
+    // Work the page hands the program, run where the program next waits for a key: in its own
     // course, where it may wait and draw. (A call from the page while the program waits
     // must not wait itself: the wait it would start is the program's one.)
     void run_soon(std::function<void()> task);
+    // Whether the program waits for a key now, rather than for a time (an animation's step, a
+    // retrace) or not at all.
+    bool waits_for_key() const { return key_wait_; }
+    // Whether work handed over by run_soon is still waiting to be run.
+    bool has_tasks() const { return !tasks_.empty(); }
+    // While the program waits: the picture drawn anew if the blink phases changed since it was
+    // drawn (the page's timer calls this, so that a wait needs no wake-up of the program). The
+    // ms until the next change, or -1 when the picture does not blink.
+    double blink();
+    // Once the program has ended: its last picture without the cursor, which blinks no more.
+    void show_ended();
 
 private:
     void draw(bool whole);  // else only what a change of the blink phases changes
+    void put_pixels(PixelRect changed, bool blinking);
+    double ms_until_blink();
     void sleep_ms(double ms, bool until_key);
+    void run_tasks();
 
     Frame frame_{};
     bool drawn_once_ = false;
+    bool key_wait_ = false;
     int64_t drawn_blink_at_ = -1;  // when the picture drawn last changes with the blink phases
     std::deque<PcKeystroke> pending_;
     std::deque<std::function<void()>> tasks_;

@@ -14,9 +14,11 @@
 namespace {
 
 // The page's side (page.html): the canvas, the rows as text, a wait that a key press ends early.
-// The whole picture, of which only the rectangle (x, y, width, height) need be put anew.
-EM_JS(void, page_show_pixels, (const uint8_t* rgba, int x, int y, int width, int height), {
-    Module.vesk.showPixels(HEAPU8.subarray(rgba, rgba + 720 * 400 * 4), 720, 400, { x, y, width, height });
+// The pixels of the rectangle (x, y, width, height), row after row, to put on the canvas: a new
+// picture's, or only its blinking cells' in a new phase.
+EM_JS(void, page_show_pixels, (const uint8_t* rgba, int x, int y, int width, int height, int blinking), {
+    Module.vesk.showPixels(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height,
+                           blinking !== 0);
 });
 EM_JS(void, page_show_text, (const char* text, int cursor_row, int cursor_column), {
     Module.vesk.showText(UTF8ToString(text), cursor_row, cursor_column);
@@ -25,11 +27,15 @@ EM_JS(double, page_ms_since_midnight, (), {
     const now = new Date();
     return now - new Date(now.getFullYear(), now.getMonth(), now.getDate());
 });
-EM_ASYNC_JS(void, page_wait, (double ms, int until_key), {
+// Waits `ms` (without end when infinite), or until a key press when `until_key`; the page's
+// timer draws the blinking anew from `blink_ms` on (none when negative).
+EM_ASYNC_JS(void, page_wait, (double ms, int until_key, double blink_ms), {
     await new Promise((resolve) => {
-        const timer = setTimeout(resolve, ms);
+        const timer = isFinite(ms) ? setTimeout(resolve, ms) : null;
+        if (blink_ms >= 0 && blink_ms < ms) Module.vesk.blinkAfter(blink_ms);
         if (until_key) Module.vesk.wakeOnKey = () => { clearTimeout(timer); resolve(); };
     });
+    Module.vesk.blinkAfter(-1);
     Module.vesk.wakeOnKey = null;
 });
 EM_JS(void, page_wake, (), {
@@ -37,6 +43,12 @@ EM_JS(void, page_wake, (), {
 });
 
 std::vector<uint8_t>& pixels() {
+    static std::vector<uint8_t> rgba(PIXEL_BYTES);
+    return rgba;
+}
+
+// A rectangle of the picture, packed for the canvas.
+std::vector<uint8_t>& rect_buffer() {
     static std::vector<uint8_t> rgba(PIXEL_BYTES);
     return rgba;
 }
@@ -61,19 +73,46 @@ void WebConsole::draw(bool whole) {
         frame_to_pixels(frame_, blink_phases_at(now), pixels().data());
     else
         changed = frame_blink_to_pixels(frame_, blink_phases_at(now), pixels().data());
-    if (changed.width > 0) page_show_pixels(pixels().data(), changed.x, changed.y, changed.width, changed.height);
+    put_pixels(changed, !whole);
     // A picture the blink phases leave alone is not drawn again until the next present.
     drawn_blink_at_ = frame_blinks(frame_) ? next_blink_change_ns(now) : INT64_MAX;
 }
 
-// Sleeps, waking at each change of the blink phases to draw the picture in its new phase.
-void WebConsole::sleep_ms(double ms, bool until_key) {
-    const int64_t now = now_ns();
-    if (drawn_once_ && now >= drawn_blink_at_) draw(false);
-    double slice = ms;
-    if (drawn_once_) slice = std::min(slice, static_cast<double>(drawn_blink_at_ - now) / 1e6);
-    page_wait(std::max(slice, 0.0), until_key ? 1 : 0);
+// Only the changed rectangle goes to the canvas: whole rows lie in the picture as they are.
+void WebConsole::put_pixels(PixelRect changed, bool blinking) {
+    if (changed.width <= 0) return;
+    const uint8_t* rgba = pixels().data() + static_cast<size_t>(changed.y) * PIXELS_WIDE * 4;
+    if (changed.width < PIXELS_WIDE) {
+        rect_pixels(pixels().data(), changed, rect_buffer().data());
+        rgba = rect_buffer().data();
+    }
+    page_show_pixels(rgba, changed.x, changed.y, changed.width, changed.height, blinking ? 1 : 0);
+}
+
+double WebConsole::ms_until_blink() {
+    if (!drawn_once_ || drawn_blink_at_ == INT64_MAX) return -1;
+    return std::max(static_cast<double>(drawn_blink_at_ - now_ns()) / 1e6, 0.0);
+}
+
+double WebConsole::blink() {
     if (drawn_once_ && now_ns() >= drawn_blink_at_) draw(false);
+    return ms_until_blink();
+}
+
+void WebConsole::show_ended() {
+    if (!drawn_once_) return;
+    frame_.cursor_start = 0x20;  // hidden
+    frame_to_pixels(frame_, BlinkPhases{}, pixels().data());
+    put_pixels({0, 0, PIXELS_WIDE, PIXELS_HIGH}, false);
+    page_show_text(frame_rows_text(frame_).c_str(), -1, -1);
+    drawn_blink_at_ = INT64_MAX;
+}
+
+// Sleeps, the picture drawn in its new phase at each change of the blink phases meanwhile.
+void WebConsole::sleep_ms(double ms, bool until_key) {
+    blink();
+    page_wait(std::max(ms, 0.0), until_key ? 1 : 0, ms_until_blink());
+    blink();
 }
 
 void WebConsole::sleep_until_ns(int64_t deadline_ns) {
@@ -91,19 +130,26 @@ void WebConsole::present(const Frame& frame) {
     page_show_text(frame_rows_text(frame_).c_str(), cursor.row, cursor.column);
 }
 
+void WebConsole::run_tasks() {
+    while (!tasks_.empty()) {
+        const std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        task();
+    }
+}
+
 void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
     for (;;) {
-        while (!tasks_.empty()) {
-            const std::function<void()> task = std::move(tasks_.front());
-            tasks_.pop_front();
-            task();
-        }
+        if (wait) run_tasks();
         while (!pending_.empty() && keys.size() < PC_KEYBOARD_CAPACITY) {
             keys.push_back(pending_.front());
             pending_.pop_front();
         }
         if (!wait || !keys.empty()) return;
-        sleep_ms(1000, true);
+        // Until a key or the page's work: the blinking needs no wake-up.
+        key_wait_ = true;
+        sleep_ms(INFINITY, true);
+        key_wait_ = false;
     }
 }
 

@@ -26,8 +26,11 @@ function skip(why) {
   process.exit(SKIP);
 }
 
-function startChromium(profile) {
-  const flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+// With `webgl`, WebGL through SwiftShader, the software GPU (a benchmark's peer needs it); else
+// no GPU at all.
+function startChromium(profile, webgl = false) {
+  const gpu = webgl ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"] : ["--disable-gpu"];
+  const flags = ["--headless", ...gpu, "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
                  "--remote-debugging-port=0", "--window-size=1600,1000", "about:blank"];
   if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");  // root has no sandbox
@@ -61,6 +64,19 @@ function keysTyping(text) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// In the page: a stand-in for a FileSystemWritableFileStream over a file holding `bytes`, as
+// createWritable({ keepExistingData: keep }) gives it: writes of bytes at its position or of
+// { type: "write", position, data }, and at close done(the file's new bytes).
+const FAKE_WRITABLE = `((bytes, keep, done) => {
+    const data = keep ? Array.from(bytes) : [];
+    let at = 0;
+    const put = (chunk, position) => {
+      if (position !== undefined) at = position;
+      for (const byte of chunk) data[at++] = byte;
+    };
+    return { write: async (what) => (what && what.type === "write" ? put(what.data, what.position) : put(what)),
+             close: async () => done(new Uint8Array(data)), abort: async () => {} }; })`;
+
 // The verbs of a test, over one connected page.
 async function verbsFor(client, pagePath, scratch, sample) {
   const { Page, Runtime, Input } = client;
@@ -68,11 +84,18 @@ async function verbsFor(client, pagePath, scratch, sample) {
   await Runtime.enable();
   const downloads = path.join(scratch, "downloads");
   fs.mkdirSync(downloads, { recursive: true });
-  await Page.setDownloadBehavior({ behavior: "allow", downloadPath: downloads });
+  // Downloads as Chromium tells of them: each completed one's suggested name and file, until a
+  // test takes it (the file may be there, or reserved, before its bytes are).
+  const completed = [], begun = new Map();
+  client.Browser.downloadWillBegin(({ guid, suggestedFilename }) => begun.set(guid, suggestedFilename));
+  client.Browser.downloadProgress(({ guid, state, filePath }) => {
+    if (state === "completed") completed.push({ name: begun.get(guid), filePath });
+  });
+  await client.Browser.setDownloadBehavior({ behavior: "allow", downloadPath: downloads, eventsEnabled: true });
   const errors = [];
   Runtime.exceptionThrown(({ exceptionDetails }) => errors.push(exceptionDetails.text));
 
-  const t = { client, pagePath, scratch, downloads, sample, errors, sleep, RECORD, ALT, CTRL, SHIFT };
+  const t = { client, pagePath, scratch, downloads, sample, errors, sleep, closing: [], RECORD, ALT, CTRL, SHIFT };
   t.value = async (expression) => {
     const result = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
     if (result.exceptionDetails) throw new Error(expression + ": " + result.exceptionDetails.text);
@@ -91,9 +114,18 @@ async function verbsFor(client, pagePath, scratch, sample) {
     }
   };
   // Keys as the browser's events: the physical key, what it types, the modifiers.
-  t.press = async (code, key, modifiers = 0) => {
-    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers });
-    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers });
+  // With `virtualKey` (Windows' key code, as a real key press has it) the browser also acts on
+  // the key as on its own shortcuts: Ctrl-V pastes.
+  t.press = async (code, key, modifiers = 0, virtualKey = undefined) => {
+    const more = virtualKey === undefined ? {} : { windowsVirtualKeyCode: virtualKey };
+    await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers, ...more });
+    await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers, ...more });
+  };
+  // The browser's clipboard holding `text`, as another program's copy leaves it.
+  t.copyToClipboard = async (text) => {
+    await client.Emulation.setFocusEmulationEnabled({ enabled: true });
+    await client.Browser.grantPermissions({ permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] });
+    await t.value("navigator.clipboard.writeText(" + JSON.stringify(text) + ")");
   };
   t.type = async (text) => {
     for (const [code, key, modifiers] of keysTyping(text)) await t.press(code, key, modifiers);
@@ -114,13 +146,39 @@ async function verbsFor(client, pagePath, scratch, sample) {
     await t.waitFor("the first main screen", t.showing("Level #01") + " && " + t.showing(t.name(0)));
   };
   t.status = () => t.value("document.getElementById('status').textContent");
+  t.statusHas = (text) => "document.getElementById('status').textContent.includes(" + JSON.stringify(text) + ")";
+  // Files given to the page's file input `selector` ("#file", "#import-file"), as a user picks them.
+  t.setFiles = async (selector, files) => {
+    const { root } = await client.DOM.getDocument();
+    const { nodeId } = await client.DOM.querySelector({ nodeId: root.nodeId, selector });
+    await client.DOM.setFileInputFiles({ nodeId, files });
+  };
+  // The page from a static server on this machine (a secure context, where the page may have
+  // the origin's private file system), until it says it is ready.
+  t.openServed = async () => {
+    const http = require("http");
+    const page = fs.readFileSync(pagePath);
+    const server = http.createServer((request, response) => {
+      const found = request.url === "/vesk-edit.html";
+      response.writeHead(found ? 200 : 404, { "Content-Type": found ? "text/html" : "text/plain" });
+      response.end(found ? page : "");
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    t.closing.push(() => {
+      if (server.closeAllConnections) server.closeAllConnections();
+      server.close();
+    });
+    await Page.navigate({ url: "http://127.0.0.1:" + server.address().port + "/vesk-edit.html" });
+    await t.waitFor("the served page to be ready", "document.documentElement.dataset.ready === 'yes' && location.protocol === 'http:'");
+  };
   // A file the page offered as a download, once it is there (null after `seconds`).
   t.downloaded = async (name, seconds = 30) => {
-    const file = path.join(downloads, name);
     const deadline = Date.now() + seconds * 1000;
-    while (!fs.existsSync(file) && Date.now() < deadline) await sleep(50);
-    // (Chromium writes a download under another name and then renames it: whole once there.)
-    return fs.existsSync(file) ? fs.readFileSync(file) : null;
+    let at;
+    while ((at = completed.findIndex((d) => d.name === name)) < 0 && Date.now() < deadline) await sleep(50);
+    if (at < 0) return null;
+    const [done] = completed.splice(at, 1);
+    return fs.readFileSync(done.filePath || path.join(downloads, name));
   };
   // What the page's renderer spent over the next `ms`, in ms, from DevTools' Performance
   // metrics: the CPU time of its main thread (where the page's script and the editor run), the
@@ -156,9 +214,34 @@ function pageArguments(usage) {
   return { pagePath, sampleMaker, args };
 }
 
+// The CPU time all of a process group's threads have had, in ms (from each thread's schedstat,
+// in ns: finer than the clock ticks of /proc/PID/stat), by Chromium's process type ("browser"
+// for the one without a --type).
+function groupCpuMs(group) {
+  const byType = {};
+  for (const pid of fs.readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync("/proc/" + pid + "/stat", "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(fields[2]) !== group) continue;  // the process group, after state and parent
+      const type = (/--type=([\w-]+)/.exec(fs.readFileSync("/proc/" + pid + "/cmdline", "utf8")) || [0, "browser"])[1];
+      for (const task of fs.readdirSync("/proc/" + pid + "/task")) {
+        const ns = Number(fs.readFileSync("/proc/" + pid + "/task/" + task + "/schedstat", "utf8").split(" ")[0]);
+        byType[type] = (byType[type] || 0) + ns / 1e6;
+      }
+    } catch (error) {
+      // (A process or thread that ended meanwhile.)
+    }
+  }
+  return byType;
+}
+
 // Chromium with one page and the DevTools client on it: body(t) gets the verbs, and whatever it
 // does, Chromium ends and the scratch folder goes. Without Chromium or the node modules, a skip.
-async function withBrowserPage(pagePath, sampleMaker, body) {
+// options.webgl: WebGL on (startChromium). t.browserCpuMs() is the CPU time the whole browser,
+// every process of it, has had so far, in ms by process type ({ browser, renderer, gpu-process,
+// utility, ... }).
+async function withBrowserPage(pagePath, sampleMaker, body, options = {}) {
   if (!fs.existsSync(CHROMIUM)) skip("no Chromium at " + CHROMIUM + " (Debian package chromium)");
   let CDP;
   try {
@@ -173,12 +256,18 @@ async function withBrowserPage(pagePath, sampleMaker, body) {
     const samplePath = path.join(scratch, "VENEMY.DAT");
     execFileSync(sampleMaker, [samplePath]);
     const sample = fs.readFileSync(samplePath);
-    const started = await startChromium(path.join(scratch, "profile"));
+    const started = await startChromium(path.join(scratch, "profile"), options.webgl);
     chromium = started.chromium;
     const targets = await CDP.List({ port: started.port });
     client = await CDP({ port: started.port, target: targets.find((target) => target.type === "page") });
     const t = await verbsFor(client, pagePath, scratch, sample);
-    return await body(t);
+    t.browserCpuMs = () => groupCpuMs(chromium.pid);
+    t.browserPid = chromium.pid;
+    try {
+      return await body(t);
+    } finally {
+      for (const close of t.closing) close();
+    }
   } finally {
     if (client) await client.close().catch(() => {});
     if (chromium) {
@@ -215,4 +304,5 @@ async function runPageTest(usage, test) {
   }
 }
 
-module.exports = { runPageTest, withBrowserPage, pageArguments, check, sleep, keysTyping, RECORD, ALT, CTRL, SHIFT };
+module.exports = { runPageTest, withBrowserPage, pageArguments, check, sleep, keysTyping, FAKE_WRITABLE, RECORD, ALT,
+                   CTRL, SHIFT };

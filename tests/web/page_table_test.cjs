@@ -1,7 +1,9 @@
 // The page's ways with a table beyond the keys: a table dropped on the page opens; Export CSV
 // and Export JSON give what vesk-table export gives; an import (button or drop) is refused with
-// its problems, or shown on the editor's screen and saved like an edit; and a table written
-// back to its file meets a change made to that file meanwhile as the editor's question.
+// its problems in vesk-table's words (a thousand in a row leave the editor as it was; one over
+// the size cap before any of it is read), held while a box closes, or shown on the editor's
+// screen and saved like an edit; and a table written back to its file meets a change made to
+// that file meanwhile as the editor's question.
 //
 // usage: node page_table_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE
 "use strict";
@@ -9,13 +11,13 @@
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { runPageTest, check } = require("./browser_session.cjs");
+const { runPageTest, check, FAKE_WRITABLE } = require("./browser_session.cjs");
 
 const GOLD = 65;  // a record's gold, a signed 32-bit number at this offset
 
 runPageTest("page_table_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE", async (t) => {
-  const vesk_table = t.args[0];
-  if (!vesk_table) throw new Error("no vesk-table given");
+  if (!t.args[0]) throw new Error("no vesk-table given");
+  const vesk_table = path.resolve(t.args[0]);  // (run from the test's own folder too)
   const { value, waitFor, showing, press, sample, RECORD } = t;
   await t.open();
   await value("document.getElementById('effects').checked = false");
@@ -38,6 +40,7 @@ runPageTest("page_table_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE", async (
 
   await checkExports(t, vesk_table, own);
   const imported = await checkImports(t, drop, statusHas, own);
+  await checkRefusals(t, vesk_table, imported);
 
   // The import is saved like an edit: the exit question, then the download.
   await press("Escape", "Escape");
@@ -88,14 +91,33 @@ async function checkImports(t, drop, statusHas, table) {
   await waitFor("the bad number's refusal", statusHas("bad.csv, line 2, column gold"));
   check(await value(showing("[4242]")), "a dropped file with a bad number changes nothing");
 
-  // While a field's box is open, the import waits for the main screen.
+  // While a field's box is open, the import waits for the main screen: refused at once while
+  // the field waits for a key, or, come while the box still opens, where the field first does.
   await value("document.getElementById('partial').checked = true");
   await press("Digit1", "1");
-  await t.sleep(300);  // the box opens
   await importFile("gold.csv", "record,gold\n1,99\n");
   await waitFor("the import to wait", statusHas("waits for the main screen"));
+  check(true, "an import while a box is open is not taken: " + await t.status());
+
+  // An import that comes while the box closes (here at the first picture drawn after Esc, the
+  // box's area given back before the main screen waits again) is held, and taken once it waits.
+  await value(`(() => {
+      const shown = Module.vesk.showPixels;
+      Module.vesk.showPixels = (...args) => {
+        shown(...args);
+        Module.vesk.showPixels = shown;
+        const bytes = new TextEncoder().encode("record,gold\\n1,97\\n");
+        const at = Module._malloc(bytes.length), name = Module._malloc(16);
+        Module.HEAPU8.set(bytes, at);
+        Module.stringToUTF8("held.csv", name, 16);
+        window.heldSaid = Module.UTF8ToString(Module._web_import(name, at, bytes.length, 1));
+        Module._free(at);
+        Module._free(name);
+      };
+    })()`);
   await press("Escape", "Escape");
-  check(await value(showing("[4242]")), "an import while a box is open is not taken");
+  await waitFor("the held import's gold", showing("[97]") + " && " + statusHas("held.csv: changed 1 field"));
+  check(await value("window.heldSaid === ''"), "an import while the box closes is held and taken once the main screen waits");
 
   // Ticked, from the main screen: shown at once.
   await importFile("gold.csv", "record,gold\n1,99\n");
@@ -108,6 +130,74 @@ async function checkImports(t, drop, statusHas, table) {
   return expected;
 }
 
+// A thousand refused JSON imports in a row, each in vesk-table import's words; after them the
+// editor still works and its table exports as before. Then an import over 16 MiB, refused by
+// its size without being read (a sparse 3 GB file: nothing of it in the page's memory).
+async function checkRefusals(t, vesk_table, table) {
+  const { value, waitFor, showing, press } = t;
+  const tablePath = path.join(t.scratch, "REFUSING.DAT");
+  fs.writeFileSync(tablePath, table);
+  const exported = execFileSync(vesk_table, ["export", "--format", "json", tablePath]);
+  const files = [
+    ["comma.json", '[{"record":1,}]'],
+    ["cut.json", exported.subarray(0, 5000).toString("latin1")],
+    ["overflow.json", "[1e999999]"],
+    ["long.json", "[" + Array(5000).fill("{}").join(",") + "]"],
+  ];
+  const words = {};
+  for (const [name, text] of files) {
+    fs.writeFileSync(path.join(t.scratch, name), text);
+    const run = require("child_process").spawnSync(vesk_table, ["import", name, "REFUSING.DAT"], { cwd: t.scratch });
+    words[name] = run.stderr.toString().trim().split("\n").map((line) => line.replace(/^vesk-table: /, "")).join("\n");
+  }
+  await value("document.getElementById('partial').checked = false");
+  // The JSON export of the editor's table, as Export JSON takes it.
+  const exportJson = () => value(`(() => {
+      const name = Module._malloc(16);
+      Module.stringToUTF8("REFUSING.DAT", name, 16);
+      const size = Module._web_export(1, name);
+      Module._free(name);
+      return Module.UTF8ToString(Module._web_export_bytes(), size); })()`);
+  const jsonBefore = await exportJson();
+  const said = await value(`(async () => {
+      const files = ${JSON.stringify(files)};
+      const status = document.getElementById("status");
+      const said = {};
+      for (let i = 0; i < 1000; i++) {
+        const [name, text] = files[i % files.length];
+        const shown = new Promise((resolve) => new MutationObserver((changes, observer) => {
+          observer.disconnect();
+          resolve();
+        }).observe(status, { childList: true, characterData: true, subtree: true }));
+        const data = new DataTransfer();
+        data.items.add(new File([text], name));
+        document.dispatchEvent(new DragEvent("drop", { dataTransfer: data, cancelable: true }));
+        await shown;
+        said[name] = status.textContent;
+      }
+      return said;
+    })()`);
+  for (const [name] of files)
+    check(said[name] === words[name], "a refused import of " + name + " says what vesk-table import says: " +
+          JSON.stringify(said[name]) + (said[name] === words[name] ? "" : " against " + JSON.stringify(words[name])));
+  const jsonAfter = await exportJson();
+  await press("ArrowRight", "ArrowRight");
+  await waitFor("the next monster", showing("Monster #02"));
+  await press("ArrowLeft", "ArrowLeft");
+  await waitFor("the first monster again", showing("Monster #01") + " && " + showing("[99]"));
+  check(jsonAfter === jsonBefore && t.errors.length === 0,
+        "after 1000 refused imports the editor works and its table exports byte for byte as before");
+
+  const huge = path.join(t.scratch, "huge.json");
+  fs.closeSync(fs.openSync(huge, "w"));
+  fs.truncateSync(huge, 3 * 1024 ** 3);
+  const heap = await value("Module.HEAPU8.length");
+  await t.setFiles("#import-file", [huge]);
+  await waitFor("the huge import's refusal", t.statusHas("huge.json is over 16 MiB, far more than an export"));
+  check(await value("Module.HEAPU8.length") === heap,
+        "an import over 16 MiB is refused by its size, in vesk-table's words, none of it read into the page");
+}
+
 // A table opened through a file handle (a stand-in for Chromium's picker, over a file whose
 // bytes and time the test changes as another program would) and saved back.
 async function checkChangedOnDisk(t, statusHas, RECORD) {
@@ -116,11 +206,11 @@ async function checkChangedOnDisk(t, statusHas, RECORD) {
       window.showOpenFilePicker = async () => [{
         kind: "file",
         getFile: async () => new File([disk.bytes], "DISK.DAT", { lastModified: disk.lastModified }),
-        createWritable: async () => {
-          const parts = [];
-          return { write: async (bytes) => parts.push(...bytes),
-                   close: async () => { disk.bytes = new Uint8Array(parts); disk.lastModified += 1; disk.writes++; } };
-        },
+        createWritable: async (options) => ${FAKE_WRITABLE}(disk.bytes, options && options.keepExistingData, (bytes) => {
+          disk.bytes = bytes;
+          disk.lastModified += 1;
+          disk.writes++;
+        }),
       }];
       window.otherProgram = (offset, byte) => { disk.bytes = disk.bytes.slice(); disk.bytes[offset] = byte; disk.lastModified += 1000; };`);
   const openAndEditGold = async (gold) => {

@@ -8,12 +8,28 @@
 
 const fs = require("fs");
 const path = require("path");
-const { runPageTest, check, RECORD, ALT, CTRL } = require("./browser_session.cjs");
+const { runPageTest, check, FAKE_WRITABLE, RECORD, ALT, CTRL } = require("./browser_session.cjs");
+
+// In the page: the colour [r, g, b] of the picture's pixel (px, py) among the pixels the page
+// puts, those of the rectangle (x, y, width, height); null outside it.
+const PIXEL_IN = `((rgba, x, y, width, height, px, py) => {
+    if (px < x || px >= x + width || py < y || py >= y + height) return null;
+    const i = 4 * ((py - y) * width + (px - x));
+    return [rgba[i], rgba[i + 1], rgba[i + 2]]; })`;
 
 runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   const { client, value, waitFor, screen, showing, press, type, name, sample, downloads, scratch } = t;
   const { Page } = client;
 
+  // The media queries the page asks for the device pixel ratio, kept for checkFit.
+  await Page.addScriptToEvaluateOnNewDocument({ source: `{
+      const matchMedia = window.matchMedia.bind(window);
+      window.ratioQueries = [];
+      window.matchMedia = (query) => {
+        const list = matchMedia(query);
+        if (query.includes("resolution")) ratioQueries.push(list);
+        return list;
+      }; }` });
   const opened = Date.now();
   await t.open();
   console.log("figure: page " + fs.statSync(t.pagePath).size + " bytes, ready " + (Date.now() - opened) + " ms after the navigation");
@@ -29,33 +45,46 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   check(look[0] === 720 && look[1] === 400, "the canvas is 720x400");
   check(look[2] % 720 === 0 && look[3] === "pixelated", "shown at a whole multiple, pixelated: " + look);
 
-  // On a display of two device pixels to the CSS pixel, a whole multiple of device pixels.
-  await client.Emulation.setDeviceMetricsOverride({ width: 1500, height: 1000, deviceScaleFactor: 2, mobile: false });
-  const sharp = await waitFor("the canvas fitted anew", `(() => {
-      const width = parseFloat(document.getElementById('screen').style.width) * devicePixelRatio;
-      return devicePixelRatio === 2 && width > 720 ? width : 0; })()`);
-  check(sharp % 720 === 0, "at two device pixels to the pixel, the canvas is " + sharp + " device pixels wide");
-  await client.Emulation.clearDeviceMetricsOverride();
+  await checkFit(t);
 
   const linePixel = await checkPixels(value, screen);
 
   // The cursor blinks while the editor waits for a key: the page draws again as it turns on and
-  // off, the cell's bottom row in the cell's foreground and then in its background.
+  // off, the cell's bottom row in the cell's foreground and then in its background, and puts
+  // only that cell on the canvas.
   const cursor = await value("document.getElementById('screen-text').dataset.cursor");
   check(/^\d+,\d+$/.test(cursor), "the main screen shows the cursor, at " + cursor);
   if (/^\d+,\d+$/.test(cursor)) {
     const [row, column] = cursor.split(",").map(Number);
     await value(`window.cursorSeen = new Set();
+        window.blinkRects = new Set();
         const drawn = Module.vesk.showPixels;
-        Module.vesk.showPixels = (rgba, width, height) => {
-          drawn(rgba, width, height);
-          const i = 4 * ((${row} * 16 + 15) * width + ${column} * 9);
-          cursorSeen.add(rgba[i] + "," + rgba[i + 1] + "," + rgba[i + 2]);
+        Module.vesk.showPixels = (rgba, x, y, width, height, blinking) => {
+          drawn(rgba, x, y, width, height, blinking);
+          if (blinking) blinkRects.add([x, y, width, height].join(","));
+          const colour = ${PIXEL_IN}(rgba, x, y, width, height, ${column} * 9, ${row} * 16 + 15);
+          if (colour) cursorSeen.add(colour.join(","));
           if (cursorSeen.size >= 2) Module.vesk.showPixels = drawn;
         }`);
     await waitFor("the cursor to blink", "window.cursorSeen.size >= 2", 10);
-    check(true, "the cursor blinks while the editor waits");
+    const rects = await value("[...blinkRects]");
+    const over = await value(`(() => { const b = document.getElementById('blink'), s = document.getElementById('screen');
+        const [br, sr] = [b.getBoundingClientRect(), s.getBoundingClientRect()], k = sr.width / 720;
+        return !b.hidden && [b.width, b.height, Math.round((br.left - sr.left) / k), Math.round((br.top - sr.top) / k),
+                             Math.round(br.width / k), Math.round(br.height / k)].join(","); })()`);
+    check(rects.length === 1 && rects[0] === [column * 9, row * 16, 9, 16].join(",") &&
+          over === [9, 16, column * 9, row * 16, 9, 16].join(","),
+          "the cursor blinks while the editor waits, only its cell put anew, on a canvas over that cell: " +
+          rects.join(" ") + " / " + over);
   }
+
+  // A new picture is never covered by the blinking cells of the one before.
+  await value(`window.coveredAtPresent = [];
+      const shownText = Module.vesk.showText;
+      Module.vesk.showText = (...args) => {
+        shownText(...args);
+        coveredAtPresent.push(getComputedStyle(document.getElementById('blink')).display !== 'none');
+      }`);
 
   // Which keys the page kept from the browser, as seen after its own handler.
   await value(`window.keptKeys = [];
@@ -110,6 +139,10 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   await press("Enter", "Enter");
   await waitFor("the new strength", showing("4321"));
 
+  const covered = await value("coveredAtPresent");
+  check(covered.length > 5 && covered.every((c) => !c), "no new picture is covered by the blinking cells of an " +
+        "old one (" + covered.length + " pictures)");
+
   await press("F12", "F12");  // no PC key: the browser's own
   const kept = await value("keptKeys");
   const f12 = kept.filter((k) => k[0] === "F12");
@@ -127,16 +160,27 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   if (linePixel) {
     await value(`window.fadeSeen = [];
         const draw = Module.vesk.showPixels;
-        Module.vesk.showPixels = (rgba, width, height) => {
-          draw(rgba, width, height);
-          const i = 4 * (${linePixel.y} * width + ${linePixel.x});
-          fadeSeen.push([rgba[i], rgba[i + 1], rgba[i + 2], performance.now()]);
+        Module.vesk.showPixels = (rgba, x, y, width, height, blinking) => {
+          draw(rgba, x, y, width, height, blinking);
+          const colour = ${PIXEL_IN}(rgba, x, y, width, height, ${linePixel.x}, ${linePixel.y});
+          if (colour) fadeSeen.push([...colour, performance.now()]);
         }`);
   }
+  await value(`window.cursorsShown = [];
+      const showText = Module.vesk.showText;
+      Module.vesk.showText = (text, row, column) => { showText(text, row, column); cursorsShown.push([row, column]); }`);
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
   await waitFor("the editor's end", "!document.getElementById('download').hidden", 60);
+  // The last picture stays, without the cursor, which no longer blinks either.
+  const cursors = await value("cursorsShown");
+  const [lastRow, lastColumn] = cursors.length > 1 ? cursors[cursors.length - 2] : [-1, -1];
+  const endCell = lastRow < 0 ? [] : await value(`(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(${lastColumn * 9}, ${lastRow * 16}, 9, 16).data;
+      return new Set(Array.from({ length: data.length / 4 }, (_, i) => data[4 * i] + "," + data[4 * i + 1] + "," + data[4 * i + 2])).size; })()`);
+  check(cursors[cursors.length - 1][0] === -1 && (await screen()).split("\n")[lastRow].trim() === "" && endCell === 1,
+        "after the editor's end its last picture shows no cursor (its cell at " + lastRow + "," + lastColumn + " is blank)");
   if (linePixel) {
     const seen = await value("fadeSeen");
     const brightness = seen.map(([r, g, b]) => r + g + b);
@@ -167,12 +211,9 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   expected[record + 1 + text.length] = 0;
   expected.writeInt32LE(4321, record + 61);
 
-  const saved = path.join(downloads, "VENEMY.DAT");
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(saved) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
-  check(fs.existsSync(saved), "the saved table was offered as a download named VENEMY.DAT");
-  if (fs.existsSync(saved)) {
-    const got = fs.readFileSync(saved);
+  const got = await t.downloaded("VENEMY.DAT");
+  check(got !== null, "the saved table was offered as a download named VENEMY.DAT");
+  if (got) {
     let first = -1;
     for (let i = 0; i < Math.max(got.length, expected.length); i++) if (got[i] !== expected[i]) { first = i; break; }
     check(got.length === expected.length && first === -1,
@@ -187,13 +228,11 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   // is written back through it. The picker is the user's to answer: here a stand-in gives the
   // handle, and what the page writes through it is compared.
   await value(`window.writtenBack = null;
+      window.pickedBytes = new Uint8Array(${JSON.stringify([...sample])});
       window.showOpenFilePicker = async () => [{
-        getFile: async () => new File([new Uint8Array(${JSON.stringify([...sample])})], "PICKED.DAT",
-                                      { lastModified: 1000 }),
-        createWritable: async () => {
-          const parts = [];
-          return { write: async (bytes) => parts.push(...bytes), close: async () => { writtenBack = parts; } };
-        },
+        getFile: async () => new File([pickedBytes], "PICKED.DAT", { lastModified: 1000 }),
+        createWritable: async (options) =>
+          ${FAKE_WRITABLE}(pickedBytes, options && options.keepExistingData, (bytes) => { writtenBack = Array.from(bytes); }),
       }]`);
   await value("document.getElementById('open').click()");
   await waitFor("the picked table's main screen", showing("Level #01") + " && " + showing("Monster #01") +
@@ -203,13 +242,7 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   await type("12345");
   await press("Enter", "Enter");
   await waitFor("the new experience", showing("[12345]"));
-  // A paste into the weapon's field types its first line, as in a terminal.
-  await press("Digit4", "4");
-  await press("KeyY", "y", CTRL);
-  await value(`(() => { const data = new DataTransfer(); data.setData("text/plain", "Bent Spoon\\nnot this");
-      document.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data })); })()`);
-  await waitFor("the pasted weapon", showing("Bent Spoon"));
-  await press("Enter", "Enter");
+  await checkPastes(t);
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
@@ -244,6 +277,94 @@ runPageTest("page_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
 
 });
 
+// The browser's paste, with the clipboard holding two lines: in an entry field, Ctrl-V,
+// Shift-Insert and the Paste of the menu a right click opens there type the first line, as a
+// paste in a terminal does; on the main screen Ctrl-V stays the editor's key, and nothing is
+// typed. Leaves the weapon of the first monster pasted, its field accepted.
+async function checkPastes(t) {
+  const { value, waitFor, showing, press } = t;
+  await t.copyToClipboard("Bent Spoon\nnot this");
+  const fieldOpen = "Module._web_entry_field_open() === 1";
+  await value(`window.pasteKeys = [];
+      window.addEventListener("keydown", (e) => { if (e.code === "KeyV" || e.code === "Insert") pasteKeys.push(e.defaultPrevented); })`);
+  await press("KeyV", "v", CTRL, 0x56);
+  await waitFor("Ctrl-V on the main screen", "pasteKeys.length === 1");
+  check(await value("pasteKeys[0] === true") && !await value(showing("Bent Spoon")),
+        "on the main screen Ctrl-V is the editor's key, and no paste is typed");
+
+  // The name's field: Shift-Insert, then the menu's Paste; each time the field left with Esc.
+  await press("Digit1", "1");
+  await waitFor("the name's field", fieldOpen);
+  await press("KeyY", "y", CTRL);
+  await press("Insert", "Insert", t.SHIFT, 0x2D);
+  await waitFor("the text pasted by Shift-Insert", showing("Bent Spoon"));
+  check(!await value(showing("not this")), "Shift-Insert in a field pastes the clipboard's first line");
+  await press("Escape", "Escape");
+  await waitFor("the main screen", "Module._web_entry_field_open() === 0 && !" + showing("Bent Spoon"));
+
+  await press("Digit1", "1");
+  await waitFor("the name's field", fieldOpen);
+  await press("KeyY", "y", CTRL);
+  const box = await value(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await t.client.Input.dispatchMouseEvent({ type: "mousePressed", x: box[0], y: box[1], button: "right", clickCount: 1 });
+  await t.client.Input.dispatchMouseEvent({ type: "mouseReleased", x: box[0], y: box[1], button: "right", clickCount: 1 });
+  const underPointer = await value(`document.activeElement.id === "paste-target" &&
+      document.elementFromPoint(${box[0]}, ${box[1]}) === document.activeElement`);
+  await press("KeyV", "v", CTRL, 0x56);  // what the menu's Paste does in that text area
+  await waitFor("the text pasted from the menu", showing("Bent Spoon"));
+  check(underPointer && await value("document.activeElement.id === 'screen'"),
+        "a right click in a field puts a text area under the pointer, whose menu's Paste types into the field");
+  await press("Escape", "Escape");
+  await waitFor("the main screen", "Module._web_entry_field_open() === 0");
+
+  // The weapon's field: Ctrl-V, and the field accepted.
+  await press("Digit4", "4");
+  await waitFor("the weapon's field", fieldOpen);
+  await press("KeyY", "y", CTRL);
+  await press("KeyV", "v", CTRL, 0x56);
+  await waitFor("the pasted weapon", showing("Bent Spoon"));
+  check(await value("pasteKeys.slice(1).every((kept) => !kept)"), "Ctrl-V in a field is left to the browser, which pastes");
+  await press("Enter", "Enter");
+}
+
+// The canvas fitted to the window: a whole multiple of 720x400 device pixels where one fits,
+// also when only the device pixel ratio changes (another monitor: no resize event); in a window
+// narrower than that (half a Chromebook's screen), scaled down to its width, smoothly, with
+// nothing cut off. (Headless Chromium changes the ratio without telling the media queries, as
+// a move to another monitor does: the test tells the page's latest one, as the browser would.)
+async function checkFit(t) {
+  const { client, value, waitFor } = t;
+  const metrics = (width, ratio) =>
+    client.Emulation.setDeviceMetricsOverride({ width, height: 1000, deviceScaleFactor: ratio, mobile: false });
+  const fitted = (ratio, test) => waitFor("the canvas fitted at " + ratio, `(() => {
+      const canvas = document.getElementById('screen');
+      const width = parseFloat(canvas.style.width) * devicePixelRatio;
+      return devicePixelRatio === ${ratio} && (${test}) ? [width, canvas.getBoundingClientRect().left,
+          document.documentElement.scrollWidth <= document.documentElement.clientWidth,
+          getComputedStyle(canvas).imageRendering] : null; })()`);
+  await metrics(1500, 1);
+  await fitted(1, "width === 1440");
+  await value("window.resizes = 0; addEventListener('resize', () => resizes++)");
+  const ratioChanged = () => value("ratioQueries[ratioQueries.length - 1].dispatchEvent(new Event('change'))");
+  await metrics(1500, 2);
+  await ratioChanged();
+  const [sharp] = await fitted(2, "width > 1440");
+  check(sharp % 720 === 0 && await value("resizes") === 0,
+        "at two device pixels to the pixel, the canvas is " + sharp + " device pixels wide, refitted on the ratio's change alone");
+
+  await metrics(683, 1);
+  const narrow = await fitted(1, "width < 720");
+  check(narrow[0] <= 683 && narrow[1] >= 0 && narrow[2] && narrow[3] === "auto",
+        "in a window 683 pixels wide the canvas is scaled down to " + narrow[0].toFixed(0) +
+        " pixels, smoothly, nothing cut off");
+  await metrics(683, 2);
+  await ratioChanged();
+  const halved = await fitted(2, "width === 720");
+  check(halved[2] && halved[3] === "pixelated", "at two device pixels to the pixel it fits there at 1x, sharp");
+  await client.Emulation.clearDeviceMetricsOverride();
+}
+
 async function openOwnTable(t) {
   const { client, value, waitFor, showing, press, type, sample, scratch, downloads } = t;
   const own = path.join(scratch, "MYTABLE.DAT");
@@ -264,12 +385,10 @@ async function openOwnTable(t) {
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));
   await press("KeyY", "y");
-  const saved = path.join(downloads, "MYTABLE.DAT");
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(saved) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  const saved = await t.downloaded("MYTABLE.DAT");
   const expected = Buffer.from(sample);
   expected.writeInt32LE(77, 65);
-  check(fs.existsSync(saved) && fs.readFileSync(saved).equals(expected),
+  check(saved !== null && saved.equals(expected),
         "an opened table is saved as a download under its own name, with its edit");
 
   // A file too short to be a table: the error line on the screen, the reason under its name.
