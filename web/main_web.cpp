@@ -13,7 +13,7 @@
 #include "platform/whole_file.h"
 #include "screen/pc_session.h"
 #include "tools/sample_table.h"
-#include "web/browser_keys.h"
+#include "keys/browser_keys.h"
 #include "web/page_editor.h"
 #include "web/web_console.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "pc/console.h"
-#include "web/frame_pixels.h"
+#include "raster/frame_pixels.h"
 
 class WebConsole final : public Console {
 public:

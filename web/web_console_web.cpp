@@ -6,8 +6,8 @@
 
 #include "pc/machine.h"
 #include "keys/paste_filter.h"
-#include "web/browser_keys.h"
-#include "web/frame_pixels.h"
+#include "keys/browser_keys.h"
+#include "raster/frame_pixels.h"
 #include "web/screen_text.h"
 #include "web/web_console.h"
 

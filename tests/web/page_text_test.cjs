@@ -37,7 +37,7 @@ const SCREENS = [
 ];
 
 // DevTools' modifier bits as the page's keydown handler passes them to the editor
-// (Shift 1, Ctrl 2, Alt 4, Meta 8; web/browser_keys.h).
+// (Shift 1, Ctrl 2, Alt 4, Meta 8; keys/browser_keys.h).
 function pageModifiers(devtools) {
   const META = 4;
   return (devtools & SHIFT ? 1 : 0) | (devtools & CTRL ? 2 : 0) | (devtools & ALT ? 4 : 0) | (devtools & META ? 8 : 0);

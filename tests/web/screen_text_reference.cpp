@@ -24,7 +24,7 @@
 #include "testing/temp_dir.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
-#include "web/browser_keys.h"
+#include "keys/browser_keys.h"
 #include "web/screen_text.h"
 
 namespace {

@@ -13,8 +13,8 @@ import struct
 import sys
 import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "web"))
-from font_table import read_bdf  # noqa: E402  (the page's reader of the same font)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "raster"))
+from font_table import read_bdf  # noqa: E402  (the glyph table's reader of the same font)
 
 FACE = 0x263B          # the glyph of byte 02h
 BLUE = (0x00, 0x00, 0xAA)    # VGA colour 1, the editor's background

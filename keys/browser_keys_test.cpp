@@ -1,4 +1,4 @@
-#include "web/browser_keys.h"
+#include "keys/browser_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "web/frame_pixels.h"
+#include "raster/frame_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "testing/vga_colours.h"
-#include "web/glyphs.h"
+#include "raster/glyphs.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ Picture draw(const Frame& frame, BlinkPhases phases = {}) {
 // A glyph row with its leftmost and its rightmost pixel set, and the row.
 int row_with_pixels(uint8_t character, uint8_t mask) {
     for (int line = 0; line < CELL_HEIGHT; ++line)
-        if ((WEB_GLYPHS[character][line] & mask) == mask) return line;
+        if ((CP437_GLYPHS[character][line] & mask) == mask) return line;
     return -1;
 }
 
@@ -54,7 +54,7 @@ TEST(FramePixels, AGlyphInItsColoursFromTheDac) {
     int lit = 0, dark = 0;
     for (int line = 0; line < CELL_HEIGHT; ++line) {
         for (int dot = 0; dot < 8; ++dot) {
-            const bool set = (WEB_GLYPHS['A'][line] & (0x80 >> dot)) != 0;
+            const bool set = (CP437_GLYPHS['A'][line] & (0x80 >> dot)) != 0;
             const Rgb want = set ? VGA_COLOURS[15] : Rgb{0x00, 0x00, 0x80};
             EXPECT_EQ(picture.at(2 * CELL_WIDTH + dot, CELL_HEIGHT + line), want) << line << " " << dot;
             (set ? lit : dark)++;

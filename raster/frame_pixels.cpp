@@ -1,9 +1,9 @@
-#include "web/frame_pixels.h"
+#include "raster/frame_pixels.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "web/glyphs.h"
+#include "raster/glyphs.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void draw_cell(const Frame& frame, BlinkPhases phases, int column, int row, uint
     const bool blinking = blinks(frame, attr);
     const Rgb bg = frame.colours[blinking ? (attr >> 4) & 0x07 : attr >> 4];
     const bool shown = !blinking || phases.characters_on;
-    const uint8_t* glyph = WEB_GLYPHS[character];
+    const uint8_t* glyph = CP437_GLYPHS[character];
     for (int line = 0; line < CELL_HEIGHT; ++line) {
         const uint8_t bits = shown ? glyph[line] : 0;
         const int y = row * CELL_HEIGHT + line;
