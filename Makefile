@@ -22,6 +22,8 @@ BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
 # libFuzzer's runtime through Debian's package for the default clang, whatever its version.
 FUZZ_PACKAGES := clang libclang-rt-dev
+# The static checks (make tidy): Debian 12's clang-tidy (14).
+TIDY_PACKAGES := clang-tidy
 BENCH_PACKAGES := libvterm-dev
 TABLE_TOOL_PACKAGES := csvkit miller jq git
 # The shells the completions are for, and the manual pages' two linters (groff -ww, mandoc).
@@ -45,6 +47,8 @@ CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+empty :=
+space := $(empty) $(empty)
 
 BUILD := build/release
 CHECK := build/check
@@ -63,7 +67,7 @@ DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
         portable-check screenshots web web-deps web-test-deps serve-web web-test-modules bench-web-modules dist dist-check \
-        dist-deps
+        dist-deps tidy tidy-deps
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -86,6 +90,17 @@ check: check-deps fuzz-build windows web web-test-modules
 	$(MAKE) portable-check
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) dist-check
+
+SOURCE_FOLDERS := app bench boxes data effects fields keys pc platform raster screen terminal testing tests tools web
+
+# clang-tidy with .clang-tidy's checks over every source of the native test build (its compile
+# commands; nothing is built), warnings as errors. The LD_PRELOAD stand-in for libc's fcntl
+# (tests/e2e/no_locks_preload.cpp) is left out: it must declare the calls as libc does.
+TIDY := build/tidy
+tidy: tidy-deps
+	cmake -S . -B $(TIDY) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	run-clang-tidy -p $(TIDY) -j $(JOBS) -quiet \
+	  '^$(CURDIR)/(?!tests/e2e/no_locks_preload\.cpp)($(subst $(space),|,$(SOURCE_FOLDERS)))/.*\.cpp$$'
 
 # The POSIX build as on macOS and the BSDs (VESK_PORTABLE_ONLY: each Linux-only call replaced by
 # its portable fallback): the terminal console's tests and the editor end to end on it.
@@ -249,6 +264,9 @@ windows-deps:
 
 fuzz-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+
+tidy-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(CHECK_PACKAGES) $(TIDY_PACKAGES))
 
 spreadsheet-deps:
 	$(call install_missing,$(SPREADSHEET_PACKAGES))

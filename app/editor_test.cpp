@@ -84,7 +84,7 @@ TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
 
 class EditorRun : public EditorFixture {
 protected:
-    int run(std::vector<const char*> args = {}) {
+    int run(const std::vector<const char*>& args = {}) {
         return run_editor(args);
     }
 
@@ -238,7 +238,7 @@ TEST_F(EditorRun, FadesTheFoundScreenToBlackAtTheStart) {
 TEST_F(EditorRun, SkipsTheStartUpFadeOverAScreenThatShowsNothing) {
     write_sample();
     const Frame found = pc_current_frame();
-    auto first_main_screen_ns = [&](std::vector<const char*> args) {
+    auto first_main_screen_ns = [&](const std::vector<const char*>& args) {
         console.clear_frames();
         const int64_t start = console.now_ns();
         push({KEY_ESC});

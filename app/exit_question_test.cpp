@@ -197,7 +197,7 @@ TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
 
 class ExitRun : public EditorFixture {
 protected:
-    int run(std::vector<const char*> args = {"-N"}) {
+    int run(const std::vector<const char*>& args = {"-N"}) {
         return run_editor(args);
     }
     void age_file() {

@@ -28,7 +28,7 @@ std::string folder_of(const std::string& path) {
 
 // A command to paste that makes a sample table at `path`, its folder first when there is none.
 std::string sample_command(const std::string& path) {
-    const std::string make = "vesk-make-sample " + shell_word(path);
+    std::string make = "vesk-make-sample " + shell_word(path);
     const std::string folder = folder_of(path);
     if (folder.empty() || platform_path_facts(folder).kind != PathKind::missing) return make;
     return std::string(platform_make_folders_command()) + " " + shell_word(folder) + " && " + make;

@@ -56,7 +56,7 @@ TEST_F(SaveFlow, AFileChangedOnDiskIsSaidAndOnlyOverwrittenWhenTheOperatorSaysSo
         EditorState state;
         ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
         edit_gold();
-        while (state.modified == false) editor_step(&state);
+        while (!state.modified) editor_step(&state);
         Bytes outside = image;  // another program changes a monster's strength in place
         put_number(outside, 50, STRENGTH_AT, 7777);
         write_file(outside);

@@ -22,7 +22,7 @@ protected:
         for (const char* c = text; *c != '\0'; ++c)
             console.push_key(PcKeystroke{static_cast<uint8_t>(*c), 0});
     }
-    int run(std::vector<const char*> args, EditorOutcome* outcome) {
+    int run(const std::vector<const char*>& args, EditorOutcome* outcome) {
         CommandLine line(args);
         return editor_run(line.argc(), line.argv(), outcome);
     }

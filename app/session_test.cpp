@@ -186,7 +186,7 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
             bool allowed = false;
             for (int c = 0; c < 7; ++c) {
                 const FieldBytes f = FIELD_FOR_COMMAND[c];
-                if (touched.count({r, c}) && i >= f.offset && i < f.offset + f.size) allowed = true;
+                if (touched.contains({r, c}) && i >= f.offset && i < f.offset + f.size) allowed = true;
             }
             for (int t = 0; t < 3; ++t) {
                 const int length =

@@ -64,10 +64,9 @@ bool is_accent_code(char c) { return (c >= '0' && c <= '9') || std::strchr("!@#$
 std::string markup_inert(std::string name) {
     for (size_t i = 0; i < name.size(); ++i) {
         const char* p = name.c_str() + i;
-        if (p[0] == '@' && is_colour_digit(p[1]) && is_colour_digit(p[2]) && p[3] == '@')
-            name[i] = '?';
-        else if (p[0] == '`' && p[1] != '\0' && is_accent_code(p[1]))
-            name[i] = '?';
+        const bool colour_code = p[0] == '@' && is_colour_digit(p[1]) && is_colour_digit(p[2]) && p[3] == '@';
+        const bool accent_code = p[0] == '`' && p[1] != '\0' && is_accent_code(p[1]);
+        if (colour_code || accent_code) name[i] = '?';
     }
     return name;
 }

@@ -9,7 +9,8 @@ void record_peak_rss(TimedSession& s, Results& r) {
         return;
     }
     const double* earlier = r.value("peak_rss_kb");
-    r.set("peak_rss_kb", earlier && *earlier > *kb ? *earlier : static_cast<double>(*kb));
+    const auto now_kb = static_cast<double>(*kb);
+    r.set("peak_rss_kb", earlier && *earlier > now_kb ? *earlier : now_kb);
 }
 
 void end_program(TimedSession& s, Results& r, const char* session_name) {

@@ -375,7 +375,10 @@ TEST(EnemyJournalContent, IsHeldOnlyByATableOfItsSavesOldAndNewBytes) {
     put_number(written, 130, GOLD_AT, 779);
     auto mix = [&](std::initializer_list<std::pair<size_t, size_t>> from_new) {
         Bytes now = old;
-        for (const auto& [from, to] : from_new) std::copy(written.begin() + from, written.begin() + to, now.begin() + from);
+        for (const auto& [from, to] : from_new) {
+            const auto begin = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);
+            std::copy(written.begin() + begin, written.begin() + end, now.begin() + begin);
+        }
         return now;
     };
     Bytes later = old;

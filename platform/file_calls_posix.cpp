@@ -34,7 +34,9 @@ int make_folders(const char* folder) { return unix_file_calls::make_folders(fold
 
 flock lock_request(EnemyLockByte byte, EnemyLockKind kind) {
     flock request{};
-    request.l_type = kind == EnemyLockKind::unlock ? F_UNLCK : kind == EnemyLockKind::shared ? F_RDLCK : F_WRLCK;
+    request.l_type = static_cast<short>(kind == EnemyLockKind::unlock ? F_UNLCK
+                                        : kind == EnemyLockKind::shared ? F_RDLCK
+                                                                        : F_WRLCK);
     request.l_whence = SEEK_SET;
     request.l_start = LOCK_BASE + (byte == EnemyLockByte::in_use ? 0 : 1);
     request.l_len = 1;

@@ -89,7 +89,7 @@ TextScreen* screen_construct(TextScreen* storage) {
     screen_read_bios_cursor(s, bios);
     screen_goto(s, bios[0], bios[1]);
     s->attribute = screen_peek_byte(s, static_cast<uint16_t>(s->cursor + 1));
-    owned.release();  // the caller owns it now and gives it back through screen_destroy
+    static_cast<void>(owned.release());  // the caller owns it now and gives it back through screen_destroy
     return s;
 }
 

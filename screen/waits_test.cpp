@@ -44,7 +44,7 @@ TEST_F(WaitTest, SuccessiveRetraceWaitsAreOneFrameApart) {
     retrace_wait(s);
     const int64_t first = console.now_ns();
     for (int i = 0; i < 10; ++i) retrace_wait(s);
-    EXPECT_NEAR(console.now_ns() - first, 10 * VGA_FRAME_PS / 1000, 10);
+    EXPECT_NEAR(console.now_ns() - first, 10 * VGA_FRAME_PS / 1000, 10);  // NOLINT(bugprone-integer-division): whole ns
 }
 
 int g_calls = 0;

@@ -33,7 +33,7 @@ WriterSettings placed(int rows, int columns) {
 // Renders once and takes the output as sent.
 std::string render_and_send(ConsoleScreen& screen) {
     screen.render();
-    const std::string out(screen.unsent());
+    std::string out(screen.unsent());
     screen.sent(out.size());
     screen.drop_output();
     return out;

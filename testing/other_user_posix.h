@@ -54,7 +54,7 @@ inline int run_in_child(const std::function<int()>& body, bool as_other_user = f
 // A program of the system's (in /usr/bin, /bin, /usr/sbin or /sbin), or empty.
 inline std::string system_program(const std::string& name) {
     for (const char* folder : {"/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/"}) {
-        const std::string path = folder + name;
+        std::string path = folder + name;
         if (access(path.c_str(), X_OK) == 0) return path;
     }
     return {};

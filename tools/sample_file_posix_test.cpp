@@ -87,7 +87,7 @@ TEST(SampleFilePosix, ALinkOfAnotherUsersNeverLeadsToTheUsersFile) {
         const fs::path trap = shared / "NEW.DAT";
         fs::create_symlink(notes, trap);
         const std::string err = (dir / "err.txt").string();
-        std::ofstream{err};
+        std::ofstream created(err);
         ASSERT_EQ(chmod(err.c_str(), 0666), 0);  // for the other user to write
         const int status = write_in_child(trap, err, true);
         ASSERT_NE(status, CHILD_SKIP);

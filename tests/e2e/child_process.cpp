@@ -50,7 +50,7 @@ std::string find_program(const std::string& name) {
     size_t from = 0;
     while (from <= dirs.size()) {
         const size_t to = std::min(dirs.find(':', from), dirs.size());
-        const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+        std::string candidate = dirs.substr(from, to - from) + "/" + name;
         if (to > from && access(candidate.c_str(), X_OK) == 0) return candidate;
         from = to + 1;
     }

@@ -55,7 +55,7 @@ TEST(EditorCommandLine, AnUnknownOptionLeavesTheTerminalAlone) {
     EXPECT_FALSE(run.session().screen().alternate_screen_entered());
     EXPECT_TRUE(run.session().screen().contains("vesk-edit: unknown option '--bogus'"))
         << run.session().dump();
-    EXPECT_EQ(run.session().output().find("\x1b"), std::string::npos) << "no control sequence";
+    EXPECT_EQ(run.session().output().find('\x1b'), std::string::npos) << "no control sequence";
     run.expect_terminal_restored();
 }
 
@@ -82,7 +82,7 @@ TEST(EditorCommandLine, ADumbOrUnnamedTerminalIsRefusedUntouched) {
         ASSERT_TRUE(ok(session.wait_exit(&status)));
         EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
         EXPECT_TRUE(session.screen().contains(c.line)) << session.dump();
-        EXPECT_EQ(session.output().find("\x1b"), std::string::npos) << "no control sequence";
+        EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << "no control sequence";
         EXPECT_TRUE(same_modes(session.process().modes(), session.process().modes_at_start()));
     }
 }

@@ -88,7 +88,7 @@ TEST_P(RealNumberField, EveryEditingKeyChangesTheStrengthAsItShould) {
 class RealOtherFields : public RealEditorTest {};
 
 TEST_P(RealOtherFields, EachFieldsCommandEditsItsOwnField) {
-    const auto text = [](EnemyTextField f, std::string s) {
+    const auto text = [](EnemyTextField f, const std::string& s) {
         return [f, s](EnemyRecord& r) { enemy_file_store_text(&r, f, s.c_str()); };
     };
     const auto number = [](EnemyNumberField f, int32_t v) {

@@ -56,7 +56,7 @@ protected:
     std::string import_later() {
         const PipedResult later = table({"import", later_changes_, "VENEMY.DAT"});
         EXPECT_TRUE(later.status.exited && later.status.code == 0) << describe(later.status) << later.err;
-        const std::string saved = read_file(folder_.table());
+        std::string saved = read_file(folder_.table());
         EXPECT_EQ(saved.substr(65, 4), with_gold(old_table_bytes(), 555).substr(65, 4)) << later.err;
         return saved;
     }

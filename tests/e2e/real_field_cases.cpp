@@ -20,7 +20,7 @@ void expect_same_record(const EnemyRecord& saved, const EnemyRecord& wanted, con
 
 }  // namespace
 
-FieldCase text_case(std::string what, std::vector<std::string> keys, std::string saved_name) {
+FieldCase text_case(std::string what, std::vector<std::string> keys, const std::string& saved_name) {
     return {std::move(what), "1", std::move(keys), [saved_name](EnemyRecord& r) {
                 enemy_file_store_text(&r, EnemyTextField::name, saved_name.c_str());
             }};

@@ -15,7 +15,7 @@ struct FieldCase {
     std::function<void(EnemyRecord&)> expect;  // the record as the save must hold it
 };
 
-FieldCase text_case(std::string what, std::vector<std::string> keys, std::string saved_name);
+FieldCase text_case(std::string what, std::vector<std::string> keys, const std::string& saved_name);
 FieldCase strength_case(std::string what, std::vector<std::string> keys, int32_t saved);
 
 // Runs the cases on the monsters from the first on (level by level), then saves with Esc and Y

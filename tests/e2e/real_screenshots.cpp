@@ -69,7 +69,7 @@ bool pictures_in(TerminalKind kind, const XDisplay& display, const std::string& 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): a failure ends it with its message
     if (argc != 3) {
         std::fputs("usage: vesk-real-screenshots VESK_EDIT OUT_DIR\n", stderr);
         return 2;

@@ -73,7 +73,7 @@ struct ApplyRequest {
 int table_command_apply(const std::vector<std::string>& files, const ApplyRequest& request, std::ostream& out,
                         std::ostream& err);
 // What each mod holds, in words.
-int table_command_mod_info(const std::vector<std::string>& mods, std::ostream& out, std::ostream& err);
+int table_command_mod_info(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err);
 
 // The balance report of the table as one HTML page, written to `output` ("" or "-" for standard
 // output); against another table, or with a mod applied, what changed drawn over what was.

@@ -24,7 +24,7 @@ TEST(TableEncoding, ReadsUtf8OrNamedCp1252AndSaysOnceWhatElseIsWrong) {
         {"cp1252 named", "Caf\xE9 \x80 \x9C\xFF", cp1252, "Caf\xC3\xA9 \xE2\x82\xAC \xC5\x93\xC3\xBF", ""},
         {"a byte cp1252 lacks", "a\rb\x81", cp1252, "", "line 2: byte 81h is no character of Windows-1252 (cp1252)"},
         {"a byte-order mark says utf-8", "\xEF\xBB\xBF" "Caf\xC3\xA9", cp1252, "\xEF\xBB\xBF" "Caf\xC3\xA9", ""},
-        {"utf-16", "\xFF\xFEr\0e\0", utf8, "",
+        {"utf-16", std::string("\xFF\xFEr\0e\0", 6), utf8, "",
          ": the file is UTF-16, as a spreadsheet's \"Unicode Text\" saves it; save it as CSV UTF-8"},
     };
     for (const EncodingCase& c : cases) {

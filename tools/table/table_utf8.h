@@ -9,4 +9,4 @@
 // not UTF-8 (then `code_point` is left alone). Pre: pos < text.size().
 int utf8_decode(std::string_view text, size_t pos, char32_t* code_point);
 
-void utf8_append(std::string* out, char32_t code_point);
+void utf8_append(std::string* out, char32_t cp);
