@@ -22,7 +22,9 @@ BUILD_PACKAGES := cmake g++ make pkg-config nlohmann-json3-dev libcli11-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64 googletest wine wine64
 # libFuzzer's runtime through Debian's package for the default clang, whatever its version.
 FUZZ_PACKAGES := clang libclang-rt-dev
-# The static checks (make tidy): Debian 12's clang-tidy (14).
+# The layout's formatter and the static checks (make format, make format-check, make tidy): Debian
+# 12's clang-format and clang-tidy (14), whose layout the tree is held to.
+FORMAT_PACKAGES := clang-format
 TIDY_PACKAGES := clang-tidy
 BENCH_PACKAGES := libvterm-dev
 TABLE_TOOL_PACKAGES := csvkit miller jq git
@@ -43,7 +45,7 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium firefox-esr nodejs $(if $(shell co
 # resources back, and clang with libc++ for one build on another C++ library.
 DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES) \
                  $(WEB_PACKAGES) desktop-file-utils appstream python3-pefile clang libc++-dev libc++abi-dev
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) \
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(FORMAT_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -67,7 +69,7 @@ DEMO_DIR := $(BUILD)/demo
 
 .PHONY: all demo check deps check-deps windows-deps fuzz-deps bench-deps spreadsheet-deps clean install uninstall fuzz fuzz-build bench windows \
         portable-check screenshots web web-deps web-test-deps serve-web web-test-modules bench-web-modules dist dist-check \
-        dist-deps tidy tidy-deps
+        dist-deps format format-check format-deps tidy tidy-deps
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=OFF
@@ -91,7 +93,17 @@ check: check-deps fuzz-build windows web web-test-modules
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) dist-check
 
+# The C++ sources laid out as .clang-format says: make format rewrites them in place, make
+# format-check (run first by make check) names each file that differs and changes nothing.
 SOURCE_FOLDERS := app bench boxes data effects fields keys pc platform raster screen terminal testing tests tools web
+FORMAT_SOURCES = $(shell find $(SOURCE_FOLDERS) -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
+format: format-deps
+	@clang-format -i $(FORMAT_SOURCES)
+
+format-check: format-deps
+	@out=$$(clang-format --dry-run --Werror $(FORMAT_SOURCES) 2>&1) || \
+	  { printf '%s\n' "$$out" | sed -n 's/:[0-9]*:[0-9]*: error: .*//p' | uniq; \
+	    echo "Not as .clang-format lays them out: the files above (make format rewrites them)"; exit 1; }
 
 # clang-tidy with .clang-tidy's checks over every source of the native test build (its compile
 # commands; nothing is built), warnings as errors. The LD_PRELOAD stand-in for libc's fcntl
@@ -264,6 +276,9 @@ windows-deps:
 
 fuzz-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(FUZZ_PACKAGES))
+
+format-deps:
+	$(call install_missing,$(FORMAT_PACKAGES))
 
 tidy-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(CHECK_PACKAGES) $(TIDY_PACKAGES))

@@ -64,6 +64,7 @@ protected:
 };
 
 TEST_F(AnswerLoop, CarriesOutTheAnswerAndAsksAgainAfterEachFailedSave) {
+    // clang-format off
     const LoopCase cases[] = {
         {"leave writes nothing", ExitAnswer::leave, false, 0, {}, EXIT_NORMAL, ExitAnswer::leave, 0, 0, false},
         {"back writes nothing either", ExitAnswer::back, false, 0, {}, EXIT_NORMAL, ExitAnswer::back, 0, 0, false},
@@ -85,6 +86,7 @@ TEST_F(AnswerLoop, CarriesOutTheAnswerAndAsksAgainAfterEachFailedSave) {
         {"two failed saves, then N", ExitAnswer::save, false, 2, {'x', 'Y', 'x', 'n'}, EXIT_INCOMPLETE,
          ExitAnswer::leave, 0, 2, false},
     };
+    // clang-format on
     const Bytes image = sample_image();
     Bytes outside = image;  // what another program makes of the file
     put_number(outside, 50, STRENGTH_AT, 7777);

@@ -32,11 +32,13 @@ TEST(HelpBox, LinesFitInsideTheBoxAndItsRows) {
 TEST(HelpBox, NamesEveryKey) {
     std::string all;
     for (int i = 0; i < EDITOR_HELP_LINE_COUNT; ++i) all += visible(EDITOR_HELP_LINES[i]) + "\n";
+    // clang-format off
     for (const char* key :
          {"\x18 + =", "\x19 - _", "\x10 > .", "\x11 < ,", "PgUp PgDn", "1 ... 7", "S", "F1",
           "Esc Ctrl-C", "Enter", "Ins", "Home End", "Ctrl-\x11 Ctrl-\x10", "Backspace Del", "F6",
           "Ctrl-Y", "Alt-1 Alt-2 Alt-3", "Y", "N", "C Esc", "Tab Shift-Tab", "Enter Space", "O B L"})
         EXPECT_NE(all.find(key), std::string::npos) << key;
+    // clang-format on
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct EnemyField {
 };
 
 inline constexpr int ENEMY_FIELD_COUNT = 7;
+// clang-format off
 inline constexpr std::array<EnemyField, ENEMY_FIELD_COUNT> ENEMY_FIELDS = {{
     {'1', true, EnemyTextField::name, {}, 0, 1 + 60, NAME_TEXT_LIMIT, "name", "Name",
      {" @01@[@1F@1@09@]@07@ - @0B@M@03@onster Name@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA",
@@ -82,6 +83,7 @@ inline constexpr std::array<EnemyField, ENEMY_FIELD_COUNT> ENEMY_FIELDS = {{
      {" @01@[@1F@7@09@]@07@ - @0B@D@03@eath Saying@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA",
       EnemyFieldBox::saying, nullptr, 0, 4, 77, true}},
 }};
+// clang-format on
 
 // The row of a text or a number field.
 constexpr const EnemyField& enemy_field(EnemyTextField field) {

@@ -61,6 +61,7 @@ struct TerminatorCase {
 };
 
 TEST(EnemyTerminateTexts, PutsANulAfterEveryTextWithinItsLimitAndTouchesNothingElse) {
+    // clang-format off
     const TerminatorCase cases[] = {
         {EnemyTextField::name, 0, true},           {EnemyTextField::name, 11, true},
         {EnemyTextField::name, 51, true},          {EnemyTextField::name, 52, false},
@@ -70,6 +71,7 @@ TEST(EnemyTerminateTexts, PutsANulAfterEveryTextWithinItsLimitAndTouchesNothingE
         {EnemyTextField::death_saying, 85, true},  {EnemyTextField::death_saying, 86, false},
         {EnemyTextField::death_saying, 255, false},
     };
+    // clang-format on
     for (const TerminatorCase& c : cases) {
         auto table = std::make_unique<EnemyTable>();
         for (EnemyRecord& r : *table) r.bytes.fill('x');
@@ -101,6 +103,7 @@ struct CopyCase {
 // The record stands alone on the heap and the copy goes into a buffer of exactly limit + 1
 // bytes, so that reading past the record or writing past the buffer trips the sanitizer.
 TEST(EnemyTextCopy, GivesTheFirstCharactersUpToTheLimitAndNeverReadsPastTheArea) {
+    // clang-format off
     const CopyCase cases[] = {
         {EnemyTextField::name, 0, 0},           {EnemyTextField::name, 11, 11},
         {EnemyTextField::name, 51, 51},         {EnemyTextField::name, 60, 51},
@@ -108,6 +111,7 @@ TEST(EnemyTextCopy, GivesTheFirstCharactersUpToTheLimitAndNeverReadsPastTheArea)
         {EnemyTextField::death_saying, 72, 72}, {EnemyTextField::death_saying, 100, 85},
         {EnemyTextField::death_saying, 255, 85},
     };
+    // clang-format on
     for (const CopyCase& c : cases) {
         auto record = std::make_unique<EnemyRecord>();
         for (int i = 0; i < ENEMY_RECORD_SIZE; ++i)

@@ -14,10 +14,12 @@ struct Access {
     uint8_t reg;
     uint8_t entry;
 };
+// clang-format off
 constexpr std::array<Access, 17> ACCESS_ORDER = {{
     {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {20, 6},
     {56, 8}, {57, 9}, {58, 10}, {59, 11}, {60, 12}, {61, 13}, {62, 14}, {63, 15},
 }};
+// clang-format on
 
 uint8_t* entry(PaletteSnapshot* p, int i) { return p->rgb.data() + 3 * i; }
 const uint8_t* entry(const PaletteSnapshot* p, int i) { return p->rgb.data() + 3 * i; }

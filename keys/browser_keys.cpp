@@ -8,6 +8,7 @@
 namespace {
 
 // Windows' virtual keys of the keys that have one fixed place, by KeyboardEvent.code.
+// clang-format off
 constexpr std::array<std::pair<std::string_view, uint16_t>, 50> KEYS_BY_CODE{{
     {"Backspace", 0x08},  {"Tab", 0x09},          {"Enter", 0x0D},       {"NumpadEnter", 0x0D},
     {"ShiftLeft", 0x10},  {"ShiftRight", 0x10},   {"ControlLeft", 0x11}, {"ControlRight", 0x11},
@@ -23,15 +24,18 @@ constexpr std::array<std::pair<std::string_view, uint16_t>, 50> KEYS_BY_CODE{{
     {"IntlBackslash", 0xE2}, {"F11", 0x7A},       {"F12", 0x7B},         {"OSLeft", 0x5B},
     {"OSRight", 0x5C},    {"NumpadEqual", 0xBB},
 }};
+// clang-format on
 
 // The keys a browser names by `key` alone (an on-screen keyboard may give no code), and those
 // the keypad gives with Num Lock off.
+// clang-format off
 constexpr std::array<std::pair<std::string_view, uint16_t>, 14> KEYS_BY_NAME{{
     {"Backspace", 0x08}, {"Tab", 0x09},       {"Enter", 0x0D},      {"Escape", 0x1B},
     {"PageUp", 0x21},    {"PageDown", 0x22},  {"End", 0x23},        {"Home", 0x24},
     {"ArrowLeft", 0x25}, {"ArrowUp", 0x26},   {"ArrowRight", 0x27}, {"ArrowDown", 0x28},
     {"Insert", 0x2D},    {"Delete", 0x2E},
 }};
+// clang-format on
 
 uint16_t lookup(std::string_view name, const auto& table) {
     for (const auto& [key_name, vk] : table)

@@ -5,6 +5,7 @@
 namespace {
 
 // Virtual keys (winuser.h).
+// clang-format off
 enum : uint16_t {
     VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
     VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
@@ -13,6 +14,7 @@ enum : uint16_t {
     VK_LWIN = 0x5B, VK_APPS = 0x5D, VK_F1 = 0x70, VK_F10 = 0x79, VK_NUMLOCK = 0x90,
     VK_SCROLL = 0x91, VK_LSHIFT = 0xA0, VK_RMENU = 0xA5, VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD,
 };
+// clang-format on
 
 bool is_modifier(uint16_t vk) {
     return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL || vk == VK_PAUSE ||

@@ -24,10 +24,12 @@ constexpr PcKeystroke CTRL_ENTER{0x0A, 0x1C};
 struct NavigationScans {
     uint8_t plain, ctrl;  // 0: the PC gives nothing
 };
+// clang-format off
 constexpr std::array<NavigationScans, 10> NAVIGATION = {{
     {0x47, 0x77}, {0x48, 0x00}, {0x49, 0x84}, {0x4B, 0x73}, {0x4D, 0x74},
     {0x4F, 0x75}, {0x50, 0x00}, {0x51, 0x76}, {0x52, 0x00}, {0x53, 0x00},
 }};
+// clang-format on
 
 // The US keyboard's shifted characters, for a key reported unshifted with Shift.
 constexpr std::string_view UNSHIFTED = "`1234567890-=[]\\;',./";

@@ -59,11 +59,13 @@ const EnemyFileOs* g_os = &ENEMY_FILE_SYSTEM_CALLS;
 
 using namespace unix_file_calls;
 
+// clang-format off
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
     open_table_as_it_is_now, file_facts, path_facts,   link_facts,  read_at,     write_at,
     sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
     sync_folder,  make_folders, lock_byte,  lock_holder, effective_user, resolve,
 };
+// clang-format on
 
 bool enemy_file_locks_unsupported(int) { return false; }
 

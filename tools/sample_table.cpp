@@ -21,6 +21,7 @@ constexpr bool all_within(const char* const (&texts)[N], int limit) {
 }
 
 // Level by level, weakest first; the last level has ten.
+// clang-format off
 constexpr const char* NAMES[] = {
     "Cellar Mouse", "Puddle Newt", "Lint Goblin", "Gutter Toad", "Dust Beetle", "Moss Slug",
     "Pantry Imp", "Ditch Weasel", "Crumb Sprite", "Barn Spider", "Mud Hopper",
@@ -54,6 +55,7 @@ constexpr const char* NAMES[] = {
     "Everstorm Titan", "Mother of Moths", "The Last Lighthouse", "Chorus of Bones",
     "Sunderer of Ages", "Ninefold Dread",
 };
+// clang-format on
 
 static_assert(std::size(NAMES) == ENEMY_RECORD_COUNT);
 static_assert(all_within(NAMES, NAME_TEXT_LIMIT));

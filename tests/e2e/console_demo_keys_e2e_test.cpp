@@ -13,6 +13,7 @@ namespace {
 // ---- Keys ------------------------------------------------------------------------------------
 
 // KeyCodes of the keys the editor names.
+// clang-format off
 enum : uint16_t {
     BACKSPACE = 0x08, TAB = 0x09, ENTER = 0x0D, CTRL_Y = 0x19, ESC = 0x1B,
     F1 = 0x13B, F5 = 0x13F, F6 = 0x140, F7 = 0x141, F10 = 0x144,
@@ -20,6 +21,7 @@ enum : uint16_t {
     DOWN = 0x150, PGDN = 0x151, INS = 0x152, DEL = 0x153, CTRL_LEFT = 0x173, CTRL_RIGHT = 0x174,
     ALT_1 = 0x178, ALT_2 = 0x179, ALT_3 = 0x17A,
 };
+// clang-format on
 
 struct KeyCase {
     const char* bytes;

@@ -64,11 +64,13 @@ bool RealTerminal::launch(const std::vector<std::string>& command, std::string* 
         // -l: xterm logs what the program sends it, the one way to follow its screen.
         argv = {"xterm", "-l", "-lf", file("xterm.log"), "-geometry", "80x25", "-e"};
         replay_ = std::make_unique<VtermScreen>(25, 80, [](std::string_view) {});
+    // clang-format off
     } else {
         argv = {"kitty", "--config", "NONE", "-o", "allow_remote_control=yes", "--listen-on",
                 "unix:" + file("kitty.sock"), "-o", "initial_window_width=80c", "-o",
                 "initial_window_height=25c", "-o", "remember_window_size=no"};
     }
+    // clang-format on
     for (const std::string& a : {std::string("sh"), std::string("-c"), std::string(WRAPPER), std::string("run")})
         argv.push_back(a);
     argv.insert(argv.end(), command.begin(), command.end());

@@ -145,10 +145,12 @@ TEST(TableCsv, ReadsEachDialectAsItsWritersWriteIt) {
 }
 
 TEST(TableCsv, TellsTheSeparatorFromTheHeaderRow) {
+    // clang-format off
     const std::pair<std::string, char> cases[] = {
         {"record,name,gold\r\n1;2\t3", ','}, {"record;name;gold\r\n", ';'}, {"record\tname\n", '\t'},
         {"\r\n\r\nrecord;gold\r\n", ';'}, {"record\r\n1,2", ','}, {"\"a,b\";c\n", ';'}, {"", ','},
     };
+    // clang-format on
     for (const auto& [text, delimiter] : cases) EXPECT_EQ(csv_header_delimiter(text), delimiter) << text;
 }
 

@@ -29,6 +29,7 @@ std::vector<std::string> problems_of(const ImportChanges& changes) {
 // The sample's record 1 is "Cellar Mouse", strength 4, gold 4; record 23 is level 3, monster 1.
 TEST(TablePartialImport, ChangesOnlyTheFieldsAndRecordsAFileHolds) {
     constexpr TableFormat csv = TableFormat::csv, json = TableFormat::json;
+    // clang-format off
     const PartialCase cases[] = {
         {"some columns", csv, "record,name,gold\r\n1,Cellar Rat,40\r\n2,Puddle Newt,9\r\n", {}, 2, 2},
         {"columns in any order", csv, "gold;record\n7;23\n", {}, 1, 1},
@@ -44,6 +45,7 @@ TEST(TablePartialImport, ChangesOnlyTheFieldsAndRecordsAFileHolds) {
         {"an object without its record", json, "[{\"gold\": 7}]",
          {"element 1, key record: the key is missing; a partial import finds each object's record by it"}, 0, 1},
     };
+    // clang-format on
     const auto table = table_of(sample_image());
     for (const PartialCase& c : cases) {
         const ImportOptions options{c.format, std::nullopt, true, false};
