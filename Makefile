@@ -83,7 +83,7 @@ demo: all
 	@cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); status=$$?; \
 	  case $$status in 0|1) ;; *) echo "vesk-edit ended with exit status $$status"; exit $$status;; esac
 
-check: check-deps fuzz-build windows web web-test-modules
+check: check-deps format-check fuzz-build windows web web-test-modules
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
 	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS) \
 	      -DVESK_WEB_PAGE=$(CURDIR)/$(WEB)/vesk-edit.html -DVESK_WEB_TEST_MODULES=$(CURDIR)/$(WEB_TEST)/node_modules
