@@ -25,9 +25,12 @@ constexpr const char* TABLE_PATH = "/vesk/VENEMY.DAT";
 WebConsole* g_console = nullptr;
 EditorState* g_editor = nullptr;  // while a run goes on
 
+// The JavaScript inside EM_JS is no C++ to lay out.
+// clang-format off
 EM_JS(void, page_editor_ended, (int saved, const char* lines), {
     Module.vesk.editorEnded(saved !== 0, UTF8ToString(lines));
 });
+// clang-format on
 
 }  // namespace
 

@@ -28,9 +28,12 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The JavaScript inside EM_JS is no C++ to lay out.
+// clang-format off
 EM_JS(void, page_import_done, (const char* lines), {
     Module.vesk.importDone(UTF8ToString(lines));
 });
+// clang-format on
 
 }  // namespace
 

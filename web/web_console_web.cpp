@@ -14,6 +14,8 @@
 namespace {
 
 // The page's side (page.html): the canvas, the rows as text, a wait that a key press ends early.
+// (The JavaScript inside EM_JS is no C++ to lay out.)
+// clang-format off
 // The pixels of the rectangle (x, y, width, height), row after row, to put on the canvas: a new
 // picture's, or only its blinking cells' in a new phase.
 EM_JS(void, page_show_pixels, (const uint8_t* rgba, int x, int y, int width, int height, int blinking), {
@@ -41,6 +43,7 @@ EM_ASYNC_JS(void, page_wait, (double ms, int until_key, double blink_ms), {
 EM_JS(void, page_wake, (), {
     if (Module.vesk.wakeOnKey) Module.vesk.wakeOnKey();
 });
+// clang-format on
 
 std::vector<uint8_t>& pixels() {
     static std::vector<uint8_t> rgba(PIXEL_BYTES);
