@@ -57,9 +57,8 @@ struct EnemyField {
     constexpr int end() const { return offset + size; }
 };
 
-inline constexpr int ENEMY_FIELD_COUNT = 7;
 // clang-format off
-inline constexpr std::array<EnemyField, ENEMY_FIELD_COUNT> ENEMY_FIELDS = {{
+inline constexpr auto ENEMY_FIELDS = std::to_array<EnemyField>({
     {'1', true, EnemyTextField::name, {}, 0, 1 + 60, NAME_TEXT_LIMIT, "name", "Name",
      {" @01@[@1F@1@09@]@07@ - @0B@M@03@onster Name@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA",
       EnemyFieldBox::name, nullptr, 0, 14, 66, false}},
@@ -82,8 +81,9 @@ inline constexpr std::array<EnemyField, ENEMY_FIELD_COUNT> ENEMY_FIELDS = {{
      "Death saying",
      {" @01@[@1F@7@09@]@07@ - @0B@D@03@eath Saying@01@\xFA\xFA\xFA\xFA\xFA\xFA\xFA",
       EnemyFieldBox::saying, nullptr, 0, 4, 77, true}},
-}};
+});
 // clang-format on
+inline constexpr int ENEMY_FIELD_COUNT = static_cast<int>(ENEMY_FIELDS.size());
 
 // The row of a text or a number field.
 constexpr const EnemyField& enemy_field(EnemyTextField field) {
