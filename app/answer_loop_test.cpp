@@ -36,15 +36,15 @@ private:
 
 struct LoopCase {
     const char* what;
-    ExitAnswer given;         // the answer editor_finish starts from
-    bool changed_on_disk;     // another program changed a monster after the load
+    ExitAnswer given;      // the answer editor_finish starts from
+    bool changed_on_disk;  // another program changed a monster after the load
     int failing_writes;
     std::vector<KeyCode> keys;  // for the questions after failed saves
     int status;
     ExitAnswer answer_after;
-    int gold;                 // of the first monster in the file at the end (42 once saved)
-    int failures_shown;       // failure screens, each followed by the question
-    bool changed_asked;       // the changed question came up
+    int gold;            // of the first monster in the file at the end (42 once saved)
+    int failures_shown;  // failure screens, each followed by the question
+    bool changed_asked;  // the changed question came up
 };
 
 class AnswerLoop : public EditorFixture {

@@ -29,8 +29,7 @@ struct BoxPlan {
 constexpr BoxPlan BOX_PLANS[] = {
     {&EditorState::name_box, {12, 8, 68, 12}, "@10@[@1F@ Monster Name @19@]", 1},
     {&EditorState::number_box, {32, 8, 49, 12}, "", 1},
-    {&EditorState::exit_box, {20, 8, 60, 12},
-     "@10@[ @1F@Do you want to save your changes? @19@]", 1},
+    {&EditorState::exit_box, {20, 8, 60, 12}, "@10@[ @1F@Do you want to save your changes? @19@]", 1},
     {&EditorState::weapon_box, {12, 8, 68, 12}, "@10@[ @1F@Weapon Name @19@]", 1},
     {&EditorState::saying_box, {2, 8, 79, 12}, "@10@[ @1F@Death Saying @19@]", 0},
     // What the start-up says about the table (read-only, in use, a save undone).
@@ -46,8 +45,8 @@ void editor_hide_cursor() { screen_set_cursor_shape(&g_screen, 3, 0); }
 
 void editor_build_boxes(EditorState* s) {
     for (const BoxPlan& plan : BOX_PLANS)
-        box_construct(&(s->*plan.box), plan.rect, FRAME_CHARS, FRAME_ATTRS,
-                      settings_with_shadow(plan.shadow_on), plan.title, SAVE_BACKGROUND);
+        box_construct(&(s->*plan.box), plan.rect, FRAME_CHARS, FRAME_ATTRS, settings_with_shadow(plan.shadow_on),
+                      plan.title, SAVE_BACKGROUND);
 }
 
 void editor_destroy_boxes(EditorState* s) {

@@ -2,8 +2,8 @@
 // program changed it, or its name now stands for another file. The save never writes over
 // such a file unless the operator says so here: OVERWRITE saves over what the name names now,
 // BACK goes back to the main screen with every edit kept, LEAVE ends without saving.
-#include "app/choice_row.h"
 #include "app/changed_question.h"
+#include "app/choice_row.h"
 #include "screen/markup.h"
 
 namespace {
@@ -21,8 +21,9 @@ constexpr Choice CHOICES[] = {
 constexpr ChoiceRow ROW = {
     .column = 24,
     .row = CHOICE_ROW,
-    .line = "@19@\xB3@12@ O@17@VERWRITE @10@\xB3 @19@\xB3@12@ B@17@ACK @10@\xB3 @19@\xB3@12@ L@17@EAVE "
-            "@10@\xB3",
+    .line =
+        "@19@\xB3@12@ O@17@VERWRITE @10@\xB3 @19@\xB3@12@ B@17@ACK @10@\xB3 @19@\xB3@12@ L@17@EAVE "
+        "@10@\xB3",
     .choices = CHOICES,
     .first = 1,
 };

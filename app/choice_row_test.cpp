@@ -20,8 +20,9 @@ constexpr Choice CHOICES[] = {
 constexpr ChoiceRow ROW = {
     .column = 10,
     .row = 6,
-    .line = "@19@\xB3@12@ K@17@EEP @10@\xB3 @19@\xB3@12@ F@17@ORCE @10@\xB3 @19@\xB3@12@ Q@17@UIT @10@\xB3 "
-            "@19@\xB3@12@ R@17@ETURN @10@\xB3",
+    .line =
+        "@19@\xB3@12@ K@17@EEP @10@\xB3 @19@\xB3@12@ F@17@ORCE @10@\xB3 @19@\xB3@12@ Q@17@UIT @10@\xB3 "
+        "@19@\xB3@12@ R@17@ETURN @10@\xB3",
     .choices = CHOICES,
     .first = 2,
 };

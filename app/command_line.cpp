@@ -85,13 +85,12 @@ CommandChoice editor_read_command_line(int argc, char** argv) {
                 choice.effects = false;
                 continue;
             }
-            if (a.size() > 1 && a[0] == '-')
-                return refused("unknown option '" + printable_text(argument) + "'");
+            if (a.size() > 1 && a[0] == '-') return refused("unknown option '" + printable_text(argument) + "'");
         }
         if (a.empty()) continue;  // an empty word, as an unset shell variable gives
         if (!table.empty())
-            return refused("one table at a time: '" + printable_text(table) + "' and '" +
-                           printable_text(argument) + "' given");
+            return refused("one table at a time: '" + printable_text(table) + "' and '" + printable_text(argument) +
+                           "' given");
         table = argument;
     }
     if (!table.empty()) choice.table_path = is_folder(table) ? editor_table_in_folder(table) : table;

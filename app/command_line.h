@@ -32,4 +32,3 @@ extern const char* const EDITOR_VERSION_LINE;
 // The table file inside `folder`: folder/VENEMY.DAT, with one separator between (on Windows the
 // kind the folder's name uses last).
 std::string editor_table_in_folder(const std::string& folder);
-

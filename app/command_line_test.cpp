@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vesk_version.h"
 #include "app/command_line.h"
 #include "app/editor_test_util.h"
+#include "vesk_version.h"
 
 namespace editor_test {
 namespace {
@@ -55,8 +55,7 @@ TEST(EditorCommandLine, AFolderNamesTheTableInIt) {
     std::filesystem::create_directory(dir.path() + "/game");
     for (const std::string& folder : {dir.path() + "/game", dir.path() + "/game/"}) {
         CommandLine line({folder.c_str()});
-        EXPECT_EQ(editor_read_command_line(line.argc(), line.argv()).table_path,
-                  dir.path() + "/game/VENEMY.DAT");
+        EXPECT_EQ(editor_read_command_line(line.argc(), line.argv()).table_path, dir.path() + "/game/VENEMY.DAT");
     }
     EXPECT_EQ(editor_table_in_folder("."), "./VENEMY.DAT");
     EXPECT_EQ(editor_table_in_folder("/"), "/VENEMY.DAT");
@@ -89,16 +88,14 @@ TEST(EditorCommandLine, TheTableInAFolderTakesTheFoldersSeparator) {
 }
 
 TEST(EditorCommandLine, HelpAndVersionWinWhereverTheyStand) {
-    const std::vector<std::vector<const char*>> help = {
-        {"--help"}, {"-h"}, {"-?"}, {"/?"}, {"-N", "--help"}, {"x.dat", "-h"}};
+    const std::vector<std::vector<const char*>> help = {{"--help"}, {"-h"},           {"-?"},
+                                                        {"/?"},     {"-N", "--help"}, {"x.dat", "-h"}};
     for (const auto& args : help) {
         CommandLine line(args);
-        EXPECT_EQ(editor_read_command_line(line.argc(), line.argv()).action, CommandAction::help)
-            << args.back();
+        EXPECT_EQ(editor_read_command_line(line.argc(), line.argv()).action, CommandAction::help) << args.back();
     }
     CommandLine version({"--version"});
-    EXPECT_EQ(editor_read_command_line(version.argc(), version.argv()).action,
-              CommandAction::version);
+    EXPECT_EQ(editor_read_command_line(version.argc(), version.argv()).action, CommandAction::version);
     EXPECT_EQ(std::string(EDITOR_VERSION_LINE), "vesk-edit " VESK_VERSION "\n");
     EXPECT_NE(std::string(EDITOR_USAGE).find("--no-effects"), std::string::npos);
 }
@@ -123,8 +120,7 @@ TEST(EditorCommandLine, RefusesUnknownOptionsAndASecondTableInOneLine) {
         {{"--N"}, "vesk-edit: unknown option '--N'; try 'vesk-edit --help'\n"},
         {{"x.dat", "-q"}, "vesk-edit: unknown option '-q'; try 'vesk-edit --help'\n"},
         {{"--\x1b[2J"}, "vesk-edit: unknown option '--\\x1b[2J'; try 'vesk-edit --help'\n"},
-        {{"a.dat", "b.dat"},
-         "vesk-edit: one table at a time: 'a.dat' and 'b.dat' given; try 'vesk-edit --help'\n"},
+        {{"a.dat", "b.dat"}, "vesk-edit: one table at a time: 'a.dat' and 'b.dat' given; try 'vesk-edit --help'\n"},
     };
     for (const RefusalCase& c : cases) {
         CommandLine line(c.args);
@@ -134,8 +130,7 @@ TEST(EditorCommandLine, RefusesUnknownOptionsAndASecondTableInOneLine) {
     }
 }
 
-TEST(EditorCommandLine, PrintableTextReplacesEveryByteOutsidePrintableAscii) {
-}
+TEST(EditorCommandLine, PrintableTextReplacesEveryByteOutsidePrintableAscii) {}
 
 }  // namespace
 }  // namespace editor_test

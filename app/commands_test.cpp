@@ -11,16 +11,14 @@ class Commands : public EditorFixture {
 protected:
     void start(const Bytes& image = sample_image(), bool effects = false) {
         write_file(image);
-        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}),
-                  EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}), EDITOR_RUNNING);
     }
     void TearDown() override {
         editor_destroy_boxes(&state);
         EditorFixture::TearDown();
     }
     bool any_box_open() {
-        for (PopupBox* b : {&state.name_box, &state.number_box, &state.exit_box, &state.weapon_box,
-                            &state.saying_box})
+        for (PopupBox* b : {&state.name_box, &state.number_box, &state.exit_box, &state.weapon_box, &state.saying_box})
             if (box_is_open(b)) return true;
         return false;
     }
@@ -84,9 +82,8 @@ TEST_F(Commands, OpenTheirBoxWithTitleBracketsFieldAndKeyHelp) {
             EXPECT_EQ(f.attr_at(c, 9), value_cell ? 0x1F : 0x15) << c;
             EXPECT_EQ(f.char_at(c, 9), value_cell ? l.value[c - first] : '.') << c;
         }
-        EXPECT_EQ(
-            frame_text(f, 0, 24, 80),
-            "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ");
+        EXPECT_EQ(frame_text(f, 0, 24, 80),
+                  "  [ESC] - Cancels     [ENTER] - Accepts     [CTRL-Y] - Erases Entire Entry Box  ");
         EXPECT_EQ(f.attr_at(0, 24), 0x07);
         EXPECT_EQ(f.attr_at(79, 24), 0x1F);
         EXPECT_EQ(f.cursor_row, 9);
@@ -264,7 +261,8 @@ TEST_F(Commands, KeysThatChangedTheTextStoreItEvenWhenItEndsAsOffered) {
     push({KEY_ENTER});
     editor_step(&state);
     EXPECT_EQ(state.table[0].bytes[NAME_AT], 2);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state.table[0].bytes[NAME_AT + 1]), 3), std::string("ab\0", 3));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&state.table[0].bytes[NAME_AT + 1]), 3),
+              std::string("ab\0", 3));
 
     // The last character shown taken away and typed again: the saying is what the field holds.
     push({'7', KEY_END, KEY_BACKSPACE, static_cast<KeyCode>(saying[71]), KEY_ENTER});

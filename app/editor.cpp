@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "app/command_line.h"
 #include "app/blank_screen.h"
 #include "app/boxes_and_cursor.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/exit_box.h"
 #include "app/file_errors.h"
@@ -67,8 +67,7 @@ void note_outcome(EditorState* s, TableOutcome outcome, const EnemyFileError& er
 // The status of a run that ends here: the last failed save's when no save succeeded after it
 // (the operator then left without saving), else the normal end.
 int exit_status_for_outcome(const EditorOutcome& outcome) {
-    return outcome.table == TableOutcome::save_failed ? exit_status_for_error(outcome.error)
-                                                      : EXIT_NORMAL;
+    return outcome.table == TableOutcome::save_failed ? exit_status_for_error(outcome.error) : EXIT_NORMAL;
 }
 
 bool answer_saves(ExitAnswer answer) { return answer == ExitAnswer::save || answer == ExitAnswer::overwrite; }
@@ -88,8 +87,7 @@ EnemyFileError save_table(EditorState* s) {
         return saved;
     }
     note_outcome(s, TableOutcome::saved);
-    if (const std::string note = enemy_file_save_note(s->file); !note.empty())
-        s->outcome.notes.push_back(note);
+    if (const std::string note = enemy_file_save_note(s->file); !note.empty()) s->outcome.notes.push_back(note);
     return saved;
 }
 

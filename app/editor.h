@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "data/enemy_file.h"
 #include "boxes/popup_box.h"
+#include "data/enemy_file.h"
 #include "effects/palette.h"
 
-inline constexpr int EXIT_NORMAL = ENEMY_FILE_EXIT_OPEN;  // also when the file cannot be opened
+inline constexpr int EXIT_NORMAL = ENEMY_FILE_EXIT_OPEN;            // also when the file cannot be opened
 inline constexpr int EXIT_INCOMPLETE = ENEMY_FILE_EXIT_INCOMPLETE;  // not all 131 records read or written
-inline constexpr int EDITOR_RUNNING = 0;    // editor_start: the main loop may begin
+inline constexpr int EDITOR_RUNNING = 0;                            // editor_start: the main loop may begin
 
 // How a run goes, as the command line (editor_read_command_line) or the page asks for it.
 struct EditorOptions {

@@ -28,14 +28,12 @@ const std::vector<KeyCode> PGDN{KEY_PGDN};
 
 TEST(EditorNavigate, MovesBetweenLevelsAndMonstersWrappingAtTheEnds) {
     const NavigationCase cases[] = {
-        {UP, {11, 5}, {0, 0}},     {UP, {0, 7}, {1, 0}},      {UP, {10, 10}, {11, 0}},
-        {DOWN, {0, 3}, {11, 0}},   {DOWN, {5, 10}, {4, 0}},   {DOWN, {11, 9}, {10, 0}},
-        {RIGHT, {11, 9}, {11, 0}}, {RIGHT, {3, 10}, {3, 0}},  {RIGHT, {11, 8}, {11, 9}},
-        {RIGHT, {0, 0}, {0, 1}},   {LEFT, {11, 0}, {11, 9}},  {LEFT, {4, 0}, {4, 10}},
-        {LEFT, {4, 5}, {4, 4}},    {PGUP, {10, 10}, {11, 9}}, {PGUP, {11, 4}, {0, 4}},
-        {PGUP, {11, 9}, {0, 9}},   {PGUP, {3, 10}, {4, 10}},  {PGUP, {0, 4}, {1, 4}},
-        {PGDN, {0, 10}, {11, 9}},  {PGDN, {0, 4}, {11, 4}},   {PGDN, {5, 10}, {4, 10}},
-        {PGDN, {11, 9}, {10, 9}},  {PGDN, {1, 10}, {0, 10}},
+        {UP, {11, 5}, {0, 0}},     {UP, {0, 7}, {1, 0}},      {UP, {10, 10}, {11, 0}},   {DOWN, {0, 3}, {11, 0}},
+        {DOWN, {5, 10}, {4, 0}},   {DOWN, {11, 9}, {10, 0}},  {RIGHT, {11, 9}, {11, 0}}, {RIGHT, {3, 10}, {3, 0}},
+        {RIGHT, {11, 8}, {11, 9}}, {RIGHT, {0, 0}, {0, 1}},   {LEFT, {11, 0}, {11, 9}},  {LEFT, {4, 0}, {4, 10}},
+        {LEFT, {4, 5}, {4, 4}},    {PGUP, {10, 10}, {11, 9}}, {PGUP, {11, 4}, {0, 4}},   {PGUP, {11, 9}, {0, 9}},
+        {PGUP, {3, 10}, {4, 10}},  {PGUP, {0, 4}, {1, 4}},    {PGDN, {0, 10}, {11, 9}},  {PGDN, {0, 4}, {11, 4}},
+        {PGDN, {5, 10}, {4, 10}},  {PGDN, {11, 9}, {10, 9}},  {PGDN, {1, 10}, {0, 10}},
     };
     for (const NavigationCase& c : cases) {
         for (KeyCode key : c.keys) {
@@ -43,10 +41,8 @@ TEST(EditorNavigate, MovesBetweenLevelsAndMonstersWrappingAtTheEnds) {
             s.level = c.from.level;
             s.monster = c.from.monster;
             editor_navigate(&s, key);
-            EXPECT_EQ(s.level, c.to.level)
-                << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
-            EXPECT_EQ(s.monster, c.to.monster)
-                << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
+            EXPECT_EQ(s.level, c.to.level) << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
+            EXPECT_EQ(s.monster, c.to.monster) << "key " << key << " from " << +c.from.level << "/" << +c.from.monster;
         }
     }
 }
@@ -74,27 +70,23 @@ TEST(EditorNavigate, KeepsTheRecordIndexValid) {
 }
 
 TEST(EditorCommandKeys, AreExactlyTheMainScreensKeys) {
-    const std::set<KeyCode> commands{
-        KEY_ESC,  '+',      '=',      '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT,
-        KEY_LEFT, KEY_PGUP, KEY_PGDN, '1', '2', '3', '4', '5', '6', '7',    'S',      's',
-        KEY_F1,   KEY_CTRL_C};
+    const std::set<KeyCode> commands{KEY_ESC, '+',      '=',       '-',      '_',      '>',      '.',    '<',       ',',
+                                     KEY_UP,  KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_PGUP, KEY_PGDN, '1',    '2',       '3',
+                                     '4',     '5',      '6',       '7',      'S',      's',      KEY_F1, KEY_CTRL_C};
     for (KeyCode key = 0; key < 0x200; ++key)
         EXPECT_EQ(editor_is_command_key(key), commands.count(key) == 1) << "key " << key;
 }
 
 class EditorRun : public EditorFixture {
 protected:
-    int run(const std::vector<const char*>& args = {}) {
-        return run_editor(args);
-    }
+    int run(const std::vector<const char*>& args = {}) { return run_editor(args); }
 
     // A DOS screen: a prompt on row 3 with the cursor after it, the rest blank.
     void dos_prompt() {
         screen_destroy(&g_screen, 0);
         uint8_t* page = pc_text_page(0);
         const char prompt[] = "C:\\GAMES\\VESK>";
-        for (size_t i = 0; i + 1 < sizeof prompt; ++i)
-            page[2 * (80 * 2 + i)] = static_cast<uint8_t>(prompt[i]);
+        for (size_t i = 0; i + 1 < sizeof prompt; ++i) page[2 * (80 * 2 + i)] = static_cast<uint8_t>(prompt[i]);
         pc_video_set_cursor_position(0, 2, sizeof prompt - 1);
         screen_construct(&g_screen);
     }
@@ -196,8 +188,8 @@ TEST_F(EditorRun, EscWithoutChangesEndsAtOnceWithoutWriting) {
     write_sample();
     const auto before = read_file();
     // Whole seconds, which every file system keeps exactly (NTFS counts in 100 ns).
-    const auto old_time = std::chrono::floor<std::chrono::seconds>(
-        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    const auto old_time = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() -
+                                                                   std::chrono::hours(48));
     std::filesystem::last_write_time(ENEMY_FILE_NAME, old_time);
     push({'1', KEY_ESC, '2', KEY_ESC, '7', KEY_ESC, '+', KEY_ESC});  // cancelled edits only
     EXPECT_EQ(run({"-N"}), EXIT_NORMAL);
@@ -221,9 +213,7 @@ TEST_F(EditorRun, FadesTheFoundScreenToBlackAtTheStart) {
     // The last 63 frames of the found screen are the fade, each a step darker.
     for (size_t k = 0; k < 63; ++k) {
         const Frame& f = frames[i - 63 + k].frame;
-        EXPECT_EQ(f.colours[15],
-                  (Rgb{dac_to_8bit(63 - k), dac_to_8bit(63 - k), dac_to_8bit(63 - k)}))
-            << "step " << k;
+        EXPECT_EQ(f.colours[15], (Rgb{dac_to_8bit(63 - k), dac_to_8bit(63 - k), dac_to_8bit(63 - k)})) << "step " << k;
         EXPECT_EQ(f.colours[0], (Rgb{0, 0, 0}));
     }
     // Then the main screen in the colours the display had.
@@ -291,8 +281,7 @@ TEST_F(EditorRun, MissingFileShowsErrorTenWhereTheCursorWasAndEndsWithOne) {
     const Frame found = pc_current_frame();
     EXPECT_EQ(run(), EXIT_NORMAL);
     const Frame last = pc_current_frame();
-    EXPECT_EQ(page_text(0, 3, 80),
-              padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
+    EXPECT_EQ(page_text(0, 3, 80), padded("\xFE ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."));
     for (int row : {0, 1, 2, 5, 10, 24})
         EXPECT_EQ(std::memcmp(&last.cells[160 * row], &found.cells[160 * row], 160), 0) << row;
     for (const RecordedFrame& f : console.frames()) EXPECT_EQ(f.frame.colours, found.colours);
@@ -310,10 +299,8 @@ TEST_F(EditorRun, ShortFileShowsErrorFifteenOnTheClearedScreenAndEndsWithSix) {
         dos_prompt();
         EXPECT_EQ(run({"-N"}), EXIT_INCOMPLETE);
         EXPECT_EQ(page_text(0, 0, 80), padded(""));
-        EXPECT_EQ(
-            page_text(0, 1, 80),
-            padded(
-                "\xFE ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."));
+        EXPECT_EQ(page_text(0, 1, 80),
+                  padded("\xFE ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."));
         EXPECT_EQ(page_text(0, 2, 80), padded(""));
         const PcCursorInfo cursor = pc_video_read_cursor(0);
         EXPECT_EQ(cursor.start_line, 7);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/editor.h"
 #include "app/blank_screen.h"
 #include "app/boxes_and_cursor.h"
 #include "app/changed_question.h"
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/editor.h"
 #include "app/exit_box.h"
 #include "app/exit_question.h"
 #include "app/file_errors.h"
@@ -25,15 +25,15 @@
 #include "app/main_screen.h"
 #include "app/navigation.h"
 #include "app/save_failure.h"
+#include "app/screen_rows_test_util.h"
 #include "app/start_notice.h"
 #include "data/enemy_file_image_test_util.h"
-#include "platform/file_calls.h"
-#include "app/screen_rows_test_util.h"
-#include "testing/headless_console.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "platform/file_calls.h"
 #include "screen/pc_session.h"
 #include "screen/text_screen.h"
+#include "testing/headless_console.h"
 #include "testing/temp_dir.h"
 
 // An answer by its name in a failed expectation.

@@ -18,12 +18,12 @@
 #include "app/editor.h"
 #include "app/main_screen.h"
 #include "app/navigation.h"
-#include "data/enemy_file.h"
 #include "app/saying_split.h"
-#include "testing/headless_console.h"
+#include "data/enemy_file.h"
 #include "pc/machine.h"
 #include "screen/pc_session.h"
 #include "screen/text_screen.h"
+#include "testing/headless_console.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -46,8 +46,7 @@ std::vector<uint8_t> file_bytes() {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon,
-                                          EnemyTextField::death_saying};
+constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon, EnemyTextField::death_saying};
 
 // Every byte of a text's area that its length covers is as the file had it.
 void check_record(const EnemyRecord& loaded, const uint8_t* file) {

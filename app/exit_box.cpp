@@ -1,8 +1,8 @@
 // The exit box's sittings: the box opened over the main screen, one question or two asked in
 // it, the box closed, and the answer handed back to the editor's loop, which carries it out.
-#include "app/choice_row.h"
-#include "app/changed_question.h"
 #include "app/exit_box.h"
+#include "app/changed_question.h"
+#include "app/choice_row.h"
 #include "app/exit_question.h"
 
 ExitAnswer editor_ask_before_leaving(EditorState* s) {

@@ -1,6 +1,6 @@
 // The exit question after a change: save (YES), leave without saving (NO) or go back (CANCEL).
-#include "app/choice_row.h"
 #include "app/exit_question.h"
+#include "app/choice_row.h"
 #include "screen/markup.h"
 
 // The program's own part (35 cells), then the maker's notice padded to the end of the row.

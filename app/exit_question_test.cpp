@@ -44,8 +44,7 @@ protected:
     const Frame* last_question_frame() const {
         const auto& frames = console.frames();
         for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-            if (frame_text(it->frame, 27, 9, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3")
-                return &it->frame;
+            if (frame_text(it->frame, 27, 9, 25) == "\xB3 YES \xB3 \xB3 NO \xB3 \xB3 CANCEL \xB3") return &it->frame;
         return nullptr;
     }
 
@@ -66,8 +65,8 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
     // The program's own part of the status line, one mark per cell for its attribute (see
     // mark_attr) under its text.
     const RowCells status_row = frame_cells(f, 24);
-    expect_cells(status_row, 0, "     VESK Monster Editor [v1.0ß] - ",
-                                "7ggggggggggwwwwwwwgwwwwwwbBFFF4bbrr", EXIT_QUESTION_LEGEND);
+    expect_cells(status_row, 0, "     VESK Monster Editor [v1.0ß] - ", "7ggggggggggwwwwwwwgwwwwwwbBFFF4bbrr",
+                 EXIT_QUESTION_LEGEND);
     const std::string& status = status_row.text;
     // The maker's notice: words with a light grey first letter, white on blue to column 80.
     ASSERT_NE(status[35], ' ');
@@ -78,8 +77,7 @@ TEST_F(ExitQuestion, ShowsItsBoxStatusLineAndChoicesWithYesHighlighted) {
     }
 
     // The choices with YES highlighted.
-    expect_cells(frame_cells(f, 9), 27, "│ YES │ │ NO │ │ CANCEL │",
-                                      "bnhwwgkkbnnggkkbnnggggggk", EXIT_QUESTION_LEGEND);
+    expect_cells(frame_cells(f, 9), 27, "│ YES │ │ NO │ │ CANCEL │", "bnhwwgkkbnnggkkbnnggggggk", EXIT_QUESTION_LEGEND);
     EXPECT_FALSE(f.cursor_visible());
 }
 
@@ -197,18 +195,14 @@ TEST_F(ExitQuestion, CancelLeavesTheStateAndTheScreenAsBeforeEsc) {
 
 class ExitRun : public EditorFixture {
 protected:
-    int run(const std::vector<const char*>& args = {"-N"}) {
-        return run_editor(args);
-    }
+    int run(const std::vector<const char*>& args = {"-N"}) { return run_editor(args); }
     void age_file() {
         // Whole seconds, which every file system keeps exactly (NTFS counts in 100 ns).
-        old_time_ = std::chrono::floor<std::chrono::seconds>(
-            std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+        old_time_ = std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now() -
+                                                             std::chrono::hours(48));
         std::filesystem::last_write_time(ENEMY_FILE_NAME, old_time_);
     }
-    bool file_untouched() const {
-        return std::filesystem::last_write_time(ENEMY_FILE_NAME) == old_time_;
-    }
+    bool file_untouched() const { return std::filesystem::last_write_time(ENEMY_FILE_NAME) == old_time_; }
     std::filesystem::file_time_type old_time_;
 };
 
@@ -323,8 +317,7 @@ TEST_F(ExitRun, FileGoneBeforeTheSaveIsErrorTenThenTheQuestionAgain) {
     EXPECT_EQ(frame_text(*failure, 0, 3, 80),
               padded("  The file could not be opened for writing: No such file or directory."));
     EXPECT_EQ(frame_text(*failure, 0, 4, 80), padded("  The table was left as it was."));
-    EXPECT_EQ(frame_text(*failure, 0, 6, 80),
-              padded("  Your changes are kept. Press any key for the question."));
+    EXPECT_EQ(frame_text(*failure, 0, 6, 80), padded("  Your changes are kept. Press any key for the question."));
     EXPECT_FALSE(std::filesystem::exists(ENEMY_FILE_NAME));  // never created
 }
 

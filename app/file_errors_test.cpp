@@ -8,16 +8,11 @@
 namespace editor_test {
 namespace {
 
-constexpr const char* OPEN_ERROR_ROW =
-    "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)...";
-constexpr const char* OPEN_ERROR_MARKS =
-    "CC4444498777799FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777777777F9997";
-constexpr const char* READ_ERROR_ROW =
-    "■ ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt...";
-constexpr const char* READ_ERROR_MARKS =
-    "CC4444498777799FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF9997";
-constexpr const char* WRITE_ERROR_ROW =
-    "■ ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt...";
+constexpr const char* OPEN_ERROR_ROW = "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)...";
+constexpr const char* OPEN_ERROR_MARKS = "CC4444498777799FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF7777777777F9997";
+constexpr const char* READ_ERROR_ROW = "■ ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt...";
+constexpr const char* READ_ERROR_MARKS = "CC4444498777799FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF9997";
+constexpr const char* WRITE_ERROR_ROW = "■ ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt...";
 constexpr const char* WRITE_ERROR_MARKS =
     "CC4444498777799FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF9997";
 
@@ -30,30 +25,54 @@ struct ErrorLineCase {
 };
 
 const ErrorLineCase ERROR_LINES[] = {
-    {"load, missing", false, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, ENOENT},
-     OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
-    {"load, not a regular file", false, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0},
-     OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
-    {"load, unreadable", false, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, EACCES},
-     OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
-    {"load, short file", false, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0},
-     READ_ERROR_ROW, READ_ERROR_MARKS},
-    {"load, read error", false, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, EIO},
-     READ_ERROR_ROW, READ_ERROR_MARKS},
-    {"save, gone", true, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, ENOENT},
-     OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
-    {"save, read-only", true, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, EACCES},
-     OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
-    {"save, not a regular file", true, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0},
-     OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
-    {"save, write cut short", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::write, EFBIG},
-     WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
-    {"save, journal", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::journal, ENOSPC},
-     WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
-    {"save, fsync", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::sync, EIO},
-     WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
-    {"save, folder sync", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::folder_sync, EIO},
-     WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
+    {"load, missing",
+     false,
+     {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, ENOENT},
+     OPEN_ERROR_ROW,
+     OPEN_ERROR_MARKS},
+    {"load, not a regular file",
+     false,
+     {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0},
+     OPEN_ERROR_ROW,
+     OPEN_ERROR_MARKS},
+    {"load, unreadable",
+     false,
+     {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, EACCES},
+     OPEN_ERROR_ROW,
+     OPEN_ERROR_MARKS},
+    {"load, short file", false, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0}, READ_ERROR_ROW, READ_ERROR_MARKS},
+    {"load, read error",
+     false,
+     {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, EIO},
+     READ_ERROR_ROW,
+     READ_ERROR_MARKS},
+    {"save, gone", true, {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, ENOENT}, OPEN_ERROR_ROW, OPEN_ERROR_MARKS},
+    {"save, read-only",
+     true,
+     {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, EACCES},
+     OPEN_ERROR_ROW,
+     OPEN_ERROR_MARKS},
+    {"save, not a regular file",
+     true,
+     {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0},
+     OPEN_ERROR_ROW,
+     OPEN_ERROR_MARKS},
+    {"save, write cut short",
+     true,
+     {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::write, EFBIG},
+     WRITE_ERROR_ROW,
+     WRITE_ERROR_MARKS},
+    {"save, journal",
+     true,
+     {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::journal, ENOSPC},
+     WRITE_ERROR_ROW,
+     WRITE_ERROR_MARKS},
+    {"save, fsync", true, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::sync, EIO}, WRITE_ERROR_ROW, WRITE_ERROR_MARKS},
+    {"save, folder sync",
+     true,
+     {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::folder_sync, EIO},
+     WRITE_ERROR_ROW,
+     WRITE_ERROR_MARKS},
 };
 
 using FileErrors = EditorFixture;

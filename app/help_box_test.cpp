@@ -25,8 +25,7 @@ TEST(HelpBox, LinesFitInsideTheBoxAndItsRows) {
     constexpr int INSIDE_ROWS = 23 - 2 - 1;      // between the edges at rows 2 and 23
     ASSERT_LE(EDITOR_HELP_LINE_COUNT, INSIDE_ROWS);
     for (int i = 0; i < EDITOR_HELP_LINE_COUNT; ++i)
-        EXPECT_LE(1 + visible(EDITOR_HELP_LINES[i]).size() + 1, INSIDE_WIDTH)
-            << visible(EDITOR_HELP_LINES[i]);
+        EXPECT_LE(1 + visible(EDITOR_HELP_LINES[i]).size() + 1, INSIDE_WIDTH) << visible(EDITOR_HELP_LINES[i]);
 }
 
 TEST(HelpBox, NamesEveryKey) {

@@ -117,9 +117,8 @@ void editor_draw_main_screen(EditorState* s) {
     screen_goto(&g_screen, 1, 25);
     markup_printf(&g_screen, "%s", EDITOR_MAIN_KEY_HELP);
     screen_goto(&g_screen, 1, 15);
-    markup_printf(&g_screen,
-                  " @08@[@05@Level @07@#@0F@%02d@09@: @05@Monster @07@#@0F@%02d@08@] @09@: ",
-                  s->level + 1, s->monster + 1);
+    markup_printf(&g_screen, " @08@[@05@Level @07@#@0F@%02d@09@: @05@Monster @07@#@0F@%02d@08@] @09@: ", s->level + 1,
+                  s->monster + 1);
 
     retrace_wait(&g_screen);
     screen_show_page(&g_screen, TARGET_OFFSCREEN);

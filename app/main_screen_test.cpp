@@ -17,8 +17,7 @@ protected:
     // Loads `image` (with the effects on, unless told otherwise) and draws the current monster.
     void draw(const Bytes& image, bool effects = true) {
         write_file(image);
-        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}),
-                  EDITOR_RUNNING);
+        ASSERT_EQ(start_editor(&state, effects ? std::vector<const char*>{} : std::vector{"-N"}), EDITOR_RUNNING);
         editor_draw_main_screen(&state);
     }
     void TearDown() override {
@@ -49,34 +48,24 @@ TEST_F(MainScreen, ShowsEveryRowOfTheFirstMonsterExactly) {
         const char* text;
         const char* marks;
     } rows[] = {
-        {0,  " ┌────────────────────────────────────────────────────────────────────────────┐",
-             "787"},
-        {1,  " │ [SpFX]                  VESK Monster Editor v1.0ß                    [001] │",
-             "7881FFFF9999999999999999999AAAAAA2222222A2222222FFF4444444444444444444441888997"},
-        {2,  " └────────────────────────────────────────────────────────────────────────────┘",
-             "7888888888888888888888888888888888888888888888888888888888888888888888888888887"},
-        {3,  "",
-             "7"},
-        {4,  " [1] - Monster Name·······[Gloomy Toad]",
-             "71w9777B333333333331111111877777777777F7"},
-        {5,  " [2] - Monster Strength···[42]",
-             "71w9777B333333333333333111877F7"},
-        {6,  " [3] - Monster Gold·······[-7]",
-             "71w9777B333333333331111111877F7"},
-        {7,  " [4] - Monster Weapon·····[Soggy Twig]",
-             "71w9777B33333333333331111187777777777F7"},
-        {8,  " [5] - Experience Points··[1234]",
-             "71w9777B33333333333333331187777F7"},
-        {9,  " [6] - Monster Hit Points·[99]",
-             "71w9777B333333333333333331877F7"},
+        {0, " ┌────────────────────────────────────────────────────────────────────────────┐", "787"},
+        {1, " │ [SpFX]                  VESK Monster Editor v1.0ß                    [001] │",
+         "7881FFFF9999999999999999999AAAAAA2222222A2222222FFF4444444444444444444441888997"},
+        {2, " └────────────────────────────────────────────────────────────────────────────┘",
+         "7888888888888888888888888888888888888888888888888888888888888888888888888888887"},
+        {3, "", "7"},
+        {4, " [1] - Monster Name·······[Gloomy Toad]", "71w9777B333333333331111111877777777777F7"},
+        {5, " [2] - Monster Strength···[42]", "71w9777B333333333333333111877F7"},
+        {6, " [3] - Monster Gold·······[-7]", "71w9777B333333333331111111877F7"},
+        {7, " [4] - Monster Weapon·····[Soggy Twig]", "71w9777B33333333333331111187777777777F7"},
+        {8, " [5] - Experience Points··[1234]", "71w9777B33333333333333331187777F7"},
+        {9, " [6] - Monster Hit Points·[99]", "71w9777B333333333333333331877F7"},
         {10, " [7] - Death Saying·······[I shall return from the swamp, mark my words, you]",
-             "71w9777B33333333333111111187777777777777777777777777777777777777777777777777F7"},
-        {11, "                          [rotten elf!]",
-             "77777777777777777777777777877777777777F7"},
-        {14, " [Level #01: Monster #01] : ",
-             "785555557FF99555555557FF88997"},
+         "71w9777B33333333333111111187777777777777777777777777777777777777777777777777F7"},
+        {11, "                          [rotten elf!]", "77777777777777777777777777877777777777F7"},
+        {14, " [Level #01: Monster #01] : ", "785555557FF99555555557FF88997"},
         {24, "  [↑,↓] - Change Level   [◄,►] - Change Monster   [F1] - Help   [ESC] - Exits   ",
-             "7bbB3BbrrrgwwwwwwgwwwwwwwbB3BbrrrgwwwwwwgwwwwwwwwwbBBbrrrgwwwwwwbBBBbbrrgwwwwwww"},
+         "7bbB3BbrrrgwwwwwwgwwwwwwwbB3BbrrrgwwwwwwgwwwwwwwwwbBBbrrrgwwwwwwbBBBbbrrgwwwwwww"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE("row " + std::to_string(r.row + 1));
@@ -150,8 +139,7 @@ TEST_F(MainScreen, ShowsOverLongTextsCutWithoutChangingTheRecord) {
     EXPECT_EQ(page_text(26, 4, 53), "[" + std::string(51, 'n') + "]");
     EXPECT_EQ(page_text(26, 10, 53), "[" + saying100.substr(0, 51) + "]");
     EXPECT_EQ(page_text(26, 11, 36), "[" + saying100.substr(51, 34) + "]");
-    EXPECT_EQ(std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE),
-              0);
+    EXPECT_EQ(std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
     EXPECT_EQ(state.table[0].bytes[NAME_AT], 60);
     EXPECT_EQ(state.table[0].bytes[SAYING_AT], 100);
 }
@@ -195,12 +183,10 @@ TEST_F(MainScreen, SplitsALongDeathSayingAtItsHighestBlankFrom35To51) {
         ASSERT_EQ(start_editor(&state, {"-n"}), EDITOR_RUNNING);
         const EnemyRecord before = state.table[0];
         editor_draw_main_screen(&state);
-        EXPECT_EQ(page_text(0, 10, 80).substr(26),
-                  padded(std::string(26, ' ') + "[" + c.row11 + "]").substr(26));
+        EXPECT_EQ(page_text(0, 10, 80).substr(26), padded(std::string(26, ' ') + "[" + c.row11 + "]").substr(26));
         const std::string row12 = c.row12.empty() ? "" : std::string(26, ' ') + "[" + c.row12 + "]";
         EXPECT_EQ(page_text(0, 11, 80), padded(row12));
-        EXPECT_EQ(
-            std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
+        EXPECT_EQ(std::memcmp(before.bytes.data(), state.table[0].bytes.data(), ENEMY_RECORD_SIZE), 0);
         editor_destroy_boxes(&state);
         state = EditorState{};
     }

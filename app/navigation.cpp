@@ -7,18 +7,17 @@
 
 namespace {
 
-constexpr uint8_t LAST_LEVEL = LEVEL_COUNT - 1;                    // 11, with one monster less
-constexpr uint8_t LAST_MONSTER = MONSTERS_PER_LEVEL - 1;           // 10
-constexpr uint8_t LAST_MONSTER_OF_LAST_LEVEL =
-    ENEMY_RECORD_COUNT - LAST_LEVEL * MONSTERS_PER_LEVEL - 1;      // 9
+constexpr uint8_t LAST_LEVEL = LEVEL_COUNT - 1;           // 11, with one monster less
+constexpr uint8_t LAST_MONSTER = MONSTERS_PER_LEVEL - 1;  // 10
+constexpr uint8_t LAST_MONSTER_OF_LAST_LEVEL = ENEMY_RECORD_COUNT - LAST_LEVEL * MONSTERS_PER_LEVEL - 1;  // 9
 
 constexpr const char* SPFX_ON = "@0F@SpFX";
 constexpr const char* SPFX_OFF = "@08@SpFX";
 
 // The command keys besides the fields' own (enemy_field_for_key).
 constexpr KeyCode COMMAND_KEYS[] = {
-    KEY_ESC, '+', '=', '-', '_', '>', '.', '<', ',', KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT,
-    KEY_PGUP, KEY_PGDN, 'S', 's', KEY_F1, KEY_CTRL_C,
+    KEY_ESC,  '+',       '=',      '-',      '_',      '>', '.', '<',    ',',        KEY_UP,
+    KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_PGUP, KEY_PGDN, 'S', 's', KEY_F1, KEY_CTRL_C,
 };
 
 bool is_one_of(KeyCode key, std::initializer_list<KeyCode> keys) {
@@ -99,9 +98,7 @@ void editor_navigate(EditorState* s, KeyCode key) {
         page_down(s);
 }
 
-void editor_set_spfx_text(EditorState* s) {
-    std::strcpy(s->spfx_text, s->effects ? SPFX_ON : SPFX_OFF);
-}
+void editor_set_spfx_text(EditorState* s) { std::strcpy(s->spfx_text, s->effects ? SPFX_ON : SPFX_OFF); }
 
 void editor_toggle_effects(EditorState* s) {
     s->effects = !s->effects;

@@ -16,8 +16,7 @@ std::string prefixed(const std::string& path, const std::string& what) {
 std::string short_reason(int64_t file_size) {
     const std::string needed = std::to_string(ENEMY_FILE_BYTES);
     if (file_size < 0) return "too short for the table's " + needed + " bytes";
-    return "too short: " + std::to_string(static_cast<long long>(file_size)) +
-           " bytes, the table needs " + needed;
+    return "too short: " + std::to_string(static_cast<long long>(file_size)) + " bytes, the table needs " + needed;
 }
 
 // The folder a path names its file in; empty for the current folder.
@@ -62,9 +61,7 @@ OutcomeLines editor_outcome_lines(const EditorOutcome& outcome) {
     switch (outcome.table) {
     case TableOutcome::untouched: break;
     case TableOutcome::load_failed: lines.err += load_failure(outcome); break;
-    case TableOutcome::saved:
-        lines.out = "vesk-edit: saved " + printable_text(outcome.table_path) + "\n";
-        break;
+    case TableOutcome::saved: lines.out = "vesk-edit: saved " + printable_text(outcome.table_path) + "\n"; break;
     case TableOutcome::save_failed: lines.err += save_failure(outcome); break;
     }
     return lines;

@@ -47,29 +47,49 @@ struct ReasonCase {
 TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
     using Op = EnemyFileOperation;
     const ReasonCase cases[] = {
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EACCES}, "/home/op/VENEMY.DAT",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::open, EACCES},
+         "/home/op/VENEMY.DAT",
          "vesk-edit: /home/op/VENEMY.DAT: Permission denied\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "/tmp/VENEMY.DAT",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT},
+         "/tmp/VENEMY.DAT",
          "vesk-edit: /tmp/VENEMY.DAT: No such file or directory\n"
          "vesk-edit: make a sample table with: vesk-make-sample /tmp/VENEMY.DAT\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "no such folder/VENEMY.DAT",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT},
+         "no such folder/VENEMY.DAT",
          "vesk-edit: no such folder/VENEMY.DAT: No such file or directory\n"
-         "vesk-edit: make a sample table with: " MAKE_FOLDER " && vesk-make-sample "
-         QUOTED("no such folder/VENEMY.DAT") "\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "N\xC3\xB6pe",
+         "vesk-edit: make a sample table with: " MAKE_FOLDER
+         " && vesk-make-sample " QUOTED("no such folder/VENEMY.DAT") "\n"},
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT},
+         "N\xC3\xB6pe",
          "vesk-edit: N\xC3\xB6pe: No such file or directory\n"
          "vesk-edit: make a sample table with: vesk-make-sample N\xC3\xB6pe\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::file_type, 0}, "dir",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::file_type, 0},
+         "dir",
          "vesk-edit: dir: not a regular file\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, EIO}, "VENEMY.DAT",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_DATA_ERROR, Op::read, EIO},
+         "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: Input/output error\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, Op::read, 0}, "gone.dat",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_DATA_ERROR, Op::read, 0},
+         "gone.dat",
          "vesk-edit: gone.dat: too short for the table's 31309 bytes\n"},
-        {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, EROFS}, "VENEMY.DAT",
+        {TableOutcome::save_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::open, EROFS},
+         "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: not saved: the file could not be opened for writing: Read-only file system\n"},
-        {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::write, ENOSPC}, "VENEMY.DAT",
+        {TableOutcome::save_failed,
+         {ENEMY_FILE_DATA_ERROR, Op::write, ENOSPC},
+         "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: not saved: the table could not be written: No space left on device\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT}, "\x1b[2J.dat",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::open, ENOENT},
+         "\x1b[2J.dat",
          "vesk-edit: \\x1b[2J.dat: No such file or directory\n"
          "vesk-edit: make a sample table with: vesk-make-sample " QUOTED("\\x1b[2J.dat") "\n"},
     };
@@ -83,8 +103,7 @@ TEST(OutcomeLines, SayWhyALoadOrASaveFailed) {
 // The size is the file's at the load, which the editor keeps.
 TEST(OutcomeLines, SayHowShortAShortTableIs) {
     EditorOutcome short_table =
-        outcome(TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0},
-                "game/short.dat");
+        outcome(TableOutcome::load_failed, {ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0}, "game/short.dat");
     short_table.file_size = 1000;
     EXPECT_EQ(editor_outcome_lines(short_table).err,
               "vesk-edit: game/short.dat: too short: 1000 bytes, the table needs 31309\n");
@@ -104,12 +123,18 @@ TEST(OutcomeLines, SayWhyTheLastSaveFailedAndWhatTheFileHolds) {
          "vesk-edit: VENEMY.DAT: not saved: the file changed since it was loaded\n"},
         {TableOutcome::save_failed, replaced, "t/VENEMY.DAT",
          "vesk-edit: t/VENEMY.DAT: not saved: the file was replaced by another one\n"},
-        {TableOutcome::save_failed, {ENEMY_FILE_OPEN_ERROR, Op::lock, EAGAIN}, "VENEMY.DAT",
+        {TableOutcome::save_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::lock, EAGAIN},
+         "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: not saved: another program kept the table locked for its save: "
          "Resource temporarily unavailable\n"},
-        {TableOutcome::save_failed, {ENEMY_FILE_DATA_ERROR, Op::journal, ENOSPC}, "VENEMY.DAT",
+        {TableOutcome::save_failed,
+         {ENEMY_FILE_DATA_ERROR, Op::journal, ENOSPC},
+         "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: not saved: the journal could not be written: No space left on device\n"},
-        {TableOutcome::load_failed, {ENEMY_FILE_OPEN_ERROR, Op::restore, EACCES}, "VENEMY.DAT",
+        {TableOutcome::load_failed,
+         {ENEMY_FILE_OPEN_ERROR, Op::restore, EACCES},
+         "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: the journal of an interrupted save could not be put back: Permission denied\n"},
         {TableOutcome::save_failed, torn, "VENEMY.DAT",
          "vesk-edit: VENEMY.DAT: not saved: the table could not be written: Input/output error\n"

@@ -135,8 +135,7 @@ TEST_F(SaveFlow, AReadOnlyTableIsSaidAtTheStartAndSavesOnceMadeWritable) {
     EXPECT_EQ(editor_finish(&state), EXIT_NORMAL);
     const Frame* failure = frame_showing(1, "\xFE ERROR #0010");
     ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(frame_text(*failure, 0, 3, 80),
-              padded("  The file could not be opened for writing: Permission denied."));
+    EXPECT_EQ(frame_text(*failure, 0, 3, 80), padded("  The file could not be opened for writing: Permission denied."));
     EXPECT_EQ(get_number(read_file(), 0, GOLD_AT), 42);
     EXPECT_EQ(console.keys_left(), 0u);
 }

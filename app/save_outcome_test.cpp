@@ -19,8 +19,7 @@ protected:
     }
     // A character that came with no key of its own, as a terminal's paste brings it.
     void paste(const char* text) {
-        for (const char* c = text; *c != '\0'; ++c)
-            console.push_key(PcKeystroke{static_cast<uint8_t>(*c), 0});
+        for (const char* c = text; *c != '\0'; ++c) console.push_key(PcKeystroke{static_cast<uint8_t>(*c), 0});
     }
     int run(const std::vector<const char*>& args, EditorOutcome* outcome) {
         CommandLine line(args);
@@ -29,8 +28,7 @@ protected:
     // The first frame's top edge of the start-up notice (row 8), or "" when none showed.
     std::string notice_top_edge() const {
         for (const RecordedFrame& f : console.frames())
-            if (frame_text(f.frame, 13, 11, 23) == "Press any key to go on.")
-                return frame_text(f.frame, 11, 7, 57);
+            if (frame_text(f.frame, 13, 11, 23) == "Press any key to go on.") return frame_text(f.frame, 11, 7, 57);
         return "";
     }
     const Bytes image = sample_image();
@@ -79,8 +77,7 @@ struct FinalCase {
 TEST_F(SaveOutcome, ARunEndsWithTheResultOfItsLastSave) {
     const FinalCase cases[] = {
         {"N at once", {'N'}, EXIT_INCOMPLETE, TableOutcome::save_failed, 0},
-        {"back to the monsters, then N", {'C', KEY_ESC, 'N'}, EXIT_INCOMPLETE,
-         TableOutcome::save_failed, 0},
+        {"back to the monsters, then N", {'C', KEY_ESC, 'N'}, EXIT_INCOMPLETE, TableOutcome::save_failed, 0},
         {"Y again, which saves", {'Y'}, EXIT_NORMAL, TableOutcome::saved, 42},
     };
     for (const FinalCase& c : cases) {
@@ -132,15 +129,14 @@ TEST_F(SaveOutcome, TheStartUpNoticeNamesTheTableAsTheCommandLineDid) {
         {"VENEMY.DAT", "", "[ VENEMY.DAT ]"},
         {"game/VENEMY.DAT", "game", "[ game/VENEMY.DAT ]"},
         {"game/my.dat", "game/my.dat", "[ game/my.dat ]"},
-        // Colour codes and control bytes in the name show as '?': it is printed, not obeyed.
-        // (Windows file names hold no control bytes.)
+    // Colour codes and control bytes in the name show as '?': it is printed, not obeyed.
+    // (Windows file names hold no control bytes.)
 #ifndef _WIN32
         {"x@1F@y\x01.dat", "x@1F@y\x01.dat", "[ x?1F@y?.dat ]"},
 #endif
         {"`3.dat", "`3.dat", "[ ?3.dat ]"},
         // A long one keeps its end: 48 cells of it.
-        {long_folder + "/VENEMY.DAT", long_folder,
-         "[ ..." + std::string(34, 'd') + "/VENEMY.DAT ]"},
+        {long_folder + "/VENEMY.DAT", long_folder, "[ ..." + std::string(34, 'd') + "/VENEMY.DAT ]"},
     };
     for (const TitleCase& c : cases) {
         SCOPED_TRACE(c.title);

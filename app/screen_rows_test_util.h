@@ -49,8 +49,8 @@ uint8_t mark_attr(char mark, std::string_view legend);
 // The cells from 0-based `column` on hold the code page 437 bytes `expected`, with the
 // attributes that `marks` (see mark_attr) give one per cell; cells past the end of `marks` have
 // the last mark's attribute.
-inline void expect_cell_bytes(const RowCells& row, int column, const std::string& expected,
-                              std::string_view marks, std::string_view legend) {
+inline void expect_cell_bytes(const RowCells& row, int column, const std::string& expected, std::string_view marks,
+                              std::string_view legend) {
     ASSERT_LE(column + expected.size(), row.text.size());
     ASSERT_FALSE(marks.empty());
     EXPECT_EQ(row.text.substr(static_cast<size_t>(column), expected.size()), expected);
@@ -62,8 +62,8 @@ inline void expect_cell_bytes(const RowCells& row, int column, const std::string
 
 // The cells from 0-based `column` on show `text` (see screen_text) with the attributes `marks`
 // give, as expect_cell_bytes.
-inline void expect_cells(const RowCells& row, int column, std::string_view text,
-                         std::string_view marks, std::string_view legend = "") {
+inline void expect_cells(const RowCells& row, int column, std::string_view text, std::string_view marks,
+                         std::string_view legend = "") {
     expect_cell_bytes(row, column, screen_text(text), marks, legend);
 }
 
@@ -107,8 +107,7 @@ inline std::string screen_text(std::string_view utf8) {
 inline uint8_t mark_attr(char mark, std::string_view legend) {
     for (size_t i = 0; i + 4 <= legend.size(); ++i)
         if (legend[i] == mark && legend[i + 1] == '=' && (i == 0 || legend[i - 1] == ' '))
-            return static_cast<uint8_t>(
-                std::stoi(std::string(legend.substr(i + 2, 2)), nullptr, 16));
+            return static_cast<uint8_t>(std::stoi(std::string(legend.substr(i + 2, 2)), nullptr, 16));
     if (mark >= '0' && mark <= '9') return static_cast<uint8_t>(mark - '0');
     if (mark >= 'A' && mark <= 'F') return static_cast<uint8_t>(mark - 'A' + 10);
     ADD_FAILURE() << "mark '" << mark << "' is in no legend";

@@ -22,14 +22,12 @@ constexpr FieldBytes FIELD_FOR_COMMAND[] = {
 
 const KeyCode MAIN_KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, '+', '=',
                              '-',    '_',      '>',      '.',       '<',      ',',      'S', 's'};
-const KeyCode NOISE_KEYS[] = {'A',     'z',        '0',     '8',       '9',
-                              0x13D,   KEY_HOME,   KEY_END, KEY_ENTER, KEY_TAB,
-                              KEY_DEL, KEY_CTRL_Y, ' ',     0x13C,     0x186};
-const KeyCode FIELD_KEYS[] = {
-    KEY_BACKSPACE, KEY_DEL,    KEY_LEFT, KEY_RIGHT,     KEY_HOME,       KEY_END,
-    KEY_INS,       KEY_CTRL_Y, KEY_F6,   KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_ALT_1,
-    KEY_ALT_2,     KEY_ALT_3,  KEY_UP,   KEY_PGDN,      KEY_TAB,        10,
-    '@',           '%',        '`',      0xE1,          0xFF,           0x7F};
+const KeyCode NOISE_KEYS[] = {'A',       'z',     '0',     '8',        '9', 0x13D, KEY_HOME, KEY_END,
+                              KEY_ENTER, KEY_TAB, KEY_DEL, KEY_CTRL_Y, ' ', 0x13C, 0x186};
+const KeyCode FIELD_KEYS[] = {KEY_BACKSPACE, KEY_DEL,    KEY_LEFT, KEY_RIGHT,     KEY_HOME,       KEY_END,
+                              KEY_INS,       KEY_CTRL_Y, KEY_F6,   KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_ALT_1,
+                              KEY_ALT_2,     KEY_ALT_3,  KEY_UP,   KEY_PGDN,      KEY_TAB,        10,
+                              '@',           '%',        '`',      0xE1,          0xFF,           0x7F};
 const KeyCode QUESTION_NOISE[] = {KEY_UP, KEY_DOWN, KEY_F1, 'x', 'A', '1', KEY_BACKSPACE, KEY_PGUP};
 
 class Session : public EditorFixture {
@@ -87,8 +85,8 @@ protected:
     }
 
     void expect_boxes_closed() {
-        for (PopupBox* b : {&state.name_box, &state.number_box, &state.exit_box, &state.weapon_box,
-                            &state.saying_box, &state.help_box})
+        for (PopupBox* b : {&state.name_box, &state.number_box, &state.exit_box, &state.weapon_box, &state.saying_box,
+                            &state.help_box})
             ASSERT_FALSE(box_is_open(b)) << "before key " << keys_used;
     }
 
@@ -103,8 +101,7 @@ Bytes session_image() {
     put_number(t, 1, STRENGTH_AT, INT32_MIN);
     put_text(t, 2, NAME_AT, std::string(58, 'N'));
     put_text(t, 3, SAYING_AT, std::string(99, 's'));
-    put_text(t, 4, SAYING_AT,
-             "A long saying of some words that will split over two rows of it");
+    put_text(t, 4, SAYING_AT, "A long saying of some words that will split over two rows of it");
     t[byte_at(5, WEAPON_AT)] = 255;
     return t;
 }
@@ -156,8 +153,7 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
                 if (before[r].bytes[i] == state.table[r].bytes[i]) continue;
                 ASSERT_TRUE(accepted && r == index);
                 const FieldBytes f = FIELD_FOR_COMMAND[command];
-                ASSERT_TRUE(i >= f.offset && i < f.offset + f.size)
-                    << "record " << r << " byte " << i;
+                ASSERT_TRUE(i >= f.offset && i < f.offset + f.size) << "record " << r << " byte " << i;
             }
     }
 
@@ -189,10 +185,8 @@ TEST_F(Session, RandomKeysNeverBreakTheEditorAndSaveOnlyAcceptedEdits) {
                 if (touched.contains({r, c}) && i >= f.offset && i < f.offset + f.size) allowed = true;
             }
             for (int t = 0; t < 3; ++t) {
-                const int length =
-                    loaded[static_cast<size_t>(r * ENEMY_RECORD_SIZE + texts[t].offset)];
-                if (length <= limits[t] && i == texts[t].offset + 1 + length && saved[at] == 0)
-                    allowed = true;
+                const int length = loaded[static_cast<size_t>(r * ENEMY_RECORD_SIZE + texts[t].offset)];
+                if (length <= limits[t] && i == texts[t].offset + 1 + length && saved[at] == 0) allowed = true;
             }
             ASSERT_TRUE(allowed) << "record " << r << " byte " << i;
         }

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/command_line.h"
-#include "data/printable.h"
 #include "app/boxes_and_cursor.h"
+#include "app/command_line.h"
 #include "app/main_screen.h"
 #include "app/start_notice.h"
+#include "data/printable.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
 
@@ -45,7 +45,8 @@ Notices notices_for(const EnemyFile& file) {
     if (file.recovery.outcome == EnemyRecoveryOutcome::waiting)
         add(&n, "%s", "An unfinished save is shown undone: its journal waits.");
     if (!file.writable)
-        add(&n, "Changes cannot be saved: %s.", file.not_writable_reason != 0 ? std::strerror(file.not_writable_reason) : "read-only");
+        add(&n, "Changes cannot be saved: %s.",
+            file.not_writable_reason != 0 ? std::strerror(file.not_writable_reason) : "read-only");
     if (file.in_use_by > 0)
         add(&n, "In use by another editor (process %ld).", file.in_use_by);
     else if (file.in_use_by < 0)

@@ -29,8 +29,7 @@ SampleFolder::SampleFolder(const std::string& sample_maker) : path_(make_tempora
     if (!made.status.exited || made.status.code != 0 || !std::filesystem::exists(table)) {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
-        throw std::runtime_error(sample_maker + " did not make a table (" + describe(made.status) +
-                                 "): " + made.err);
+        throw std::runtime_error(sample_maker + " did not make a table (" + describe(made.status) + "): " + made.err);
     }
 }
 
@@ -39,8 +38,8 @@ SampleFolder::~SampleFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-PtyOptions editor_options(const std::string& editor, const SampleFolder& folder,
-                          const TerminalKind& kind, std::vector<std::string> arguments) {
+PtyOptions editor_options(const std::string& editor, const SampleFolder& folder, const TerminalKind& kind,
+                          std::vector<std::string> arguments) {
     PtyOptions o;
     o.program = editor;
     o.arguments = std::move(arguments);
@@ -56,8 +55,8 @@ bool shows_record(const VtermScreen& screen, int number) {
     const int index = number - 1;
     char header[16], position[40];
     std::snprintf(header, sizeof header, "[%03d]", number);
-    std::snprintf(position, sizeof position, "Level #%02d: Monster #%02d]",
-                  index / MONSTERS_PER_LEVEL + 1, index % MONSTERS_PER_LEVEL + 1);
+    std::snprintf(position, sizeof position, "Level #%02d: Monster #%02d]", index / MONSTERS_PER_LEVEL + 1,
+                  index % MONSTERS_PER_LEVEL + 1);
     return screen.contains(header) && screen.contains(position);
 }
 

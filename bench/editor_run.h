@@ -32,8 +32,8 @@ inline constexpr TerminalKind TRUE_COLOUR_TERMINAL{"xterm-256color", "truecolor"
 inline constexpr TerminalKind SIXTEEN_COLOUR_TERMINAL{"xterm", ""};
 
 // The editor in an 80x25 pseudo-terminal, in the sample folder.
-PtyOptions editor_options(const std::string& editor, const SampleFolder& folder,
-                          const TerminalKind& kind, std::vector<std::string> arguments);
+PtyOptions editor_options(const std::string& editor, const SampleFolder& folder, const TerminalKind& kind,
+                          std::vector<std::string> arguments);
 
 // Key sequences as an xterm sends them.
 inline constexpr const char* KEY_RIGHT = "\x1b[C";

@@ -82,8 +82,8 @@ void Results::print_summary(std::ostream& out) const {
         const Verdict verdict = judge(goal, *this);
         const double* v = value(goal.figure);
         const char* word = verdict == Verdict::met ? "met   " : verdict == Verdict::missed ? "MISSED" : "n/a   ";
-        out << "  " << word << ' ' << goal.figure << ' ' << (v ? shown(goal.figure, *v) : "-")
-            << " (goal " << goal_text(goal, *this) << ")\n";
+        out << "  " << word << ' ' << goal.figure << ' ' << (v ? shown(goal.figure, *v) : "-") << " (goal "
+            << goal_text(goal, *this) << ")\n";
         if (verdict != Verdict::unknown) ++judged;
         if (verdict == Verdict::met) ++met;
     }

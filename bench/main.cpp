@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
     }
     // The editor runs in a scratch folder: relative paths would no longer lead to it.
     const std::string editor = std::filesystem::absolute(argv[1]).string();
-    const std::string maker =
-        argc == 3 ? std::filesystem::absolute(argv[2]).string() : default_sample_maker(editor);
+    const std::string maker = argc == 3 ? std::filesystem::absolute(argv[2]).string() : default_sample_maker(editor);
     for (const std::string& program : {editor, maker}) {
         if (!runnable(program)) {
             std::cerr << "vesk-bench: cannot run " << program << "\n";

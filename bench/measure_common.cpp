@@ -19,7 +19,6 @@ void end_program(TimedSession& s, Results& r, const char* session_name) {
     if (!status) {
         r.note(std::string(session_name) + ": the editor did not end after Esc");
     } else if (!status->exited || status->code != 1) {
-        r.note(std::string(session_name) + ": the editor ended with " + describe(*status) +
-               " (1 expected)");
+        r.note(std::string(session_name) + ": the editor ended with " + describe(*status) + " (1 expected)");
     }
 }

@@ -21,8 +21,7 @@ bool measure_startup_with_effects(TimedSession& s, Results& r) {
 
 // The closing fade, from its first step (the first frame after Esc, which the Esc timeout
 // holds back) to the cleared screen, in wall time and the editor's CPU time.
-void measure_closing_fade_time(TimedSession& s, Results& r, size_t esc_at,
-                               const std::optional<CpuTime>& cpu_esc) {
+void measure_closing_fade_time(TimedSession& s, Results& r, size_t esc_at, const std::optional<CpuTime>& cpu_esc) {
     auto cleared = s.read_until([&] { return !s.screen().contains(HEADER_TEXT); }, 5 * FRAME_TIMEOUT_MS);
     auto cpu_cleared = cpu_time(s.pid());
     const SyncBlock* first_step = nullptr;
@@ -40,12 +39,10 @@ void measure_closing_fade_time(TimedSession& s, Results& r, size_t esc_at,
     // The scheduler's runtime count where the kernel keeps one: over 0.9 s, stat's clock ticks
     // (10 ms each) are too coarse to tell 0 % from 1 %.
     const bool exact = cpu_esc->exact_ms && cpu_cleared->exact_ms;
-    const double cpu_ms = exact ? *cpu_cleared->exact_ms - *cpu_esc->exact_ms
-                                : cpu_cleared->stat_ms - cpu_esc->stat_ms;
+    const double cpu_ms = exact ? *cpu_cleared->exact_ms - *cpu_esc->exact_ms : cpu_cleared->stat_ms - cpu_esc->stat_ms;
     r.set("fade_cpu_percent", 100 * cpu_ms / wall_ms);
-    r.note("closing fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms; CPU " +
-           format_number(cpu_ms, 2) + " ms by " +
-           (exact ? "the scheduler's count (/proc/<pid>/schedstat)" : std::string("/proc/<pid>/stat")));
+    r.note("closing fade: nominal " + format_number(FADE_NOMINAL_MS, 1) + " ms; CPU " + format_number(cpu_ms, 2) +
+           " ms by " + (exact ? "the scheduler's count (/proc/<pid>/schedstat)" : std::string("/proc/<pid>/stat")));
 }
 
 // The closing fade's frames: the updates after Esc that still show the main screen's text, in

@@ -21,8 +21,9 @@ bool start(TimedSession& s, Results& r) {
     r.set("startup_to_first_frame_ms", ns_to_ms(*shown - s.started_ns()));
     s.read_until_quiet(QUIET_MS, FRAME_TIMEOUT_MS);
     r.set("bytes_full_repaint", static_cast<double>(s.output().size()));
-    r.note("bytes_full_repaint counts every byte from the start to the first main screen "
-           "(terminal set-up and the cleared screen before it included)");
+    r.note(
+        "bytes_full_repaint counts every byte from the start to the first main screen "
+        "(terminal set-up and the cleared screen before it included)");
     return true;
 }
 
@@ -56,11 +57,10 @@ bool measure_latency(TimedSession& s, Results& r, int* record) {
         const size_t before = s.output().size();
         const int64_t pressed = s.send(KEY_RIGHT);
         monster = (monster + 1) % MONSTERS_ON_FIRST_LEVEL;
-        auto shown = s.read_until([&] { return main_screen_complete(s, monster + 1); },
-                                  FRAME_TIMEOUT_MS);
+        auto shown = s.read_until([&] { return main_screen_complete(s, monster + 1); }, FRAME_TIMEOUT_MS);
         if (!shown) {
-            r.fail("latency: press " + count_text(i + 1) + " did not show record " +
-                   count_text(monster + 1) + "\n" + s.screen().dump());
+            r.fail("latency: press " + count_text(i + 1) + " did not show record " + count_text(monster + 1) + "\n" +
+                   s.screen().dump());
             return false;
         }
         latencies.push_back(ns_to_ms(*shown - pressed));
@@ -75,8 +75,7 @@ bool measure_latency(TimedSession& s, Results& r, int* record) {
     r.set("latency_key_to_frame_p95_ms", percentile(latencies, 95));
     r.note("latency over " + count_text(latencies.size()) + " Right presses: max " +
            format_number(percentile(latencies, 100), 2) + " ms; bytes a step: largest " +
-           format_number(percentile(step_bytes, 100), 0) + ", median " +
-           format_number(percentile(step_bytes, 50), 0) +
+           format_number(percentile(step_bytes, 100), 0) + ", median " + format_number(percentile(step_bytes, 50), 0) +
            " (bytes_navigation_step is the first step, 001 to 002)");
     return true;
 }
@@ -84,9 +83,8 @@ bool measure_latency(TimedSession& s, Results& r, int* record) {
 // 1 opens the name field; End goes to the end of the name; then one 'x' is typed there.
 bool measure_field_keystroke(TimedSession& s, Results& r, int record) {
     s.send("1");
-    auto opened = s.read_until(
-        [&] { return s.frame_complete() && s.screen().contains("[ Monster Name ]"); },
-        FRAME_TIMEOUT_MS);
+    auto opened =
+        s.read_until([&] { return s.frame_complete() && s.screen().contains("[ Monster Name ]"); }, FRAME_TIMEOUT_MS);
     if (!opened) {
         r.fail("bytes_field_keystroke: the name field did not open\n" + s.screen().dump());
         return false;
@@ -111,17 +109,14 @@ bool measure_field_keystroke(TimedSession& s, Results& r, int record) {
         FRAME_TIMEOUT_MS);
     s.read_until_quiet(QUIET_MS, FRAME_TIMEOUT_MS);
     if (!typed || s.screen().cell(at_end.row, at_end.column).glyph != "x") {
-        r.fail("bytes_field_keystroke: the typed x did not show at the end of the name\n" +
-               s.screen().dump());
+        r.fail("bytes_field_keystroke: the typed x did not show at the end of the name\n" + s.screen().dump());
         return false;
     }
     r.set("bytes_field_keystroke", static_cast<double>(s.output().size() - before));
     // Esc cancels the edit: the table stays unmodified and the next Esc ends the program.
     s.send(KEY_ESC);
     // The header and the position line stay on view around the box: its title tells it is open.
-    auto closed = [&] {
-        return main_screen_complete(s, record) && !s.screen().contains("[ Monster Name ]");
-    };
+    auto closed = [&] { return main_screen_complete(s, record) && !s.screen().contains("[ Monster Name ]"); };
     if (!s.read_until(closed, FRAME_TIMEOUT_MS)) {
         r.fail("after the field: Esc did not bring the main screen back\n" + s.screen().dump());
         return false;

@@ -6,8 +6,8 @@
 // process alone, without the program's start or the files.
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -42,9 +42,12 @@ Mod every_field_changed(const EnemyTable& table) {
             const TableField& field = TABLE_FIELDS[static_cast<size_t>(f)];
             const ModValue from = table_mod_value(table[static_cast<size_t>(r)], field);
             ModValue to = from;
-            if (!field.is_text) to.number = from.number == INT32_MAX ? from.number - 1 : from.number + 1;
-            else if (static_cast<int>(to.text.size()) < enemy_text_layout(field.text).limit) to.text += '!';
-            else to.text.back() = to.text.back() == '!' ? '?' : '!';
+            if (!field.is_text)
+                to.number = from.number == INT32_MAX ? from.number - 1 : from.number + 1;
+            else if (static_cast<int>(to.text.size()) < enemy_text_layout(field.text).limit)
+                to.text += '!';
+            else
+                to.text.back() = to.text.back() == '!' ? '?' : '!';
             mod.changes.push_back({r, f, from, to, 0});
         }
     }
@@ -85,7 +88,9 @@ double time_in_process(Work work) {
 void measure_table(const BenchSetup& setup, Results& results) {
     const std::filesystem::path& folder = setup.folder.path();
     const std::string program =
-        (std::filesystem::path(setup.editor).parent_path() / ".." / "tools" / "table" / "vesk-table").lexically_normal().string();
+        (std::filesystem::path(setup.editor).parent_path() / ".." / "tools" / "table" / "vesk-table")
+            .lexically_normal()
+            .string();
     const std::string sample = read_bytes(folder / "VENEMY.DAT");
     auto table = std::make_unique<EnemyTable>();
     std::copy_n(sample.begin(), ENEMY_FILE_BYTES, reinterpret_cast<char*>(table->data()));
@@ -95,11 +100,12 @@ void measure_table(const BenchSetup& setup, Results& results) {
     write_bytes(folder / "CHANGED.DAT",
                 std::string(reinterpret_cast<const char*>(changed->table.data()), sizeof(EnemyTable)));
 
-    const auto apply_ms = time_command(program, {"apply", "all.json", "TABLE.DAT"}, folder,
-                                       [&] { write_bytes(folder / "TABLE.DAT", sample); }, results);
+    const auto apply_ms = time_command(
+        program, {"apply", "all.json", "TABLE.DAT"}, folder, [&] { write_bytes(folder / "TABLE.DAT", sample); },
+        results);
     if (apply_ms) results.set("table_apply_ms", *apply_ms);
-    const auto report_ms = time_command(program, {"report", "CHANGED.DAT", "--against", "VENEMY.DAT", "-o", "changes.html"},
-                                        folder, [] {}, results);
+    const auto report_ms = time_command(
+        program, {"report", "CHANGED.DAT", "--against", "VENEMY.DAT", "-o", "changes.html"}, folder, [] {}, results);
     if (report_ms) results.set("table_report_ms", *report_ms);
     if (!apply_ms || !report_ms) return;
     const PipedResult plain = run_piped(program, {"report", "-o", "balance.html"}, folder.string());
@@ -111,8 +117,10 @@ void measure_table(const BenchSetup& setup, Results& results) {
         table_balance_page({"CHANGED.DAT", &changed->table, table.get(), "VENEMY.DAT"});
     });
     results.note("vesk-table apply: a mod of all " + std::to_string(mod.changes.size()) + " fields, " +
-                 format_number(apply_core, 2) + " ms of it the apply in memory; report against the table it came "
-                 "from, " + format_number(report_core, 2) + " ms of it the page; medians of " + std::to_string(RUNS) +
+                 format_number(apply_core, 2) +
+                 " ms of it the apply in memory; report against the table it came "
+                 "from, " +
+                 format_number(report_core, 2) + " ms of it the page; medians of " + std::to_string(RUNS) +
                  " runs, each the whole command on " + folder.parent_path().string() + "'s file system" +
                  (plain.status.code == 0 ? "" : " (the plain report failed)"));
 }

@@ -55,8 +55,7 @@ std::optional<long> status_kb(std::string_view status, std::string_view name) {
         size_t end = status.find('\n', line);
         if (end == std::string_view::npos) end = status.size();
         std::string_view text = status.substr(line, end - line);
-        if (text.size() > name.size() && text.substr(0, name.size()) == name &&
-            text[name.size()] == ':') {
+        if (text.size() > name.size() && text.substr(0, name.size()) == name && text[name.size()] == ':') {
             return number_at<long>(text, name.size() + 1);
         }
         line = end + 1;

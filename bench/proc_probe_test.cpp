@@ -47,8 +47,7 @@ TEST(ProcProbe, SeesThisProcessWorkAndGrow) {
     (void)kept;
     auto after = cpu_time(getpid());
     ASSERT_TRUE(after);
-    EXPECT_GT(after->stat_ms + after->exact_ms.value_or(0),
-              before->stat_ms + before->exact_ms.value_or(0));
+    EXPECT_GT(after->stat_ms + after->exact_ms.value_or(0), before->stat_ms + before->exact_ms.value_or(0));
     auto rss = peak_rss_kb(getpid());
     ASSERT_TRUE(rss);
     EXPECT_GE(*rss, 32 * 1024);

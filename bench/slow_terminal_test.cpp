@@ -30,17 +30,16 @@ std::string differences(const VtermScreen& got, const VtermScreen& want) {
             const CellView a = got.cell(row, column), b = want.cell(row, column);
             if (a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg && a.blink == b.blink) continue;
             if (shown++ < 5) {
-                out += "row " + std::to_string(row) + " column " + std::to_string(column) + ": '" +
-                       a.glyph + "' " + to_hex(a.fg) + " on " + to_hex(a.bg) + ", want '" +
-                       b.glyph + "' " + to_hex(b.fg) + " on " + to_hex(b.bg) + "\n";
+                out += "row " + std::to_string(row) + " column " + std::to_string(column) + ": '" + a.glyph + "' " +
+                       to_hex(a.fg) + " on " + to_hex(a.bg) + ", want '" + b.glyph + "' " + to_hex(b.fg) + " on " +
+                       to_hex(b.bg) + "\n";
             }
         }
     }
     const CursorView a = got.cursor(), b = want.cursor();
     if (a.row != b.row || a.column != b.column || a.visible != b.visible) {
-        out += "cursor at " + std::to_string(a.row) + "," + std::to_string(a.column) +
-               (a.visible ? "" : " hidden") + ", want " + std::to_string(b.row) + "," +
-               std::to_string(b.column) + (b.visible ? "" : " hidden") + "\n";
+        out += "cursor at " + std::to_string(a.row) + "," + std::to_string(a.column) + (a.visible ? "" : " hidden") +
+               ", want " + std::to_string(b.row) + "," + std::to_string(b.column) + (b.visible ? "" : " hidden") + "\n";
     }
     return out.empty() ? out : out + "got:\n" + got.dump() + "want:\n" + want.dump();
 }
@@ -49,8 +48,7 @@ std::string differences(const VtermScreen& got, const VtermScreen& want) {
 void run_reference(TimedSession& s, const std::string& keys, int record) {
     ASSERT_TRUE(s.read_until([&] { return main_screen_complete(s, 1); }, WAIT_MS)) << s.screen().dump();
     s.send(keys);
-    ASSERT_TRUE(s.read_until([&] { return main_screen_complete(s, record); }, WAIT_MS))
-        << s.screen().dump();
+    ASSERT_TRUE(s.read_until([&] { return main_screen_complete(s, record); }, WAIT_MS)) << s.screen().dump();
     s.read_until_quiet(100, WAIT_MS);
 }
 
@@ -64,8 +62,8 @@ TEST(SlowTerminal, StartUpWithEffectsComesInTimeAndEndsOnTheTrueScreen) {
     run_reference(reference, "", 1);
 
     TimedSession slow(editor(folder, {}));
-    ASSERT_TRUE(slow.read_until([&] { return !slow.frames().blocks().empty(); }, WAIT_MS))
-        << "no first frame\n" << slow.screen().dump();
+    ASSERT_TRUE(slow.read_until([&] { return !slow.frames().blocks().empty(); }, WAIT_MS)) << "no first frame\n"
+                                                                                           << slow.screen().dump();
     stop_reading(PAUSE_MS);
     auto shown = slow.read_until([&] { return main_screen_complete(slow, 1); }, WAIT_MS);
     ASSERT_TRUE(shown) << slow.screen().dump();
@@ -88,13 +86,11 @@ TEST(SlowTerminal, KeysTypedWhileTheTerminalLagsEndOnTheNewestScreen) {
     run_reference(reference, keys, record);
 
     TimedSession slow(editor(folder, {"-N"}));
-    ASSERT_TRUE(slow.read_until([&] { return main_screen_complete(slow, 1); }, WAIT_MS))
-        << slow.screen().dump();
+    ASSERT_TRUE(slow.read_until([&] { return main_screen_complete(slow, 1); }, WAIT_MS)) << slow.screen().dump();
     slow.read_until_quiet(100, WAIT_MS);
     slow.send(keys);
     stop_reading(PAUSE_MS);
-    ASSERT_TRUE(slow.read_until([&] { return main_screen_complete(slow, record); }, BOUND_MS))
-        << slow.screen().dump();
+    ASSERT_TRUE(slow.read_until([&] { return main_screen_complete(slow, record); }, BOUND_MS)) << slow.screen().dump();
     slow.read_until_quiet(100, WAIT_MS);
     EXPECT_EQ(differences(slow.screen(), reference.screen()), "");
 }
@@ -114,8 +110,7 @@ TEST(SlowTerminal, ClosingFadeGoesOnWhileTheTerminalIsNotReading) {
     constexpr int LONG_PAUSE_MS = 1500, AFTER_PAUSE_MS = 500;
     SampleFolder folder(VESK_MAKE_SAMPLE);
     TimedSession slow(editor(folder, {}));
-    ASSERT_TRUE(slow.read_until([&] { return main_screen_complete(slow, 1); }, WAIT_MS))
-        << slow.screen().dump();
+    ASSERT_TRUE(slow.read_until([&] { return main_screen_complete(slow, 1); }, WAIT_MS)) << slow.screen().dump();
     slow.read_until_quiet(100, WAIT_MS);
     const size_t esc_at = slow.output().size();
     slow.send(KEY_ESC);

@@ -25,8 +25,7 @@ int64_t deadline_after(int ms) { return monotonic_ns() + static_cast<int64_t>(ms
 TimedSession::TimedSession(const PtyOptions& options)
     : started_ns_(monotonic_ns()),
       process_(options),
-      screen_(options.rows, options.columns,
-              [this](std::string_view answer) { process_.send(answer); }) {}
+      screen_(options.rows, options.columns, [this](std::string_view answer) { process_.send(answer); }) {}
 
 int64_t TimedSession::send(std::string_view bytes) {
     const int64_t at = monotonic_ns();

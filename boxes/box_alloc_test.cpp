@@ -57,9 +57,7 @@ void* operator new[](std::size_t bytes) {
     if (void* p = take_array(bytes)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
-    return take_array(bytes);
-}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return take_array(bytes); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
@@ -82,8 +80,7 @@ protected:
 
 TEST_F(BoxWithoutHeapTest, HeapBoxRefusedItsStorageIsNull) {
     g_refuse_next_object = true;
-    EXPECT_EQ(box_construct(nullptr, {10, 5, 20, 9}, ASCII_CHARS.data(), PART_ATTRS.data(),
-                            SOLID_SHADOW, "t", 1),
+    EXPECT_EQ(box_construct(nullptr, {10, 5, 20, 9}, ASCII_CHARS.data(), PART_ATTRS.data(), SOLID_SHADOW, "t", 1),
               nullptr);
     EXPECT_FALSE(g_refuse_next_object) << "the refusal was reached";
     EXPECT_TRUE(page_is_pattern());
@@ -98,16 +95,13 @@ struct RefusalCase {
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class RefusedArray : public BoxWithoutHeapTest,
-                     public ::testing::WithParamInterface<RefusalCase> {};
+class RefusedArray : public BoxWithoutHeapTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedArray, BoxStillOpensAndClosesWhole) {
     const RefusalCase& t = GetParam();
     PopupBox box;
     g_arrays_before_refusal = t.refused;
-    ASSERT_EQ(box_construct(&box, {10, 5, 20, 9}, ASCII_CHARS.data(), PART_ATTRS.data(),
-                            SOLID_SHADOW, "ab", 1),
-              &box);
+    ASSERT_EQ(box_construct(&box, {10, 5, 20, 9}, ASCII_CHARS.data(), PART_ATTRS.data(), SOLID_SHADOW, "ab", 1), &box);
     EXPECT_EQ(g_arrays_before_refusal, -1) << "the refusal was reached";
     EXPECT_EQ(box.background == nullptr, t.closing_blanks);
 
@@ -136,14 +130,13 @@ TEST_P(RefusedArray, BoxStillOpensAndClosesWhole) {
     box_destroy(&box, 0);  // the leak checker sees anything left behind
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, RefusedArray,
-    ::testing::Values(RefusalCase{"ScreenScratch", 0, false, "+---------+"},
-                      RefusalCase{"ScreenScratch2", 1, false, "+---------+"},
-                      RefusalCase{"ScreenFormatBuffer", 2, false, "+---------+"},
-                      RefusalCase{"ScreenOffscreen", 3, false, "+---------+"},
-                      RefusalCase{"Background", 4, true, "+---ab----+"},
-                      RefusalCase{"TitleCopy", 5, false, "+---------+"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, RefusedArray,
+                         ::testing::Values(RefusalCase{"ScreenScratch", 0, false, "+---------+"},
+                                           RefusalCase{"ScreenScratch2", 1, false, "+---------+"},
+                                           RefusalCase{"ScreenFormatBuffer", 2, false, "+---------+"},
+                                           RefusalCase{"ScreenOffscreen", 3, false, "+---------+"},
+                                           RefusalCase{"Background", 4, true, "+---ab----+"},
+                                           RefusalCase{"TitleCopy", 5, false, "+---------+"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

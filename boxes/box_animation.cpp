@@ -32,9 +32,7 @@ void draw_frame_row(PopupBox* box, int first_part, uint8_t l, uint8_t r, uint8_t
     box_store_part(box, first_part + 2);
 }
 
-uint8_t centre(uint8_t low, uint8_t high) {
-    return static_cast<uint8_t>(low + (high - low) / 2);
-}
+uint8_t centre(uint8_t low, uint8_t high) { return static_cast<uint8_t>(low + (high - low) / 2); }
 
 }  // namespace
 

@@ -103,7 +103,6 @@ struct ShapeCase {
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-
 class AnimationShapes : public BoxAnimationTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(AnimationShapes, FrameCountsAndRectanglesOpeningAndClosing) {
@@ -135,17 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, AnimationShapes,
     ::testing::Values(
         // 0-based 31-48, rows 7-11: centre 39, 9
-        ShapeCase{"NumberBox", {32, 8, 49, 12}, 8, {38, 8, 40, 10}, {31, 7, 47, 11}, 8,
-                  {37, 7, 42, 11}},
+        ShapeCase{"NumberBox", {32, 8, 49, 12}, 8, {38, 8, 40, 10}, {31, 7, 47, 11}, 8, {37, 7, 42, 11}},
         // right - left odd (11): the right side takes one pass more, both ways
-        ShapeCase{"OddWidth", {10, 5, 21, 9}, 5, {13, 5, 15, 7}, {9, 4, 19, 8}, 5,
-                  {12, 4, 17, 8}},
+        ShapeCase{"OddWidth", {10, 5, 21, 9}, 5, {13, 5, 15, 7}, {9, 4, 19, 8}, 5, {12, 4, 17, 8}},
         // three rows high: the first frame already has the full height
-        ShapeCase{"ThreeRows", {20, 5, 30, 7}, 4, {23, 4, 25, 6}, {20, 4, 28, 6}, 4,
-                  {21, 4, 27, 6}},
+        ShapeCase{"ThreeRows", {20, 5, 30, 7}, 4, {23, 4, 25, 6}, {20, 4, 28, 6}, 4, {21, 4, 27, 6}},
         // the smallest box: one frame each way
-        ShapeCase{"ThreeByThree", {5, 5, 7, 7}, 1, {4, 4, 6, 6}, {4, 4, 6, 6}, 1,
-                  {4, 4, 6, 6}}),
+        ShapeCase{"ThreeByThree", {5, 5, 7, 7}, 1, {4, 4, 6, 6}, {4, 4, 6, 6}, 1, {4, 4, 6, 6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoxAnimationTest, KeyWaitingAtOpeningGivesOneFrameThenTheWholeBox) {

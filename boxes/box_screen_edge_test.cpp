@@ -62,7 +62,8 @@ TEST_P(BoxAtTheScreenEdge, DrawsItsShadowOnlyOnTheScreenAndClosingPutsAllBack) {
     std::memcpy(now.cells.data(), pc_text_page(0), now.cells.size());
     EXPECT_EQ(changed_rect(now), clipped) << "no shadow cell wraps onto the next row";
     for (int c = right + 1; c <= std::min(right + 2, 79); ++c) {
-        for (int r = top + 1; r <= bottom; ++r) EXPECT_EQ(char_at(pc_text_page(0), c, r), SOLID_SHADOW.shadow_char) << c << "," << r;
+        for (int r = top + 1; r <= bottom; ++r)
+            EXPECT_EQ(char_at(pc_text_page(0), c, r), SOLID_SHADOW.shadow_char) << c << "," << r;
     }
     if (bottom + 1 <= 24) {
         for (int c = left + 2; c <= std::min(right + 2, 79); ++c)

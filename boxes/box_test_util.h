@@ -11,10 +11,10 @@
 #include <string>
 
 #include "boxes/popup_box.h"
-#include "testing/headless_console.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "testing/cells.h"
+#include "testing/headless_console.h"
 
 namespace box_test {
 
@@ -24,13 +24,10 @@ inline uint8_t pattern_char(int c, int r) { return static_cast<uint8_t>('a' + (c
 inline uint8_t pattern_attr(int c, int r) { return static_cast<uint8_t>(0x02 + (c + 3 * r) % 5); }
 
 // The editor's single-line frame, each part in its own colour so a test can tell them apart.
-inline constexpr std::array<uint8_t, 9> LINE_CHARS = {0xDA, 0xC4, 0xBF, 0xB3, ' ',
-                                                      0xB3, 0xC0, 0xC4, 0xD9};
-inline constexpr std::array<uint8_t, 9> PART_ATTRS = {0x10, 0x11, 0x12, 0x13, 0x14,
-                                                      0x15, 0x16, 0x17, 0x18};
+inline constexpr std::array<uint8_t, 9> LINE_CHARS = {0xDA, 0xC4, 0xBF, 0xB3, ' ', 0xB3, 0xC0, 0xC4, 0xD9};
+inline constexpr std::array<uint8_t, 9> PART_ATTRS = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
 // A frame drawn in ASCII, for tests that read a row as a string.
-inline constexpr std::array<uint8_t, 9> ASCII_CHARS = {'+', '-', '+', '|', ' ',
-                                                       '|', '+', '-', '+'};
+inline constexpr std::array<uint8_t, 9> ASCII_CHARS = {'+', '-', '+', '|', ' ', '|', '+', '-', '+'};
 
 inline constexpr BoxSettings SOLID_SHADOW{0xB1, 0x08, 0, 1, 0x07, ' '};
 inline constexpr BoxSettings ATTR_SHADOW{0xB1, 0x08, 1, 1, 0x07, ' '};
@@ -92,8 +89,7 @@ protected:
         Rect box{-1, -1, -1, -1};
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) {
-                if (f.char_at(c, r) == pattern_char(c, r) && f.attr_at(c, r) == pattern_attr(c, r))
-                    continue;
+                if (f.char_at(c, r) == pattern_char(c, r) && f.attr_at(c, r) == pattern_attr(c, r)) continue;
                 if (box.left < 0) box = {c, r, c, r};
                 box.left = std::min(box.left, c);
                 box.right = std::max(box.right, c);
@@ -116,11 +112,9 @@ protected:
     }
 
     // A box from 1-based corners, in the caller's storage.
-    static void build(PopupBox* box, BoxRect rect, const char* title = "",
-                      BoxSettings settings = SOLID_SHADOW, uint8_t save = 1,
-                      const std::array<uint8_t, 9>& chars = LINE_CHARS) {
-        ASSERT_EQ(box_construct(box, rect, chars.data(), PART_ATTRS.data(), settings, title, save),
-                  box);
+    static void build(PopupBox* box, BoxRect rect, const char* title = "", BoxSettings settings = SOLID_SHADOW,
+                      uint8_t save = 1, const std::array<uint8_t, 9>& chars = LINE_CHARS) {
+        ASSERT_EQ(box_construct(box, rect, chars.data(), PART_ATTRS.data(), settings, title, save), box);
     }
 };
 

@@ -7,9 +7,9 @@
 
 #include "boxes/box_area.h"
 #include "boxes/box_cells.h"
-#include "screen/waits.h"
 #include "screen/markup.h"
 #include "screen/pages.h"
+#include "screen/waits.h"
 
 namespace {
 
@@ -114,9 +114,8 @@ void draw_bottom_edge(PopupBox* box) {
 
 }  // namespace
 
-PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars,
-                        const uint8_t* frame_attrs, BoxSettings settings, const char* title,
-                        uint8_t save_background) {
+PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars, const uint8_t* frame_attrs,
+                        BoxSettings settings, const char* title, uint8_t save_background) {
     PopupBox* box = storage ? storage : new (std::nothrow) PopupBox();
     if (!box) return nullptr;
     screen_construct(&box->own_screen);
@@ -161,8 +160,7 @@ void box_save_background(PopupBox* box) {
 void box_put_back_area(PopupBox* box) {
     const BoxArea a = box_area(box);
     if (background_usable(box)) {
-        screen_restore_rect(&box->own_screen, a.left, a.top, a.right, a.bottom,
-                            box->background.get());
+        screen_restore_rect(&box->own_screen, a.left, a.top, a.right, a.bottom, box->background.get());
         return;
     }
     screen_set_attr(&box->own_screen, box->settings.erase_attr);

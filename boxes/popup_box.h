@@ -51,9 +51,8 @@ struct PopupBox {
 // Builds a closed box at `rect` in `storage`, or in storage of its own from the heap when
 // `storage` is null. Copies the frame parts, the settings and the title. Yields the box, or
 // null when the heap gave no storage for it.
-PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars,
-                        const uint8_t* frame_attrs, BoxSettings settings, const char* title,
-                        uint8_t save_background);
+PopupBox* box_construct(PopupBox* storage, BoxRect rect, const uint8_t* frame_chars, const uint8_t* frame_attrs,
+                        BoxSettings settings, const char* title, uint8_t save_background);
 // Gives back the box's background, title copy and screen buffers, and with bit 0 of `flags`
 // set the box's own storage too (only for a box box_construct took from the heap). No result:
 // it cannot fail. Does nothing for a null box, and leaves the display as it is, even when the

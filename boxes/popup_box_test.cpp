@@ -77,8 +77,7 @@ TEST_F(PopupBoxTest, NameBoxKeepsItsCornersZeroBasedAndDrawsEachPartInItsCells) 
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
             const bool in_frame = c >= 11 && c <= 67 && r >= 7 && r <= 11;
-            const bool in_shadow = (c >= 68 && c <= 69 && r >= 8 && r <= 12) ||
-                                   (r == 12 && c >= 13 && c <= 69);
+            const bool in_shadow = (c >= 68 && c <= 69 && r >= 8 && r <= 12) || (r == 12 && c >= 13 && c <= 69);
             if (!in_frame && !in_shadow) {
                 ASSERT_TRUE(untouched(c, r)) << c << "," << r;
             }
@@ -103,7 +102,6 @@ struct TitleCase {
 };
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
-
 class TitleCentring : public PopupBoxTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleCentring, TopEdgeShowsTheTitleCentred) {
@@ -114,20 +112,19 @@ TEST_P(TitleCentring, TopEdgeShowsTheTitleCentred) {
     EXPECT_EQ(page_text(frame.left, frame.top, frame.right - frame.left + 1), t.top_row);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, TitleCentring,
-    ::testing::Values(
-        // pad 8, an unbroken edge over columns 32-47
-        TitleCase{"EmptyTitle", {32, 8, 49, 12}, "", "+----------------+"},
-        // inner width 10, pad 0: the edge that follows overwrites the title's last cell
-        TitleCase{"EvenInnerWidthFullTitle", {10, 3, 21, 6}, "ABCDEFGHIJ", "+ABCDEFGHI-+"},
-        // inner width 9, pad 1: the title fits exactly and no edge cell follows it
-        TitleCase{"OddInnerWidthFullTitle", {10, 3, 20, 6}, "ABCDEFGHI", "+ABCDEFGHI+"},
-        TitleCase{"ShortTitleOddWidth", {10, 3, 20, 6}, "ab", "+---ab----+"},
-        TitleCase{"ColourCodesTakeNoCells", {10, 3, 20, 6}, "@1F@ab@17@", "+---ab----+"},
-        // printed as data: a conversion in a title is shown, never formatted
-        TitleCase{"PercentIsPrinted", {10, 3, 21, 6}, "%s%n%d", "+-%s%n%d---+"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, TitleCentring,
+                         ::testing::Values(
+                             // pad 8, an unbroken edge over columns 32-47
+                             TitleCase{"EmptyTitle", {32, 8, 49, 12}, "", "+----------------+"},
+                             // inner width 10, pad 0: the edge that follows overwrites the title's last cell
+                             TitleCase{"EvenInnerWidthFullTitle", {10, 3, 21, 6}, "ABCDEFGHIJ", "+ABCDEFGHI-+"},
+                             // inner width 9, pad 1: the title fits exactly and no edge cell follows it
+                             TitleCase{"OddInnerWidthFullTitle", {10, 3, 20, 6}, "ABCDEFGHI", "+ABCDEFGHI+"},
+                             TitleCase{"ShortTitleOddWidth", {10, 3, 20, 6}, "ab", "+---ab----+"},
+                             TitleCase{"ColourCodesTakeNoCells", {10, 3, 20, 6}, "@1F@ab@17@", "+---ab----+"},
+                             // printed as data: a conversion in a title is shown, never formatted
+                             TitleCase{"PercentIsPrinted", {10, 3, 21, 6}, "%s%n%d", "+-%s%n%d---+"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupBoxTest, BoxWithoutShadowTouchesNothingOutsideItsFrame) {
     build(&box, {10, 5, 20, 9}, "x", NO_SHADOW);
@@ -218,8 +215,8 @@ TEST_F(PopupBoxTest, DestroyingAnOpenBoxLeavesItsImage) {
 }
 
 TEST_F(PopupBoxTest, HeapBoxIsBuiltAndGivenBack) {
-    PopupBox* heap_box = box_construct(nullptr, {10, 5, 20, 9}, LINE_CHARS.data(),
-                                       PART_ATTRS.data(), SOLID_SHADOW, "heap", 1);
+    PopupBox* heap_box =
+        box_construct(nullptr, {10, 5, 20, 9}, LINE_CHARS.data(), PART_ATTRS.data(), SOLID_SHADOW, "heap", 1);
     ASSERT_NE(heap_box, nullptr);
     box_draw(heap_box);
     EXPECT_EQ(box_close(heap_box), 0);
@@ -232,9 +229,7 @@ TEST_F(PopupBoxTest, ConstructionCopiesWhatItIsGiven) {
     std::array<uint8_t, 9> chars = ASCII_CHARS;
     std::array<uint8_t, 9> attrs = PART_ATTRS;
     char title[] = "ab";
-    ASSERT_EQ(box_construct(&box, {10, 3, 20, 6}, chars.data(), attrs.data(), SOLID_SHADOW,
-                            title, 1),
-              &box);
+    ASSERT_EQ(box_construct(&box, {10, 3, 20, 6}, chars.data(), attrs.data(), SOLID_SHADOW, title, 1), &box);
     chars.fill('#');
     attrs.fill(0x77);
     title[0] = 'Z';
@@ -300,13 +295,12 @@ TEST_P(ClosedArea, IsWhatClosingPutsBack) {
         int column, row;
         bool in_area_with_shadow, in_area_without;
     };
-    constexpr Probe probes[] = {
-        {20, 4, true, false}, {21, 4, true, false},  // right of the top-right corner
-        {9, 9, true, false},  {10, 9, true, false},  // below the bottom-left corner
-        {21, 6, true, false}, {15, 9, true, false},  // the shadow
-        {19, 8, true, true},  {9, 4, true, true},    // the frame's corners
-        {22, 6, false, false}, {15, 10, false, false}, {8, 6, false, false},
-        {15, 3, false, false}};
+    constexpr Probe probes[] = {{20, 4, true, false},  {21, 4, true, false},  // right of the top-right corner
+                                {9, 9, true, false},   {10, 9, true, false},  // below the bottom-left corner
+                                {21, 6, true, false},  {15, 9, true, false},  // the shadow
+                                {19, 8, true, true},   {9, 4, true, true},    // the frame's corners
+                                {22, 6, false, false}, {15, 10, false, false},
+                                {8, 6, false, false},  {15, 3, false, false}};
     using Closer = int (*)(PopupBox*);
     for (Closer close : {Closer{box_close}, Closer{box_implode}}) {
         SCOPED_TRACE(close == Closer{box_close} ? "box_close" : "box_implode");
@@ -335,13 +329,12 @@ TEST_P(ClosedArea, IsWhatClosingPutsBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, ClosedArea,
-    ::testing::Values(AreaCase{"ShadowSaved", SOLID_SHADOW, 1},
-                      AreaCase{"NoShadowSaved", NO_SHADOW, 1},
-                      AreaCase{"ShadowBlanked", ATTR_SHADOW, 0},
-                      AreaCase{"NoShadowBlanked", NO_SHADOW, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, ClosedArea,
+                         ::testing::Values(AreaCase{"ShadowSaved", SOLID_SHADOW, 1},
+                                           AreaCase{"NoShadowSaved", NO_SHADOW, 1},
+                                           AreaCase{"ShadowBlanked", ATTR_SHADOW, 0},
+                                           AreaCase{"NoShadowBlanked", NO_SHADOW, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A box draws through its own screen object: the global one keeps its cursor, colour and
 // write target (here the off-screen buffer, which stays as it was) through every way of

@@ -42,13 +42,13 @@ struct EnemyFieldScreen {
 };
 
 struct EnemyField {
-    char command_key;  // the main screen's key that edits it, '1' to '7', and its line's number
-    bool is_text;      // a length byte and a character area; else a signed 32-bit number
-    EnemyTextField text;      // when is_text
-    EnemyNumberField number;  // otherwise
-    int offset;  // of a text's length byte, of a number's first (lowest) byte
-    int size;    // its bytes in the record: a text's length byte and area, a number's 4
-    int limit;   // a text's characters shown and edited (the area is longer); 0 for a number
+    char command_key;          // the main screen's key that edits it, '1' to '7', and its line's number
+    bool is_text;              // a length byte and a character area; else a signed 32-bit number
+    EnemyTextField text;       // when is_text
+    EnemyNumberField number;   // otherwise
+    int offset;                // of a text's length byte, of a number's first (lowest) byte
+    int size;                  // its bytes in the record: a text's length byte and area, a number's 4
+    int limit;                 // a text's characters shown and edited (the area is longer); 0 for a number
     std::string_view key;      // vesk-table's CSV column, JSON key and mod field name
     std::string_view heading;  // the column's heading in vesk-table's listing
     EnemyFieldScreen screen;
@@ -146,8 +146,8 @@ constexpr int rows_of(EnemyNumberField field) {
 constexpr bool one_row_each() {
     for (EnemyTextField t : {EnemyTextField::name, EnemyTextField::weapon, EnemyTextField::death_saying})
         if (rows_of(t) != 1) return false;
-    for (EnemyNumberField n : {EnemyNumberField::strength, EnemyNumberField::gold,
-                               EnemyNumberField::experience, EnemyNumberField::hit_points})
+    for (EnemyNumberField n : {EnemyNumberField::strength, EnemyNumberField::gold, EnemyNumberField::experience,
+                               EnemyNumberField::hit_points})
         if (rows_of(n) != 1) return false;
     return true;
 }
@@ -171,7 +171,8 @@ static_assert(enemy_fields_check::keys_in_order(), "keys 1 to 7 in the table's o
 static_assert(enemy_fields_check::one_row_each(), "one row for every text and every number");
 static_assert(enemy_fields_check::edits_fit(), "entry fields within what is shown");
 static_assert(enemy_field(EnemyTextField::name).offset == 0 && enemy_field(EnemyNumberField::strength).offset == 61 &&
-                  enemy_field(EnemyNumberField::gold).offset == 65 && enemy_field(EnemyTextField::weapon).offset == 69 &&
+                  enemy_field(EnemyNumberField::gold).offset == 65 &&
+                  enemy_field(EnemyTextField::weapon).offset == 69 &&
                   enemy_field(EnemyNumberField::experience).offset == 130 &&
                   enemy_field(EnemyNumberField::hit_points).offset == 134 &&
                   enemy_field(EnemyTextField::death_saying).offset == 138,

@@ -1,5 +1,6 @@
 // The monster table's file image: field access on the 239-byte records, through the fields'
-// table (enemy_fields.h), and the texts' NUL terminators. The load is in enemy_file_load.cpp, the save in enemy_file_save.cpp.
+// table (enemy_fields.h), and the texts' NUL terminators. The load is in enemy_file_load.cpp, the save in
+// enemy_file_save.cpp.
 //
 // Numbers are read and written byte by byte as little-endian, so the table means the same on
 // any host; a record is only ever touched inside its own 239 bytes.
@@ -21,7 +22,8 @@ std::string_view enemy_text_bytes(const EnemyRecord& record, EnemyTextField fiel
 void enemy_text_copy(const EnemyRecord& record, EnemyTextField field, char* out) {
     // What the screen and the fields see is never more than the limit, which is below the
     // area's capacity, so a NUL after it always fits in the area.
-    const std::string_view shown = enemy_text_bytes(record, field).substr(0, static_cast<size_t>(enemy_text_layout(field).limit));
+    const std::string_view shown =
+        enemy_text_bytes(record, field).substr(0, static_cast<size_t>(enemy_text_layout(field).limit));
     std::memcpy(out, shown.data(), shown.size());
     out[shown.size()] = '\0';
 }

@@ -46,12 +46,12 @@ enum class EnemyFileOperation : uint8_t {
     stat,       // fstat of the open file (GetFileInformationByHandle on Windows)
     read,
     write,
-    sync,  // fsync (FlushFileBuffers on Windows)
-    lock,         // the save lock: another process kept saving the table (EAGAIN), or the lock
-                  // call itself failed (any other error)
-    journal,      // creating, writing, syncing or removing the journal
-    folder_sync,  // making the journal's creation or removal durable
-    restore,      // putting the old bytes back from a journal
+    sync,            // fsync (FlushFileBuffers on Windows)
+    lock,            // the save lock: another process kept saving the table (EAGAIN), or the lock
+                     // call itself failed (any other error)
+    journal,         // creating, writing, syncing or removing the journal
+    folder_sync,     // making the journal's creation or removal durable
+    restore,         // putting the old bytes back from a journal
     journal_read,    // looking at what lies at a journal's place (too many open files, EIO)
     journal_remove,  // removing an earlier save's journal once it was acted on
     // The journal could not lie beside the table, nor in the state folder:
@@ -111,9 +111,7 @@ constexpr EnemyTextLayout enemy_text_layout(EnemyTextField field) {
 }
 constexpr int enemy_number_offset(EnemyNumberField field) { return enemy_field(field).offset; }
 
-constexpr int enemy_file_record_index(int level, int monster) {
-    return level * MONSTERS_PER_LEVEL + monster;
-}
+constexpr int enemy_file_record_index(int level, int monster) { return level * MONSTERS_PER_LEVEL + monster; }
 
 uint8_t enemy_text_length(const EnemyRecord& record, EnemyTextField field);
 // The text's bytes as stored: as many as its length byte says, as far as the field's character
@@ -228,7 +226,7 @@ enum class EnemyRecoveryOutcome : uint8_t {
 
 // A file at a journal's place that was neither acted on nor removed, and why.
 enum class EnemyJournalLeftReason : uint8_t {
-    symlink,           // a symbolic link (never followed)
+    symlink,  // a symbolic link (never followed)
     folder,
     not_regular,       // a FIFO, a device, a socket
     unreadable,        // this user may not read it
@@ -257,9 +255,9 @@ std::string enemy_journal_left_words(const EnemyJournalLeft& left);
 
 struct EnemyRecovery {
     EnemyRecoveryOutcome outcome = EnemyRecoveryOutcome::nothing;
-    std::string journal;  // the journal's path, when one was acted on (or is waiting)
+    std::string journal;                 // the journal's path, when one was acted on (or is waiting)
     std::vector<EnemyJournalLeft> left;  // what lies at a journal's place and was let be
-    EnemyFileError error;  // a journal that could not be looked at, put back or removed: line 10
+    EnemyFileError error;                // a journal that could not be looked at, put back or removed: line 10
 };
 
 // An open handle of the data file layer's system calls, closed through them (their close, so
@@ -292,10 +290,10 @@ struct EnemyFile {
     std::string path;
     EnemyFileHandle handle;
     EnemyFileIdentity identity;
-    int64_t size = 0;     // at the load
-    bool writable = false;  // could be opened for writing at the load
-    int not_writable_reason = 0;  // else the errno of that open (EACCES, EROFS, ...)
-    long in_use_by = 0;    // process number of another editor holding the table (-1: unknown)
+    int64_t size = 0;                // at the load
+    bool writable = false;           // could be opened for writing at the load
+    int not_writable_reason = 0;     // else the errno of that open (EACCES, EROFS, ...)
+    long in_use_by = 0;              // process number of another editor holding the table (-1: unknown)
     bool locks_unsupported = false;  // the file system has no locks: no editor learns of another
     // A process holding a read lock on the table's lock bytes, passed over: it needs no write
     // access, so it is no editor's (-1: a process the system does not name; 0: none).
@@ -370,15 +368,14 @@ enum class EnemySaveMode {
 // the EnemyFile refers to that file; a journal that could not be removed is then in
 // EnemyFile::kept_journal (the table is saved: the journal is marked finished, and the next
 // open removes it).
-EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table,
-                               EnemySaveMode mode = EnemySaveMode::checked);
+EnemyFileError enemy_file_save(EnemyFile* file, const EnemyTable* table, EnemySaveMode mode = EnemySaveMode::checked);
 
 // ---- what to tell the user ------------------------------------------------------------------
 
 // What an open found that its user should hear of, a line each, "PATH: what" without the
-// program's name, PATH made printable (printable_ascii): a save undone or waiting to be, a finished or torn journal removed, each
-// file at a journal's place left alone, a file system without locks. Pre: the open got as far
-// as its recovery.
+// program's name, PATH made printable (printable_ascii): a save undone or waiting to be, a finished or torn journal
+// removed, each file at a journal's place left alone, a file system without locks. Pre: the open got as far as its
+// recovery.
 std::vector<std::string> enemy_file_open_notes(const EnemyFile& file);
 // After a save that succeeded: the line about its journal that could not be removed, else "".
 std::string enemy_file_save_note(const EnemyFile& file);

@@ -60,7 +60,8 @@ std::vector<std::string> enemy_file_open_notes(const EnemyFile& file) {
                         "where it may write the table) undoes it");
         break;
     case EnemyRecoveryOutcome::finished_removed:
-        notes.push_back(journal + ": the journal of a save that had finished was removed; the table is as that save left it");
+        notes.push_back(journal +
+                        ": the journal of a save that had finished was removed; the table is as that save left it");
         break;
     case EnemyRecoveryOutcome::torn_removed:
         notes.push_back(journal + ": the torn journal of a save that stopped before it wrote the table was removed");
@@ -68,24 +69,25 @@ std::vector<std::string> enemy_file_open_notes(const EnemyFile& file) {
     }
     for (const EnemyJournalLeft& left : file.recovery.left) notes.push_back(left_note(left));
     if (file.read_lock_by != 0)
-        notes.push_back(table + ": " + (file.read_lock_by > 0 ? "process " + std::to_string(file.read_lock_by) : "a process") +
+        notes.push_back(table + ": " +
+                        (file.read_lock_by > 0 ? "process " + std::to_string(file.read_lock_by) : "a process") +
                         " holds a read lock on the table's lock bytes, which needs no write access and is no "
                         "editor's: passed over; while it stays, two editors on this table are not told of each other");
     if (file.locks_unsupported)
-        notes.push_back(table + ": the file system has no file locks: two editors on this table are not told of each other");
+        notes.push_back(table +
+                        ": the file system has no file locks: two editors on this table are not told of each other");
     return notes;
 }
 
 std::string enemy_file_save_note(const EnemyFile& file) {
     if (file.kept_journal.path.empty()) return "";
-    return printable_text(file.kept_journal.path) + ": the table is saved, but " + enemy_journal_left_words(file.kept_journal);
+    return printable_text(file.kept_journal.path) + ": the table is saved, but " +
+           enemy_journal_left_words(file.kept_journal);
 }
 
 namespace {
 
-std::string named(const std::string& journal) {
-    return journal.empty() ? "" : " (" + printable_text(journal) + ")";
-}
+std::string named(const std::string& journal) { return journal.empty() ? "" : " (" + printable_text(journal) + ")"; }
 
 // What failed, where the reason alone does not say it.
 std::string failed_step(const EnemyFileError& e, EnemyFailureWhen when, const std::string& journal) {
@@ -110,9 +112,12 @@ std::string failed_step(const EnemyFileError& e, EnemyFailureWhen when, const st
     case EnemyFileOperation::state_folder_unsafe:
         return "the journal cannot lie beside the table, and the state folder" + named(journal) +
                " is not this user's own and closed to others: no journal is written there";
-    case EnemyFileOperation::restore: return "the journal of an interrupted save" + named(journal) + " could not be put back";
-    case EnemyFileOperation::journal_read: return "what lies at the journal's place" + named(journal) + " could not be read";
-    case EnemyFileOperation::journal_remove: return "the journal" + named(journal) + " was acted on but could not be removed";
+    case EnemyFileOperation::restore:
+        return "the journal of an interrupted save" + named(journal) + " could not be put back";
+    case EnemyFileOperation::journal_read:
+        return "what lies at the journal's place" + named(journal) + " could not be read";
+    case EnemyFileOperation::journal_remove:
+        return "the journal" + named(journal) + " was acted on but could not be removed";
     case EnemyFileOperation::none: break;
     }
     return "the save failed";

@@ -172,7 +172,8 @@ int write_raising_term(int handle, const void* data, size_t size, int64_t offset
 }
 
 TEST_F(EnemyFileFaults, ASignalDuringTheSaveTakesEffectOnlyAfterIt) {
-    struct sigaction counting {}, before{};
+    struct sigaction counting {
+    }, before{};
     counting.sa_handler = [](int) { ++g_signals_seen; };
     sigaction(SIGTERM, &counting, &before);
     EnemyFileOs os = ENEMY_FILE_SYSTEM_CALLS;

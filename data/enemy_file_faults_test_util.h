@@ -28,8 +28,8 @@ enum class Call {
 
 struct Faults {
     Call failing = Call::none;
-    int failures = 0;         // how often it failed so far
-    int journal_handle = -1;  // the journal's open handle, told from the table's
+    int failures = 0;          // how often it failed so far
+    int journal_handle = -1;   // the journal's open handle, told from the table's
     int remove_error = EPERM;  // what a failing removal says
 };
 inline Faults g_faults;

@@ -27,9 +27,7 @@ inline constexpr int NAME_AT = 0, STRENGTH_AT = 61, GOLD_AT = 65, WEAPON_AT = 69
 inline constexpr int EXPERIENCE_AT = 130, HIT_POINTS_AT = 134, SAYING_AT = 138;
 
 // The index in an image of byte `offset` of record `record`.
-inline size_t byte_at(int record, int offset) {
-    return static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset);
-}
+inline size_t byte_at(int record, int offset) { return static_cast<size_t>(record * ENEMY_RECORD_SIZE + offset); }
 
 // A text at `offset` of record `record`: its length byte, then its characters (no NUL).
 inline void put_text(Bytes& image, int record, int offset, std::string_view text) {
@@ -40,8 +38,7 @@ inline void put_text(Bytes& image, int record, int offset, std::string_view text
 
 inline void put_number(Bytes& image, int record, int offset, int32_t value) {
     const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        image[byte_at(record, offset + i)] = static_cast<uint8_t>(u >> (8 * i));
+    for (int i = 0; i < 4; ++i) image[byte_at(record, offset + i)] = static_cast<uint8_t>(u >> (8 * i));
 }
 
 // The characters the length byte covers.
@@ -52,8 +49,7 @@ inline std::string get_text(const Bytes& image, int record, int offset) {
 
 inline int32_t get_number(const Bytes& image, int record, int offset) {
     uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<uint32_t>(image[byte_at(record, offset + i)]) << (8 * i);
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(image[byte_at(record, offset + i)]) << (8 * i);
     return static_cast<int32_t>(u);
 }
 
@@ -94,14 +90,11 @@ inline Bytes table_bytes(const EnemyTable& table) {
     return Bytes(p, p + ENEMY_FILE_BYTES);
 }
 
-inline Bytes record_bytes(const EnemyRecord& record) {
-    return Bytes(record.bytes.begin(), record.bytes.end());
-}
+inline Bytes record_bytes(const EnemyRecord& record) { return Bytes(record.bytes.begin(), record.bytes.end()); }
 
 inline void write_file(const Bytes& image, const std::filesystem::path& path = ENEMY_FILE_NAME) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 }
 
 // Empty when there is no such file.

@@ -80,7 +80,7 @@ struct EnemyJournalHeader {
     int64_t table_size = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
-    uint32_t new_table_crc = 0;  // from version 2: of the table as the save writes it
+    uint32_t new_table_crc = 0;                      // from version 2: of the table as the save writes it
     EnemyJournalMark mark = EnemyJournalMark::none;  // from version 2
     bool finished() const { return mark == EnemyJournalMark::finished; }
 };
@@ -91,8 +91,7 @@ EnemyJournalHeader enemy_journal_header_for(const EnemyFileIdentity& identity, i
 // The journal file's bytes for `header.length` old bytes at offset 0 of a table, in the
 // header's version, unmarked; from version 3 followed by the 31,309 bytes of `new_table`
 // (unused before).
-std::string enemy_journal_encode(const EnemyJournalHeader& header, const uint8_t* old_bytes,
-                                 const uint8_t* new_table);
+std::string enemy_journal_encode(const EnemyJournalHeader& header, const uint8_t* old_bytes, const uint8_t* new_table);
 // Whether `bytes` are a whole journal (magic, version, sizes and checksum right); its header
 // and where its old bytes begin (the new table, from version 3, right after them).
 bool enemy_journal_decode(const std::string& bytes, EnemyJournalHeader* header, size_t* data_at);
@@ -171,9 +170,8 @@ struct EnemyJournalFound {
 // this table (a regular file, not a link, owned by the table's owner or by this user, that no
 // one else may write, with one name, its header fitting the table as it is found), and only
 // while the table holds nothing but what that save found there or was writing.
-EnemyJournalFound enemy_journal_inspect(const std::string& path, bool in_state_folder,
-                                        const EnemyFileFacts& table, const uint8_t* table_now,
-                                        size_t table_count);
+EnemyJournalFound enemy_journal_inspect(const std::string& path, bool in_state_folder, const EnemyFileFacts& table,
+                                        const uint8_t* table_now, size_t table_count);
 // Whether the table's first bytes `now` (`count` of them) hold, at every place, what the save of
 // the whole journal `journal` found there or was writing: block by block of 512 bytes, the
 // most that a kill or a power cut can leave torn, or byte by byte after a save that marked its
@@ -208,6 +206,4 @@ struct EnemyTableNow {
 EnemyRecovery enemy_journal_recover(const std::string& table_path, int handle, EnemyTableNow* now,
                                     EnemyRecoveryMode mode, EnemyJournalUndo* waiting = nullptr);
 
-inline EnemyFileIdentity enemy_identity_of(const EnemyFileFacts& facts) {
-    return {facts.device, facts.inode};
-}
+inline EnemyFileIdentity enemy_identity_of(const EnemyFileFacts& facts) { return {facts.device, facts.inode}; }

@@ -48,7 +48,8 @@ bool would_be_made_in_another_users_folder(const std::string& folder) {
 EnemyFileError create_in_state_folder(const std::string& state, int* handle) {
     const EnemyFileOs& os = enemy_file_os();
     const std::string folder = enemy_folder_of(state);
-    if (would_be_made_in_another_users_folder(folder)) return journal_failure(EnemyFileOperation::state_folder_foreign, 0);
+    if (would_be_made_in_another_users_folder(folder))
+        return journal_failure(EnemyFileOperation::state_folder_foreign, 0);
     if (const int error = os.make_folders(folder.c_str()); error != 0)
         return journal_failure(EnemyFileOperation::state_folder, error);
     if (!state_folder_is_private(folder)) return journal_failure(EnemyFileOperation::state_folder_unsafe, 0);

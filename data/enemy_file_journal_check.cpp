@@ -44,11 +44,16 @@ bool open_plain_file(const std::string& path, bool in_state_folder, int* handle,
     // A state folder this user cannot look into (HOME still names the first user's after su)
     // holds no journal of this user's saves.
     if (in_state_folder && (error == EACCES || error == ENOTDIR)) return false;
-    if (error == ELOOP) *found = left(path, EnemyJournalLeftReason::symlink);
-    else if (error == EACCES || error == EPERM) *found = left(path, EnemyJournalLeftReason::unreadable, error);
-    else if (error != 0) found->read_error = error;
-    else if (facts->kind == EnemyFileKind::folder) *found = left(path, EnemyJournalLeftReason::folder);
-    else if (!facts->regular()) *found = left(path, EnemyJournalLeftReason::not_regular);
+    if (error == ELOOP)
+        *found = left(path, EnemyJournalLeftReason::symlink);
+    else if (error == EACCES || error == EPERM)
+        *found = left(path, EnemyJournalLeftReason::unreadable, error);
+    else if (error != 0)
+        found->read_error = error;
+    else if (facts->kind == EnemyFileKind::folder)
+        *found = left(path, EnemyJournalLeftReason::folder);
+    else if (!facts->regular())
+        *found = left(path, EnemyJournalLeftReason::not_regular);
     return error == 0 && facts->regular();
 }
 
@@ -102,7 +107,8 @@ EnemyJournalFound judge_bytes(EnemyJournalFound found, const std::string& path, 
                               const uint8_t* table_now, size_t table_count) {
     const EnemyFileIdentity identity = enemy_identity_of(table);
     if (!enemy_journal_decode(found.bytes, &found.header, &found.data_at)) {
-        if (enemy_journal_is_torn_of(found.bytes, identity)) return with_verdict(std::move(found), EnemyJournalVerdict::torn);
+        if (enemy_journal_is_torn_of(found.bytes, identity))
+            return with_verdict(std::move(found), EnemyJournalVerdict::torn);
         return left(path, EnemyJournalLeftReason::not_a_journal);
     }
     if (found.header.identity != identity) return left(path, EnemyJournalLeftReason::another_file);
@@ -116,9 +122,8 @@ EnemyJournalFound judge_bytes(EnemyJournalFound found, const std::string& path, 
 
 }  // namespace
 
-EnemyJournalFound enemy_journal_inspect(const std::string& path, bool in_state_folder,
-                                        const EnemyFileFacts& table, const uint8_t* table_now,
-                                        size_t table_count) {
+EnemyJournalFound enemy_journal_inspect(const std::string& path, bool in_state_folder, const EnemyFileFacts& table,
+                                        const uint8_t* table_now, size_t table_count) {
     EnemyJournalFound found;
     int handle = -1;
     EnemyFileFacts facts;

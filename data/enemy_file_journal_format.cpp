@@ -80,8 +80,7 @@ EnemyJournalHeader enemy_journal_header_for(const EnemyFileIdentity& identity, i
     return header;
 }
 
-std::string enemy_journal_encode(const EnemyJournalHeader& header, const uint8_t* old_bytes,
-                                 const uint8_t* new_table) {
+std::string enemy_journal_encode(const EnemyJournalHeader& header, const uint8_t* old_bytes, const uint8_t* new_table) {
     std::string bytes = prefix_of(header.version, header.identity);
     bytes.resize(header_bytes_of(header.version), '\0');
     put_le(bytes, 32, static_cast<uint64_t>(header.table_size), 8);

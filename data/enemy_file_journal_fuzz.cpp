@@ -40,7 +40,8 @@ std::string read_all(const char* path) {
 }
 
 void write_all(const char* path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 EnemyFileIdentity identity_of(const char* path) {

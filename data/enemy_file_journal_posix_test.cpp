@@ -43,8 +43,8 @@ TEST_F(EnemyFileJournal, IsWholeOnlyWithEveryByteRight) {
         flipped[at] = static_cast<char>(flipped[at] ^ 0x40);
         EXPECT_FALSE(enemy_journal_decode(flipped, &read, &data_at)) << "byte " << at;
     }
-    for (size_t size : {size_t{0}, size_t{63}, size_t{64}, size_t{71}, size_t{4096}, JOURNAL_HEADER_BYTES + ENEMY_FILE_BYTES,
-                        bytes.size() - 1})
+    for (size_t size : {size_t{0}, size_t{63}, size_t{64}, size_t{71}, size_t{4096},
+                        JOURNAL_HEADER_BYTES + ENEMY_FILE_BYTES, bytes.size() - 1})
         EXPECT_FALSE(enemy_journal_decode(bytes.substr(0, size), &read, &data_at)) << size << " bytes";
     EXPECT_FALSE(enemy_journal_decode(bytes + "x", &read, &data_at));
 
@@ -52,8 +52,10 @@ TEST_F(EnemyFileJournal, IsWholeOnlyWithEveryByteRight) {
     const struct {
         const char* mark;
         EnemyJournalMark means;
-    } marks[] = {{"DONE", EnemyJournalMark::finished}, {"FAIL", EnemyJournalMark::cut},
-                 {"D\0\0\0", EnemyJournalMark::finished}, {"\0\0\0L", EnemyJournalMark::cut},
+    } marks[] = {{"DONE", EnemyJournalMark::finished},
+                 {"FAIL", EnemyJournalMark::cut},
+                 {"D\0\0\0", EnemyJournalMark::finished},
+                 {"\0\0\0L", EnemyJournalMark::cut},
                  {"XXXX", EnemyJournalMark::finished}};
     for (const auto& m : marks) {
         std::string marked = bytes;
@@ -92,8 +94,8 @@ TEST_F(EnemyFileJournal, AVersionOneOrTwoJournalIsStillWholeWithoutANewTable) {
 TEST_F(EnemyFileJournal, OnlyTheBeginningOfAJournalOfThisTableIsTorn) {
     const EnemyFileIdentity id{0x801, 99};
     const Bytes table = monster_image();
-    const std::string whole = enemy_journal_encode(enemy_journal_header_for(id, ENEMY_FILE_BYTES, table.data()),
-                                                   table.data(), table.data());
+    const std::string whole =
+        enemy_journal_encode(enemy_journal_header_for(id, ENEMY_FILE_BYTES, table.data()), table.data(), table.data());
     struct Case {
         std::string bytes;
         EnemyFileIdentity identity;
@@ -347,8 +349,7 @@ TEST_F(EnemyFileJournal, AStateFolderThisUserCannotSearchHoldsNoJournalOfIts) {
         [this] {
             if (access(state_journals().c_str(), X_OK) == 0) return CHILD_SKIP;
             EnemyFile file;
-            return enemy_file_open(&file) == EnemyFileError{} &&
-                           file.recovery.outcome == EnemyRecoveryOutcome::nothing
+            return enemy_file_open(&file) == EnemyFileError{} && file.recovery.outcome == EnemyRecoveryOutcome::nothing
                        ? 0
                        : 1;
         },
@@ -435,8 +436,10 @@ TEST(EnemyJournalContent, PastAShortTablesEndOnlyNothingOrZerosAreOld) {
         const Bytes& now;
         bool held;
         const char* what;
-    } cases[] = {{old, true, "as it was"},        {pages, true, "its first page written"},
-                 {zeros, true, "then zeros"},     {garbage, false, "then a byte neither wrote"},
+    } cases[] = {{old, true, "as it was"},
+                 {pages, true, "its first page written"},
+                 {zeros, true, "then zeros"},
+                 {garbage, false, "then a byte neither wrote"},
                  {written, true, "all written"}};
     for (const auto& c : cases)
         EXPECT_EQ(enemy_journal_held_by(journal, read, data_at, c.now.data(), c.now.size()), c.held) << c.what;
@@ -447,7 +450,8 @@ TEST(EnemyJournalContent, AnEarlierVersionsJournalIsHeldOnlyByItsOldBytes) {
     const Bytes old = monster_image();
     Bytes changed = old;
     put_number(changed, 0, GOLD_AT, 777);
-    const std::string journal = enemy_journal_encode({2, {1, 2}, ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES}, old.data(), nullptr);
+    const std::string journal =
+        enemy_journal_encode({2, {1, 2}, ENEMY_FILE_BYTES, 0, ENEMY_FILE_BYTES}, old.data(), nullptr);
     EnemyJournalHeader read;
     size_t data_at = 0;
     ASSERT_TRUE(enemy_journal_decode(journal, &read, &data_at));

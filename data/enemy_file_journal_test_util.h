@@ -38,8 +38,8 @@ protected:
     // The journal of a save over a table that held `old`, which was to write `new_table` (its
     // first 31,309 bytes; none: the old table again); with `marked`, as the save leaves it once
     // the table is synced.
-    static void write_journal_of(const std::string& path, const Bytes& old, EnemyFileIdentity id,
-                                 Bytes new_table = {}, bool marked = false, uint32_t version = JOURNAL_VERSION) {
+    static void write_journal_of(const std::string& path, const Bytes& old, EnemyFileIdentity id, Bytes new_table = {},
+                                 bool marked = false, uint32_t version = JOURNAL_VERSION) {
         if (new_table.empty()) new_table = old;
         new_table.resize(ENEMY_FILE_BYTES, 0);
         EnemyJournalHeader header = enemy_journal_header_for(id, static_cast<int64_t>(old.size()), new_table.data());

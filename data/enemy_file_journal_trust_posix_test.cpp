@@ -24,9 +24,7 @@ int open_journal_of_another_user(const char* path, int* handle, EnemyFileFacts* 
 class EnemyFileJournalTrust : public EnemyFileJournal {
 protected:
     // A whole journal of this table's unfinished save at `path`, which would put back `old`.
-    void plant_whole_journal(const std::string& path) {
-        write_journal_of(path, planted_old, identity());
-    }
+    void plant_whole_journal(const std::string& path) { write_journal_of(path, planted_old, identity()); }
     // The open finds `reason` at the journal's place beside the table, acts on nothing, and the
     // save goes on with its journal in the state folder.
     void expect_left(EnemyJournalLeftReason reason, const std::string& where = beside()) {
@@ -106,8 +104,7 @@ TEST_F(EnemyFileJournalTrust, NothingButASaveOfThisTablesOwnJournalIsActedOn) {
              write_file(Bytes(100, 'a'), journal);
              ASSERT_EQ(truncate(journal.c_str(), off_t{1} << 30), 0);
          }},
-        {"a whole journal for an old size above the table while the table is 31,309 bytes and more",
-         R::inconsistent,
+        {"a whole journal for an old size above the table while the table is 31,309 bytes and more", R::inconsistent,
          [&] {
              write_journal_of(journal, monster_image(1000), identity());
              write_file(monster_image(ENEMY_FILE_BYTES + 9));
@@ -122,8 +119,8 @@ TEST_F(EnemyFileJournalTrust, NothingButASaveOfThisTablesOwnJournalIsActedOn) {
         {"a whole journal of fewer bytes than its old size", R::inconsistent,
          [&] {
              const Bytes old = monster_image();
-             const std::string bytes = enemy_journal_encode({JOURNAL_VERSION, identity(), ENEMY_FILE_BYTES, 0, 100},
-                                                            old.data(), old.data());
+             const std::string bytes =
+                 enemy_journal_encode({JOURNAL_VERSION, identity(), ENEMY_FILE_BYTES, 0, 100}, old.data(), old.data());
              write_file(Bytes(bytes.begin(), bytes.end()), journal);
              chmod(journal.c_str(), 0600);
          }},
@@ -164,7 +161,8 @@ TEST_F(EnemyFileJournalTrust, AJournalThatCannotBeLookedAtFailsTheOpenWithItsRea
     };
     enemy_file_set_os(&os);
     EnemyFile file;
-    EXPECT_EQ(enemy_file_open(&file), (EnemyFileError{ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::journal_read, EMFILE}));
+    EXPECT_EQ(enemy_file_open(&file),
+              (EnemyFileError{ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::journal_read, EMFILE}));
     EXPECT_EQ(file.recovery.journal, beside());
     enemy_file_set_os(nullptr);
     EXPECT_EQ(read_file(), table);

@@ -63,8 +63,8 @@ EnemyFileError recover_then_read(EnemyFile* file, EnemyFileFacts* facts, EnemyRe
         *facts = now->facts;
         file->size = facts->size;
         file->read_error = os.read_at(handle, file->loaded.data(), file->loaded.size(), 0, &file->loaded_count);
-        const bool as_judged = file->loaded_count == now->count &&
-                               std::memcmp(file->loaded.data(), now->bytes.data(), now->count) == 0;
+        const bool as_judged =
+            file->loaded_count == now->count && std::memcmp(file->loaded.data(), now->bytes.data(), now->count) == 0;
         if (mode == EnemyRecoveryMode::put_back || file->read_error != 0 || as_judged) {
             if (file->read_error == 0 && file->recovery.outcome == EnemyRecoveryOutcome::waiting)
                 load_as_put_back(file, waiting);

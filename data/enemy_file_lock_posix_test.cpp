@@ -116,7 +116,8 @@ public:
             lock.l_whence = SEEK_SET;
             lock.l_start = start;
             lock.l_len = length;
-            const char said = fd >= 0 && open(ENEMY_FILE_NAME, O_RDWR) < 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            const char said =
+                fd >= 0 && open(ENEMY_FILE_NAME, O_RDWR) < 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
             (void)!write(ready[1], &said, 1);
             char ignored;
             (void)!read(release_[0], &ignored, 1);
@@ -172,9 +173,10 @@ TEST_F(EnemyFileTest, AReadLockOfSomeoneWhoMayOnlyReadTheTableStopsNoWriter) {
         EXPECT_EQ(file.read_lock_by, reader.pid());
         const std::vector<std::string> notes = enemy_file_open_notes(file);
         ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0], "VENEMY.DAT: process " + std::to_string(reader.pid()) +
-                                " holds a read lock on the table's lock bytes, which needs no write access and is no "
-                                "editor's: passed over; while it stays, two editors on this table are not told of each other");
+        EXPECT_EQ(notes[0],
+                  "VENEMY.DAT: process " + std::to_string(reader.pid()) +
+                      " holds a read lock on the table's lock bytes, which needs no write access and is no "
+                      "editor's: passed over; while it stays, two editors on this table are not told of each other");
         enemy_file_store_number(&(*table)[2], EnemyNumberField::gold, 77);
         EXPECT_EQ(enemy_file_save(&file, table.get()), EnemyFileError{});
         EXPECT_EQ(get_number(read_file(), 2, GOLD_AT), 77);

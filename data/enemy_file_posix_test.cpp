@@ -15,8 +15,7 @@ namespace enemy_file_test {
 namespace {
 
 constexpr EnemyNumberField NUMBER_FIELDS[] = {EnemyNumberField::strength, EnemyNumberField::gold,
-                                              EnemyNumberField::experience,
-                                              EnemyNumberField::hit_points};
+                                              EnemyNumberField::experience, EnemyNumberField::hit_points};
 
 // ---- numbers --------------------------------------------------------------------------------
 
@@ -86,8 +85,7 @@ TEST(EnemyTerminateTexts, PutsANulAfterEveryTextWithinItsLimitAndTouchesNothingE
         if (c.terminated) expected.bytes[static_cast<size_t>(layout.offset + 1 + c.length)] = 0;
 
         enemy_file_terminate_texts(table.get());
-        EXPECT_EQ(last.bytes, expected.bytes) << "field " << static_cast<int>(c.field) << " length "
-                                              << c.length;
+        EXPECT_EQ(last.bytes, expected.bytes) << "field " << static_cast<int>(c.field) << " length " << c.length;
         EXPECT_EQ(enemy_text_length(last, c.field), c.length);
     }
 }
@@ -220,9 +218,8 @@ struct ShortFileCase {
 };
 
 TEST_F(EnemyFileTest, AFileWithoutAllRecordsIsError15WithoutASystemError) {
-    const ShortFileCase cases[] = {{"one byte short", ENEMY_FILE_BYTES - 1},
-                                   {"one record", ENEMY_RECORD_SIZE},
-                                   {"empty", 0}};
+    const ShortFileCase cases[] = {
+        {"one byte short", ENEMY_FILE_BYTES - 1}, {"one record", ENEMY_RECORD_SIZE}, {"empty", 0}};
     for (const ShortFileCase& c : cases) {
         write_file(monster_image(c.size));
         auto table = std::make_unique<EnemyTable>();

@@ -44,9 +44,12 @@ void note(EnemyRecovery* recovery, EnemyRecoveryOutcome outcome, const std::stri
 // known finished only by the table's bytes would undo a later save, and must go.
 void remove_finished(const EnemyJournalFound& found, const std::string& path, EnemyRecovery* recovery) {
     const int removed = enemy_journal_remove(path);
-    if (removed == 0) note(recovery, EnemyRecoveryOutcome::finished_removed, path);
-    else if (found.header.finished()) recovery->left.push_back({path, EnemyJournalLeftReason::not_removed, removed});
-    else recovery->error = open_error(EnemyFileOperation::journal_remove, removed);
+    if (removed == 0)
+        note(recovery, EnemyRecoveryOutcome::finished_removed, path);
+    else if (found.header.finished())
+        recovery->left.push_back({path, EnemyJournalLeftReason::not_removed, removed});
+    else
+        recovery->error = open_error(EnemyFileOperation::journal_remove, removed);
 }
 
 // Pre: the mode is put_back.
@@ -104,7 +107,8 @@ EnemyRecovery enemy_journal_recover(const std::string& table_path, int handle, E
             recovery.left.push_back({*path, EnemyJournalLeftReason::unsafe_folder});
             continue;
         }
-        const EnemyJournalFound found = enemy_journal_inspect(*path, in_state_folder, now->facts, now->bytes.data(), now->count);
+        const EnemyJournalFound found =
+            enemy_journal_inspect(*path, in_state_folder, now->facts, now->bytes.data(), now->count);
         if (found.read_error != 0) {
             recovery.journal = *path;
             recovery.error = open_error(EnemyFileOperation::journal_read, found.read_error);

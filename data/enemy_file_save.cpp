@@ -73,7 +73,8 @@ EnemyFileError write_table(EnemyFile* file, int handle, const EnemyTable* table,
     std::memcpy(file->loaded.data(), table->data(), ENEMY_FILE_BYTES);
     file->loaded_count = ENEMY_FILE_BYTES;
     const EnemyJournalEnd end = enemy_journal_finish(journal);
-    if (end.remove_error != 0) file->kept_journal = {journal->path, EnemyJournalLeftReason::not_removed, end.remove_error};
+    if (end.remove_error != 0)
+        file->kept_journal = {journal->path, EnemyJournalLeftReason::not_removed, end.remove_error};
     return {};
 }
 

@@ -111,7 +111,8 @@ TEST_F(EnemyFileSave, AFileChangedSinceTheLoadIsNotWrittenUnlessToldToOverwrite)
     const struct {
         const char* what;
         Bytes now;
-    } cases[] = {{"a byte changed", [] {
+    } cases[] = {{"a byte changed",
+                  [] {
                       Bytes b = monster_image();
                       b[5000] ^= 1;
                       return b;
@@ -126,11 +127,11 @@ TEST_F(EnemyFileSave, AFileChangedSinceTheLoadIsNotWrittenUnlessToldToOverwrite)
         load_image(monster_image());
         edit_every_record();
         write_file(c.now);  // in place: the same inode
-        const EnemyFileError expected = c.now.size() >= static_cast<size_t>(ENEMY_FILE_BYTES) &&
-                                                std::equal(c.now.begin(), c.now.begin() + ENEMY_FILE_BYTES,
-                                                           monster_image().begin())
-                                            ? EnemyFileError{}
-                                            : changed_error(EnemyFileChange::bytes_changed);
+        const EnemyFileError expected =
+            c.now.size() >= static_cast<size_t>(ENEMY_FILE_BYTES) &&
+                    std::equal(c.now.begin(), c.now.begin() + ENEMY_FILE_BYTES, monster_image().begin())
+                ? EnemyFileError{}
+                : changed_error(EnemyFileChange::bytes_changed);
         EXPECT_EQ(enemy_file_check(&file), expected);
         EXPECT_EQ(enemy_file_save(&file, table.get()), expected);
         if (expected.failed()) {
@@ -150,12 +151,14 @@ TEST_F(EnemyFileSave, AFileReplacedSinceTheLoadIsNeverWrittenUnlessToldAndThenTh
         const char* what;
         void (*replace)();
     } cases[] = {
-        {"renamed over", [] {
+        {"renamed over",
+         [] {
              std::filesystem::rename(ENEMY_FILE_NAME, "old-table");
              std::filesystem::copy_file("other-file", "new-table");
              std::filesystem::rename("new-table", ENEMY_FILE_NAME);
          }},
-        {"a symlink swapped", [] {
+        {"a symlink swapped",
+         [] {
              std::filesystem::rename(ENEMY_FILE_NAME, "old-table");
              std::filesystem::create_symlink("other-file", ENEMY_FILE_NAME);
          }},
@@ -197,7 +200,8 @@ TEST_F(EnemyFileSave, AFileDeletedOrReplacedByANonFileIsError10AndNothingIsCreat
 
     ASSERT_EQ(mkdir(ENEMY_FILE_NAME, 0755), 0);
     const EnemyFileError directory = enemy_file_save(&file, table.get());
-    EXPECT_TRUE(directory == NOT_A_REGULAR_FILE || directory == open_error(EISDIR)) << ::testing::PrintToString(directory);
+    EXPECT_TRUE(directory == NOT_A_REGULAR_FILE || directory == open_error(EISDIR))
+        << ::testing::PrintToString(directory);
     EXPECT_TRUE(std::filesystem::is_directory(ENEMY_FILE_NAME));
     EXPECT_TRUE(std::filesystem::is_empty(ENEMY_FILE_NAME));
     ASSERT_EQ(rmdir(ENEMY_FILE_NAME), 0);

@@ -211,8 +211,8 @@ TEST_F(EnemyFileSecondName, TheOwnersJournalMovedAwayAndBackNeverUndoesALaterSav
     EXPECT_TRUE(std::filesystem::exists(journal));
     const std::vector<std::string> notes = enemy_file_open_notes(file);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], std::string(journal) + ": " + enemy_journal_left_words(file.recovery.left[0]) +
-                            "; left as it is");
+    EXPECT_EQ(notes[0],
+              std::string(journal) + ": " + enemy_journal_left_words(file.recovery.left[0]) + "; left as it is");
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ namespace {
 class EnemyFileStateFolder : public EnemyFileJournal {
 protected:
     void TearDown() override {
-        if (home_before_.has_value()) setenv("HOME", home_before_->c_str(), 1);
-        else unsetenv("HOME");
+        if (home_before_.has_value())
+            setenv("HOME", home_before_->c_str(), 1);
+        else
+            unsetenv("HOME");
         EnemyFileJournal::TearDown();
     }
 
@@ -35,7 +37,8 @@ protected:
         enemy_file_store_number(&(*table)[0], EnemyNumberField::gold, 555);
         const EnemyFileError saved = enemy_file_save(file, table.get());
         if (saved.failed())
-            *said = enemy_failure_text(enemy_file_describe_failure(saved, EnemyFailureWhen::save, file->failed_journal));
+            *said =
+                enemy_failure_text(enemy_file_describe_failure(saved, EnemyFailureWhen::save, file->failed_journal));
         return saved;
     }
 };
@@ -76,9 +79,9 @@ TEST_F(EnemyFileStateFolder, AStateFolderTheUserCannotUseIsNamedWhenTheSaveFails
     const std::string home = state_.path() + "/home";
     struct Case {
         const char* what;
-        std::string state_home;    // XDG_STATE_HOME
-        std::string root_made;     // a folder root made there
-        std::string named;         // the folder the failure names
+        std::string state_home;  // XDG_STATE_HOME
+        std::string root_made;   // a folder root made there
+        std::string named;       // the folder the failure names
         EnemyFileOperation operation;
         int system_error;
         std::string said;

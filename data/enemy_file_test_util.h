@@ -24,9 +24,9 @@
 
 // How a failed comparison shows an error value.
 inline void PrintTo(const EnemyFileError& e, std::ostream* os) {
-    *os << "{line " << e.line << ", operation " << static_cast<int>(e.operation) << ", errno "
-        << e.system_error << " (" << std::strerror(e.system_error) << "), change "
-        << static_cast<int>(e.change) << (e.file_unchanged ? ", file unchanged}" : ", file changed}");
+    *os << "{line " << e.line << ", operation " << static_cast<int>(e.operation) << ", errno " << e.system_error << " ("
+        << std::strerror(e.system_error) << "), change " << static_cast<int>(e.change)
+        << (e.file_unchanged ? ", file unchanged}" : ", file changed}");
 }
 
 namespace enemy_file_test {
@@ -38,8 +38,7 @@ using namespace enemy_file_image;
 inline EnemyFileError open_error(int system_error) {
     return {ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::open, system_error};
 }
-inline constexpr EnemyFileError NOT_A_REGULAR_FILE{ENEMY_FILE_OPEN_ERROR,
-                                                   EnemyFileOperation::file_type, 0};
+inline constexpr EnemyFileError NOT_A_REGULAR_FILE{ENEMY_FILE_OPEN_ERROR, EnemyFileOperation::file_type, 0};
 inline constexpr EnemyFileError SHORT_FILE{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
 inline EnemyFileError data_error(EnemyFileOperation operation, int system_error) {
     return {ENEMY_FILE_DATA_ERROR, operation, system_error};

@@ -19,16 +19,20 @@ TEST(PrintableText, KeepsUtf8AndEscapesControlsAndInvalidBytes) {
     const struct {
         std::string text, shown;
     } cases[] = {
-        {"N\xC3\xB6pe/VENEMY.DAT", "N\xC3\xB6pe/VENEMY.DAT"},         // UTF-8 as it is
+        {"N\xC3\xB6pe/VENEMY.DAT", "N\xC3\xB6pe/VENEMY.DAT"},  // UTF-8 as it is
         {"\xE6\xB4\x9E\xE7\xAA\x9F \xF0\x9F\x90\x89", "\xE6\xB4\x9E\xE7\xAA\x9F \xF0\x9F\x90\x89"},
-        {"a\x1b[2Jb", "a\\x1b[2Jb"},                                    // C0
-        {"x\x7fy", "x\\x7fy"},                                          // DEL
-        {"c\xC2\x9B" "31m", "c\\xc2\\x9b31m"},                            // C1 CSI in UTF-8
-        {"c\x9b" "31m", "c\\x9b31m"},                                    // C1 as a lone byte
-        {"\xC3", "\\xc3"},                                               // cut short
-        {"\xC0\xAF", "\\xc0\\xaf"},                                       // overlong '/'
-        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},                              // a surrogate
-        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},                     // past U+10FFFF
+        {"a\x1b[2Jb", "a\\x1b[2Jb"},  // C0
+        {"x\x7fy", "x\\x7fy"},        // DEL
+        {"c\xC2\x9B"
+         "31m",
+         "c\\xc2\\x9b31m"},  // C1 CSI in UTF-8
+        {"c\x9b"
+         "31m",
+         "c\\x9b31m"},                                 // C1 as a lone byte
+        {"\xC3", "\\xc3"},                             // cut short
+        {"\xC0\xAF", "\\xc0\\xaf"},                    // overlong '/'
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+        {"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
     };
     for (const auto& c : cases) EXPECT_EQ(printable_text(c.text), c.shown) << c.shown;
 }

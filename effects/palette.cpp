@@ -2,8 +2,8 @@
 // them to black one unit per retrace, or cross-fade them to another set one unit per delay.
 #include "effects/palette.h"
 
-#include "screen/waits.h"
 #include "pc/pc.h"
+#include "screen/waits.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ void palette_fade_to_black(TextScreen* s, const PaletteSnapshot* snapshot, uint1
     }
 }
 
-void palette_cross_fade(TextScreen* s, const PaletteSnapshot* source,
-                        const PaletteSnapshot* target, uint16_t delay_ticks) {
+void palette_cross_fade(TextScreen* s, const PaletteSnapshot* source, const PaletteSnapshot* target,
+                        uint16_t delay_ticks) {
     // Entries 1-15 step from the source; colour 0 is not stepped and takes the target's colour
     // with the first write, so that the fade ends showing exactly the target.
     PaletteSnapshot work = *source;

@@ -21,5 +21,5 @@ void palette_write_register(TextScreen* s, uint8_t reg, const uint8_t rgb[3]);
 void palette_read(TextScreen* s, PaletteSnapshot* snapshot);
 void palette_write(TextScreen* s, const PaletteSnapshot* snapshot);
 void palette_fade_to_black(TextScreen* s, const PaletteSnapshot* snapshot, uint16_t wait);
-void palette_cross_fade(TextScreen* s, const PaletteSnapshot* source,
-                        const PaletteSnapshot* target, uint16_t delay_ticks);
+void palette_cross_fade(TextScreen* s, const PaletteSnapshot* source, const PaletteSnapshot* target,
+                        uint16_t delay_ticks);

@@ -27,13 +27,10 @@ PaletteSnapshot filled(uint8_t value) {
 
 class PaletteTest : public ScreenFixture {
 protected:
-    int64_t ticks_now() {
-        return bios_ticks_unwrapped(console.midnight_offset_ns() + console.now_ns());
-    }
+    int64_t ticks_now() { return bios_ticks_unwrapped(console.midnight_offset_ns() + console.now_ns()); }
     // The 17 registers the text colours use, as a snapshot would hold them (6 from 20).
     bool text_registers_equal(const PaletteSnapshot& p, bool register_6_too = true) {
-        constexpr std::array<int, 16> regs = {0,  1,  2,  3,  4,  5,  20, 7,
-                                              56, 57, 58, 59, 60, 61, 62, 63};
+        constexpr std::array<int, 16> regs = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
         for (int i = 0; i < 16; ++i) {
             const Rgb3 want = {p.rgb[3 * i], p.rgb[3 * i + 1], p.rgb[3 * i + 2]};
             if (dac(regs[i]) != want) return false;
@@ -62,7 +59,7 @@ TEST_F(PaletteTest, ReadTakesColourSixFromRegister20) {
     EXPECT_EQ(p.rgb[18], 42);
     EXPECT_EQ(p.rgb[19], 21);
     EXPECT_EQ(p.rgb[20], 0);
-    EXPECT_EQ(p.rgb[24], 9);  // entry 8 from register 56
+    EXPECT_EQ(p.rgb[24], 9);   // entry 8 from register 56
     EXPECT_EQ(p.rgb[45], 63);  // entry 15 from register 63: white
     EXPECT_TRUE(text_registers_equal(p, false));
 }

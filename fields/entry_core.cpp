@@ -37,8 +37,7 @@ void put_cell(EntryField* f, uint8_t ch) {
 }
 
 void print_text(EntryField* f) {
-    for (uint16_t i = 0; i < f->length; ++i)
-        screen_store_char(f->screen, static_cast<uint8_t>(f->text[i]));
+    for (uint16_t i = 0; i < f->length; ++i) screen_store_char(f->screen, static_cast<uint8_t>(f->text[i]));
     screen_sync_cursor(f->screen);
 }
 
@@ -135,15 +134,9 @@ bool entry_field_common_key(EntryField* f, KeyCode key) {
     case KEY_CTRL_Y:
         if (f->length != 0) erase_entry(f);
         return true;
-    case KEY_BACKSPACE:
-        backspace(f);
-        return true;
-    case KEY_DEL:
-        delete_under_cursor(f);
-        return true;
-    case KEY_F6:
-        erase_to_end(f);
-        return true;
+    case KEY_BACKSPACE: backspace(f); return true;
+    case KEY_DEL: delete_under_cursor(f); return true;
+    case KEY_F6: erase_to_end(f); return true;
     case KEY_HOME:
         if (f->cursor != 0) move_to(f, 0);
         return true;
@@ -160,8 +153,7 @@ bool entry_field_common_key(EntryField* f, KeyCode key) {
         f->insert = !f->insert;
         set_mode_shape(f);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

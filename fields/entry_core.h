@@ -10,8 +10,8 @@
 
 struct EntryField {
     TextScreen* screen;
-    char* text;          // the edited text, always zero-terminated after `length` characters
-    const char* fill;    // markup showing one cell, printed for every empty position
+    char* text;        // the edited text, always zero-terminated after `length` characters
+    const char* fill;  // markup showing one cell, printed for every empty position
     uint16_t max_length;
     uint8_t start_column = 0, start_row = 0;  // 1-based
     uint16_t length = 0;

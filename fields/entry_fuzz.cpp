@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "fields/entry_fields.h"
-#include "screen/keyboard.h"
 #include "pc/console.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "screen/keyboard.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -44,7 +44,7 @@ constexpr PcKeystroke ENTER{0x0D, 0x1C};
 struct Field {
     bool numeric = false;
     Fill fill{};
-    int width = 0;           // cells
+    int width = 0;            // cells
     int column = 1, row = 1;  // 1-based start
     uint8_t attribute = 0;
     std::vector<char> buffer;  // the text field's buffer; room for max(initial, width) + 1

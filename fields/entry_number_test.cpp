@@ -19,13 +19,11 @@ struct GuardCase {
 };
 
 TEST(EntryNumberTooLarge, RefusesTenDigitNumbersFrom2100000000) {
-    constexpr GuardCase cases[] = {
-        {"", 0},           {"5", 0},          {"999999999", 0},  {"0999999999", 0},
-        {"1999999999", 0}, {"2000000000", 0}, {"2099999999", 0}, {"2100000000", 1},
-        {"2199999999", 1}, {"2900000000", 1}, {"3000000000", 1}, {"4294967295", 1},
-        {"9999999999", 1}, {"0000000000", 0}};
-    for (const GuardCase& c : cases)
-        EXPECT_EQ(entry_number_too_large(c.candidate), c.refused) << c.candidate;
+    constexpr GuardCase cases[] = {{"", 0},           {"5", 0},          {"999999999", 0},  {"0999999999", 0},
+                                   {"1999999999", 0}, {"2000000000", 0}, {"2099999999", 0}, {"2100000000", 1},
+                                   {"2199999999", 1}, {"2900000000", 1}, {"3000000000", 1}, {"4294967295", 1},
+                                   {"9999999999", 1}, {"0000000000", 0}};
+    for (const GuardCase& c : cases) EXPECT_EQ(entry_number_too_large(c.candidate), c.refused) << c.candidate;
 }
 
 class EntryNumberTest : public EntryFixture {
@@ -43,10 +41,9 @@ struct NumberCase {
     std::vector<KeyCode> keys;
     const char* text;  // what the ten cells show at the end
     int cursor;
-    int32_t result;    // entry_number_value
+    int32_t result;  // entry_number_value
 };
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
-
 
 class NumberKeys : public EntryNumberTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -60,36 +57,28 @@ TEST_P(NumberKeys, LeaveDigitsCursorAndValue) {
     EXPECT_EQ(console.keys_left(), 0u);
 }
 
-constexpr KeyCode L = KEY_LEFT, R = KEY_RIGHT, HOME = KEY_HOME, BS = KEY_BACKSPACE,
-                  INS = KEY_INS;
+constexpr KeyCode L = KEY_LEFT, R = KEY_RIGHT, HOME = KEY_HOME, BS = KEY_BACKSPACE, INS = KEY_INS;
 
 INSTANTIATE_TEST_SUITE_P(
     Field, NumberKeys,
     ::testing::Values(
-        NumberCase{"ZeroShowsOneDigit", 0, {}, "0", 1, 0},
-        NumberCase{"ZeroThenFiveReadsFive", 0, {'5'}, "05", 2, 5},
+        NumberCase{"ZeroShowsOneDigit", 0, {}, "0", 1, 0}, NumberCase{"ZeroThenFiveReadsFive", 0, {'5'}, "05", 2, 5},
         NumberCase{"NoZeroTypedFirst", 0, {HOME, '0'}, "0", 0, 0},
-        NumberCase{"NoZeroOnAnEmptyText", 0, {BS, '0'}, "", 0, 0},
-        NumberCase{"EmptyTextIsZero", 7, {BS}, "", 0, 0},
+        NumberCase{"NoZeroOnAnEmptyText", 0, {BS, '0'}, "", 0, 0}, NumberCase{"EmptyTextIsZero", 7, {BS}, "", 0, 0},
         NumberCase{"DigitsAfterDeletingAreTyped", 0, {BS, '0', '7', '0'}, "70", 2, 70},
         NumberCase{"LeadingZeroLeftByDel", 105, {HOME, KEY_DEL}, "05", 0, 5},
         NumberCase{"InsertInside", 19, {L, '2'}, "129", 2, 129},
         NumberCase{"OverwriteInside", 19, {HOME, INS, '4'}, "49", 1, 49},
-        NumberCase{"TenDigitsRefuseMore", 1234567890, {'1', HOME, R, '5'}, "1234567890", 1,
-                   1234567890},
-        NumberCase{"TenDigitsOverwriteWhenTheGuardAgrees", 1234567890, {HOME, INS, R, '0'},
-                   "1034567890", 2, 1034567890},
-        NumberCase{"TenDigitsOverwriteTheGuardRefuses", 1234567890, {HOME, INS, '2'},
-                   "1234567890", 0, 1234567890},
+        NumberCase{"TenDigitsRefuseMore", 1234567890, {'1', HOME, R, '5'}, "1234567890", 1, 1234567890},
+        NumberCase{
+            "TenDigitsOverwriteWhenTheGuardAgrees", 1234567890, {HOME, INS, R, '0'}, "1034567890", 2, 1034567890},
+        NumberCase{"TenDigitsOverwriteTheGuardRefuses", 1234567890, {HOME, INS, '2'}, "1234567890", 0, 1234567890},
         NumberCase{"LargestTypable", 209999999, {'9'}, "2099999999", 10, 2099999999},
         NumberCase{"2100000000Refused", 210000000, {'0'}, "210000000", 9, 210000000},
-        NumberCase{"NineDigitCandidateAccepted", 2099999999, {BS, HOME, INS, '9'}, "909999999",
-                   1, 909999999},
+        NumberCase{"NineDigitCandidateAccepted", 2099999999, {BS, HOME, INS, '9'}, "909999999", 1, 909999999},
         NumberCase{"MinusOneComesBackUnchanged", -1, {}, "4294967295", 10, -1},
-        NumberCase{"MinusOneRefusesEveryDigit", -1, {'1', '0', HOME, '1', '5'}, "4294967295", 0,
-                   -1},
-        NumberCase{"MinusOneOverwriteFirstWithOne", -1, {HOME, INS, '2', '3', '9', '1'},
-                   "1294967295", 1, 1294967295},
+        NumberCase{"MinusOneRefusesEveryDigit", -1, {'1', '0', HOME, '1', '5'}, "4294967295", 0, -1},
+        NumberCase{"MinusOneOverwriteFirstWithOne", -1, {HOME, INS, '2', '3', '9', '1'}, "1294967295", 1, 1294967295},
         NumberCase{"MinusOneBackspace", -1, {BS}, "429496729", 9, 429496729},
         NumberCase{"Int32MinShownUnsigned", INT32_MIN, {}, "2147483648", 10, INT32_MIN},
         NumberCase{"Int32MaxShown", INT32_MAX, {}, "2147483647", 10, INT32_MAX},
@@ -98,10 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"DelAtTheEndDoesNothing", 4711, {KEY_DEL}, "4711", 4, 4711},
         NumberCase{"HomeEndLeftRight", 4711, {HOME, R, R, L, KEY_END, L}, "4711", 3, 4711},
         NumberCase{"OverwriteAtTheEndAppends", 47, {INS, '1'}, "471", 3, 471},
-        NumberCase{"NonDigitsAndTextKeysIgnored", 42,
-                   {'a', ' ', '-', '+', 9, 0xE1, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_ALT_1,
-                    KEY_ALT_2, KEY_ALT_3, KEY_UP, KEY_PGDN, KEY_F1},
-                   "42", 2, 42}),
+        NumberCase{"NonDigitsAndTextKeysIgnored",
+                   42,
+                   {'a', ' ', '-', '+', 9, 0xE1, KEY_CTRL_LEFT, KEY_CTRL_RIGHT, KEY_ALT_1, KEY_ALT_2, KEY_ALT_3, KEY_UP,
+                    KEY_PGDN, KEY_F1},
+                   "42",
+                   2,
+                   42}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryNumberTest, EscLeavesTheEditedNumberToo) {
@@ -164,7 +156,9 @@ TEST_F(EntryNumberTest, FieldEndingAtTheLastColumnKeepsToItsCells) {
                 const int i = col - (column - 1);
                 const bool in_field = r == c.row - 1 && i >= 0;
                 const bool is_digit = in_field && i < static_cast<int>(digits.size());
-                ASSERT_EQ(page_char(col, r), is_digit ? digits[i] : in_field ? '.' : ' ')
+                ASSERT_EQ(page_char(col, r), is_digit   ? digits[i]
+                                             : in_field ? '.'
+                                                        : ' ')
                     << "column " << col + 1 << ", row " << r + 1;
             }
         }

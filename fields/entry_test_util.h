@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "screen/keyboard.h"
-#include "testing/headless_console.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "screen/keyboard.h"
 #include "screen/pc_session.h"
 #include "screen/text_screen.h"
 #include "testing/cells.h"
+#include "testing/headless_console.h"
 
 namespace entry_test {
 

@@ -13,9 +13,7 @@ namespace {
 bool is_upper(uint8_t ch) { return ch >= 'A' && ch <= 'Z'; }
 bool is_lower(uint8_t ch) { return ch >= 'a' && ch <= 'z'; }
 
-uint8_t char_at(const EntryField* f, uint16_t index) {
-    return static_cast<uint8_t>(f->text[index]);
-}
+uint8_t char_at(const EntryField* f, uint16_t index) { return static_cast<uint8_t>(f->text[index]); }
 
 // To the start of the word the cursor is in, or of the one before when it stands on a start.
 void word_left(EntryField* f) {
@@ -44,7 +42,7 @@ uint8_t case_changed(KeyCode key, uint8_t ch) {
     switch (key) {
     case KEY_ALT_1: return is_upper(ch) ? ch + 32 : 0;
     case KEY_ALT_2: return is_lower(ch) ? ch - 32 : 0;
-    default:        return is_upper(ch) ? ch + 32 : is_lower(ch) ? ch - 32 : 0;
+    default: return is_upper(ch) ? ch + 32 : is_lower(ch) ? ch - 32 : 0;
     }
 }
 
@@ -70,11 +68,8 @@ void extended_key(EntryField* f, KeyCode key) {
         break;
     case KEY_ALT_1:
     case KEY_ALT_2:
-    case KEY_ALT_3:
-        change_case(f, key);
-        break;
-    default:
-        break;  // no binding
+    case KEY_ALT_3: change_case(f, key); break;
+    default: break;  // no binding
     }
 }
 
@@ -86,12 +81,9 @@ void character_key(EntryField* f, uint8_t ch) {
 
 }  // namespace
 
-int entry_is_word_char(uint8_t ch) {
-    return (is_upper(ch) || is_lower(ch) || (ch >= '0' && ch <= '9')) ? 1 : 0;
-}
+int entry_is_word_char(uint8_t ch) { return (is_upper(ch) || is_lower(ch) || (ch >= '0' && ch <= '9')) ? 1 : 0; }
 
-EntryResult entry_edit_text(TextScreen* screen, char* buffer, const char* fill,
-                            uint16_t max_length, bool* typed_over) {
+EntryResult entry_edit_text(TextScreen* screen, char* buffer, const char* fill, uint16_t max_length, bool* typed_over) {
     EntryField field{screen, buffer, fill, max_length};
     entry_field_begin(&field);
     if (typed_over != nullptr) *typed_over = false;

@@ -21,8 +21,8 @@ protected:
     std::array<char, 128> buffer{};
 
     // Runs the field over `initial` with the keys, then the end key.
-    EntryResult run(const std::string& initial, uint16_t max_length,
-                    const std::vector<KeyCode>& keys, KeyCode end = KEY_ENTER) {
+    EntryResult run(const std::string& initial, uint16_t max_length, const std::vector<KeyCode>& keys,
+                    KeyCode end = KEY_ENTER) {
         buffer.fill('~');
         std::memcpy(buffer.data(), initial.c_str(), initial.size() + 1);
         push_keys(keys);
@@ -45,7 +45,6 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-
 class TextKeys : public EntryTextTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(TextKeys, LeaveTextCursorAndCells) {
@@ -63,8 +62,7 @@ constexpr KeyCode L = KEY_LEFT, R = KEY_RIGHT, HOME = KEY_HOME, BS = KEY_BACKSPA
 INSTANTIATE_TEST_SUITE_P(
     Field, TextKeys,
     ::testing::Values(
-        KeyCase{"EnterKeepsTheText", "hello", 10, {}, "hello", 5},
-        KeyCase{"EmptyShowsOnlyTheFill", "", 10, {}, "", 0},
+        KeyCase{"EnterKeepsTheText", "hello", 10, {}, "hello", 5}, KeyCase{"EmptyShowsOnlyTheFill", "", 10, {}, "", 0},
         KeyCase{"TypingAppends", "ab", 10, {'c', 'd'}, "abcd", 4},
         KeyCase{"CtrlYErasesAll", "hello", 10, {KEY_CTRL_Y}, "", 0},
         KeyCase{"CtrlYThenTyping", "hello", 10, {KEY_CTRL_Y, 'x'}, "x", 1},
@@ -77,12 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DelAtTheEndDoesNothing", "abc", 10, {KEY_DEL}, "abc", 3},
         KeyCase{"F6ErasesToTheEnd", "abcdef", 10, {HOME, R, R, KEY_F6}, "ab", 2},
         KeyCase{"F6AtZeroErasesAll", "abc", 10, {HOME, KEY_F6}, "", 0},
-        KeyCase{"F6AtTheEndDoesNothing", "abc", 10, {KEY_F6}, "abc", 3},
-        KeyCase{"Home", "abc", 10, {HOME}, "abc", 0},
-        KeyCase{"End", "abc", 10, {HOME, KEY_END}, "abc", 3},
-        KeyCase{"Left", "abc", 10, {L}, "abc", 2},
-        KeyCase{"LeftAtZeroStays", "abc", 10, {HOME, L}, "abc", 0},
-        KeyCase{"Right", "abc", 10, {HOME, R}, "abc", 1},
+        KeyCase{"F6AtTheEndDoesNothing", "abc", 10, {KEY_F6}, "abc", 3}, KeyCase{"Home", "abc", 10, {HOME}, "abc", 0},
+        KeyCase{"End", "abc", 10, {HOME, KEY_END}, "abc", 3}, KeyCase{"Left", "abc", 10, {L}, "abc", 2},
+        KeyCase{"LeftAtZeroStays", "abc", 10, {HOME, L}, "abc", 0}, KeyCase{"Right", "abc", 10, {HOME, R}, "abc", 1},
         KeyCase{"RightAtTheEndStays", "abc", 10, {R}, "abc", 3},
         KeyCase{"InsertInside", "abc", 10, {HOME, R, 'x'}, "axbc", 2},
         KeyCase{"OverwriteInside", "abc", 10, {HOME, KEY_INS, 'x', 'y'}, "xyc", 2},
@@ -97,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"WordRightOverASeparator", "a-b", 10, {HOME, KEY_CTRL_RIGHT}, "a-b", 2},
         KeyCase{"WordLeftBack", "a-b", 10, {HOME, KEY_CTRL_RIGHT, KEY_CTRL_LEFT}, "a-b", 0},
         KeyCase{"WordRightFromTheLastWord", "ab cd", 10, {L, KEY_CTRL_RIGHT}, "ab cd", 5},
-        KeyCase{"WordRightOverSeveralSeparators", "ab ,_ cd", 10, {HOME, KEY_CTRL_RIGHT},
-                "ab ,_ cd", 6},
+        KeyCase{"WordRightOverSeveralSeparators", "ab ,_ cd", 10, {HOME, KEY_CTRL_RIGHT}, "ab ,_ cd", 6},
         KeyCase{"WordLeftFromInsideAWord", "ab cd", 10, {L, KEY_CTRL_LEFT}, "ab cd", 3},
         KeyCase{"WordLeftFromAWordStart", "ab cd", 10, {L, L, KEY_CTRL_LEFT}, "ab cd", 0},
         KeyCase{"WordLeftFromTheEnd", "ab  cd  ", 10, {KEY_CTRL_LEFT}, "ab  cd  ", 4},
@@ -109,19 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Alt2RaisesALowerCase", "ab", 10, {HOME, R, KEY_ALT_2}, "aB", 1},
         KeyCase{"Alt2LeavesACapital", "AB", 10, {HOME, KEY_ALT_2}, "AB", 0},
         KeyCase{"Alt3SwapsBothWays", "aB", 10, {HOME, KEY_ALT_3, R, KEY_ALT_3}, "Ab", 1},
-        KeyCase{"CaseKeysLeaveDigitsAndMarks", "1-", 10,
-                {HOME, KEY_ALT_1, KEY_ALT_2, KEY_ALT_3, R, KEY_ALT_3}, "1-", 1},
+        KeyCase{
+            "CaseKeysLeaveDigitsAndMarks", "1-", 10, {HOME, KEY_ALT_1, KEY_ALT_2, KEY_ALT_3, R, KEY_ALT_3}, "1-", 1},
         KeyCase{"CaseKeysDoNothingAtTheEnd", "ab", 10, {KEY_ALT_2, KEY_ALT_3}, "ab", 2},
-        KeyCase{"ControlAndHighCodesAreCharacters", "", 10, {9, 10, 127, 0xE1, '@', '%'},
-                "\t\n\x7f\xe1@%", 6},
+        KeyCase{"ControlAndHighCodesAreCharacters", "", 10, {9, 10, 127, 0xE1, '@', '%'}, "\t\n\x7f\xe1@%", 6},
         // A loaded backspace or newline is a cell like any other, also when the text is
         // reprinted after an insert.
-        KeyCase{"LoadedControlCodesStayInTheField", "a\bb\nc", 10, {KEY_HOME, 'x'},
-                "xa\bb\nc", 1},
-        KeyCase{"UnboundKeysDoNothing", "abc", 10,
-                {KEY_UP, KEY_DOWN, KEY_PGUP, KEY_PGDN, KEY_F1, 0x177, 0x176, 0x144}, "abc", 3},
-        KeyCase{"EditingAMiddleWord", "one two", 10,
-                {KEY_CTRL_LEFT, KEY_DEL, KEY_DEL, KEY_DEL, 's', 'i', 'x'}, "one six", 7}),
+        KeyCase{"LoadedControlCodesStayInTheField", "a\bb\nc", 10, {KEY_HOME, 'x'}, "xa\bb\nc", 1},
+        KeyCase{"UnboundKeysDoNothing",
+                "abc",
+                10,
+                {KEY_UP, KEY_DOWN, KEY_PGUP, KEY_PGDN, KEY_F1, 0x177, 0x176, 0x144},
+                "abc",
+                3},
+        KeyCase{"EditingAMiddleWord",
+                "one two",
+                10,
+                {KEY_CTRL_LEFT, KEY_DEL, KEY_DEL, KEY_DEL, 's', 'i', 'x'},
+                "one six",
+                7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryTextTest, EscKeepsTheEditedText) {
@@ -189,13 +189,12 @@ struct DrawCase {
 };
 void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
-
 class TextDrawing : public EntryTextTest, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(TextDrawing, OneCellAtOnceLargerChangesAfterTheRetrace) {
     const DrawCase& t = GetParam();
     const int64_t step = 100'000'000;  // 100 ms, well clear of one display refresh
-    int64_t at = 3'000'000;              // 3 ms past a whole number of steps: not a retrace
+    int64_t at = 3'000'000;            // 3 ms past a whole number of steps: not a retrace
     for (KeyCode k : t.before) console.push_keycode(k, at += step);
     const int64_t key_at = at += step;
     console.push_keycode(t.key, key_at);
@@ -218,26 +217,24 @@ TEST_P(TextDrawing, OneCellAtOnceLargerChangesAfterTheRetrace) {
     }
     for (size_t i = 0; i < 10; ++i) {
         const uint8_t expected = i < std::strlen(t.text) ? t.text[i] : '.';
-        EXPECT_EQ(shown->frame.char_at(START_COLUMN - 1 + static_cast<int>(i), START_ROW - 1),
-                  expected)
+        EXPECT_EQ(shown->frame.char_at(START_COLUMN - 1 + static_cast<int>(i), START_ROW - 1), expected)
             << "cell " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, TextDrawing,
-    ::testing::Values(
-        DrawCase{"AppendAtOnce", "ab", {}, 'c', false, "abc"},
-        DrawCase{"OverwriteAtOnce", "ab", {KEY_HOME, KEY_INS}, 'x', false, "xb"},
-        DrawCase{"CaseAtOnce", "ab", {KEY_HOME}, KEY_ALT_2, false, "Ab"},
-        DrawCase{"BackspaceAtTheEndAtOnce", "ab", {}, KEY_BACKSPACE, false, "a"},
-        DrawCase{"MovingAtOnce", "ab", {}, KEY_LEFT, false, "ab"},
-        DrawCase{"InsertInsideWaits", "ab", {KEY_HOME}, 'x', true, "xab"},
-        DrawCase{"BackspaceInsideWaits", "abc", {KEY_LEFT}, KEY_BACKSPACE, true, "ac"},
-        DrawCase{"DelWaits", "abc", {KEY_HOME}, KEY_DEL, true, "bc"},
-        DrawCase{"CtrlYWaits", "abc", {}, KEY_CTRL_Y, true, ""},
-        DrawCase{"F6Waits", "abc", {KEY_HOME}, KEY_F6, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Field, TextDrawing,
+                         ::testing::Values(DrawCase{"AppendAtOnce", "ab", {}, 'c', false, "abc"},
+                                           DrawCase{"OverwriteAtOnce", "ab", {KEY_HOME, KEY_INS}, 'x', false, "xb"},
+                                           DrawCase{"CaseAtOnce", "ab", {KEY_HOME}, KEY_ALT_2, false, "Ab"},
+                                           DrawCase{"BackspaceAtTheEndAtOnce", "ab", {}, KEY_BACKSPACE, false, "a"},
+                                           DrawCase{"MovingAtOnce", "ab", {}, KEY_LEFT, false, "ab"},
+                                           DrawCase{"InsertInsideWaits", "ab", {KEY_HOME}, 'x', true, "xab"},
+                                           DrawCase{
+                                               "BackspaceInsideWaits", "abc", {KEY_LEFT}, KEY_BACKSPACE, true, "ac"},
+                                           DrawCase{"DelWaits", "abc", {KEY_HOME}, KEY_DEL, true, "bc"},
+                                           DrawCase{"CtrlYWaits", "abc", {}, KEY_CTRL_Y, true, ""},
+                                           DrawCase{"F6Waits", "abc", {KEY_HOME}, KEY_F6, true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A field may end in the row's last column. Once its text reaches that column the cursor
 // stands just past the row's end; whatever keys follow, the field keeps to its own cells, the
@@ -252,8 +249,7 @@ struct LastColumnCase {
 };
 void PrintTo(const LastColumnCase& c, std::ostream* os) { *os << c.name; }
 
-class FieldEndingAtTheLastColumn : public EntryTextTest,
-                                   public ::testing::WithParamInterface<LastColumnCase> {};
+class FieldEndingAtTheLastColumn : public EntryTextTest, public ::testing::WithParamInterface<LastColumnCase> {};
 
 TEST_P(FieldEndingAtTheLastColumn, KeepsToItsCellsAndRow) {
     const LastColumnCase& t = GetParam();
@@ -282,27 +278,25 @@ TEST_P(FieldEndingAtTheLastColumn, KeepsToItsCellsAndRow) {
 INSTANTIATE_TEST_SUITE_P(
     Field, FieldEndingAtTheLastColumn,
     ::testing::Values(
-        LastColumnCase{"FullFromTheStartThenLeftAndOverwrite", 10, "abcde", {L, KEY_INS, 'Z'},
-                       "abcdZ", 5},
-        LastColumnCase{"TypedFullThenLeftAndOverwrite", 10, "abc", {'d', 'e', L, KEY_INS, 'Z'},
-                       "abcdZ", 5},
+        LastColumnCase{"FullFromTheStartThenLeftAndOverwrite", 10, "abcde", {L, KEY_INS, 'Z'}, "abcdZ", 5},
+        LastColumnCase{"TypedFullThenLeftAndOverwrite", 10, "abc", {'d', 'e', L, KEY_INS, 'Z'}, "abcdZ", 5},
         LastColumnCase{"TypedFullOnTheLastRow", 25, "abc", {'d', 'e', L, KEY_INS, 'Z'}, "abcdZ", 5},
         LastColumnCase{"BackspaceAtTheEndOfAFullText", 10, "abcde", {BS}, "abcd", 4},
         LastColumnCase{"BackspaceAtTheEndOnTheLastRow", 25, "abcd", {'e', BS, BS}, "abc", 3},
-        LastColumnCase{"EndOfAFullTextThenLeftAndOverwrite", 10, "abcde",
-                       {HOME, KEY_END, L, KEY_INS, 'Y'}, "abcdY", 5},
-        LastColumnCase{"CaseKeyOnTheLastCell", 10, "abcd", {'e', L, KEY_ALT_2, L, KEY_INS, 'Z'},
-                       "abcZE", 4},
-        LastColumnCase{"CaseKeyOnTheLastCellOfTheLastRow", 25, "abcde",
-                       {HOME, KEY_END, L, KEY_ALT_3, KEY_INS, 'Z'}, "abcdZ", 5}),
+        LastColumnCase{"EndOfAFullTextThenLeftAndOverwrite", 10, "abcde", {HOME, KEY_END, L, KEY_INS, 'Y'}, "abcdY", 5},
+        LastColumnCase{"CaseKeyOnTheLastCell", 10, "abcd", {'e', L, KEY_ALT_2, L, KEY_INS, 'Z'}, "abcZE", 4},
+        LastColumnCase{
+            "CaseKeyOnTheLastCellOfTheLastRow", 25, "abcde", {HOME, KEY_END, L, KEY_ALT_3, KEY_INS, 'Z'}, "abcdZ", 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryWordChar, LettersAndDigitsOnly) {
     // The edges of each range and their neighbours, a few marks, control and high codes.
-    constexpr struct { uint8_t ch; int word; } cases[] = {
-        {'a', 1}, {'z', 1}, {'A', 1}, {'Z', 1}, {'0', 1}, {'9', 1}, {'m', 1},
-        {'`', 0}, {'{', 0}, {'@', 0}, {'[', 0}, {'/', 0}, {':', 0}, {'_', 0}, {'-', 0},
-        {' ', 0}, {0, 0}, {9, 0}, {0x7F, 0}, {0x80, 0}, {0xE1, 0}, {0xFF, 0}};
+    constexpr struct {
+        uint8_t ch;
+        int word;
+    } cases[] = {{'a', 1}, {'z', 1}, {'A', 1},  {'Z', 1},  {'0', 1},  {'9', 1}, {'m', 1}, {'`', 0},
+                 {'{', 0}, {'@', 0}, {'[', 0},  {'/', 0},  {':', 0},  {'_', 0}, {'-', 0}, {' ', 0},
+                 {0, 0},   {9, 0},   {0x7F, 0}, {0x80, 0}, {0xE1, 0}, {0xFF, 0}};
     for (const auto& c : cases) EXPECT_EQ(entry_is_word_char(c.ch), c.word) << int{c.ch};
 }
 

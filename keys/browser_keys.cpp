@@ -107,7 +107,8 @@ std::optional<PcKeystroke> pc_key_for_browser_event(const BrowserKeyEvent& event
 
 bool browser_key_pastes(const BrowserKeyEvent& event) {
     if (event.meta || event.alt || event.alt_graph) return false;
-    if (event.ctrl) return event.key == "v" || event.key == "V" || (event.code == "KeyV" && typed_unit(event.key) > 0x7F);
+    if (event.ctrl)
+        return event.key == "v" || event.key == "V" || (event.code == "KeyV" && typed_unit(event.key) > 0x7F);
     return event.shift && (event.code == "Insert" || (event.code.empty() && event.key == "Insert"));
 }
 

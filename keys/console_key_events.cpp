@@ -54,8 +54,8 @@ char key_character(uint16_t vk) {
 
 // Keys that act by what they are, not by a character they type.
 bool is_special(uint16_t vk) {
-    return vk == VK_ESCAPE || vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK ||
-           (vk >= VK_F1 && vk <= VK_F10) || navigation_key(vk).has_value();
+    return vk == VK_ESCAPE || vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || (vk >= VK_F1 && vk <= VK_F10) ||
+           navigation_key(vk).has_value();
 }
 
 // Pre: is_special(vk). None for a combination the PC does not give (Alt-Tab, Ctrl-Up, ...).

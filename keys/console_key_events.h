@@ -13,9 +13,9 @@
 // A key event as the console reports it.
 struct ConsoleKeyEvent {
     bool key_down = true;
-    uint16_t virtual_key = 0;   // VK_*: the key as the keyboard layout names it
-    char16_t character = 0;     // the UTF-16 unit typed, 0 for none
-    uint32_t control_state = 0; // *_PRESSED, ENHANCED_KEY, the lock states
+    uint16_t virtual_key = 0;    // VK_*: the key as the keyboard layout names it
+    char16_t character = 0;      // the UTF-16 unit typed, 0 for none
+    uint32_t control_state = 0;  // *_PRESSED, ENHANCED_KEY, the lock states
 };
 
 // dwControlKeyState bits.

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "pc/us_keyboard.h"
 #include "keys/pc_key_table.h"
+#include "pc/us_keyboard.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ constexpr int MAX_SUBS = 3;
 // The parameters of a CSI or SS3 sequence: up to 4 groups split by ';', each of up to 3 values
 // split by ':' (kitty's key code:alternates ; modifiers:event). Missing values are 0.
 struct Params {
-    char marker = 0;        // a leading '<', '=', '>' or '?': a reply or a private form
+    char marker = 0;  // a leading '<', '=', '>' or '?': a reply or a private form
     bool intermediate = false;
-    int count = 0;          // groups given
+    int count = 0;  // groups given
     int value[MAX_GROUPS][MAX_SUBS] = {};
 
     int at(int group, int sub = 0) const { return group < count ? value[group][sub] : 0; }
@@ -51,10 +51,14 @@ Params parse_params(std::string_view raw) {
 
 std::optional<NavigationKey> navigation_for_final(uint8_t f) {
     switch (f) {
-    case 'A': case 'a': return NavigationKey::Up;
-    case 'B': case 'b': return NavigationKey::Down;
-    case 'C': case 'c': return NavigationKey::Right;
-    case 'D': case 'd': return NavigationKey::Left;
+    case 'A':
+    case 'a': return NavigationKey::Up;
+    case 'B':
+    case 'b': return NavigationKey::Down;
+    case 'C':
+    case 'c': return NavigationKey::Right;
+    case 'D':
+    case 'd': return NavigationKey::Left;
     case 'H': return NavigationKey::Home;
     case 'F': return NavigationKey::End;
     default: return std::nullopt;
@@ -64,14 +68,24 @@ std::optional<NavigationKey> navigation_for_final(uint8_t f) {
 // The keys sent as CSI n ~ (and rxvt's CSI n $ / ^ / @ with Shift, Ctrl, Ctrl-Shift).
 std::optional<PcKeystroke> tilde_key(int n, KeyMods mods) {
     switch (n) {
-    case 1: case 7: return pc_navigation_key(NavigationKey::Home, mods);
+    case 1:
+    case 7: return pc_navigation_key(NavigationKey::Home, mods);
     case 2: return pc_navigation_key(NavigationKey::Ins, mods);
     case 3: return pc_navigation_key(NavigationKey::Del, mods);
-    case 4: case 8: return pc_navigation_key(NavigationKey::End, mods);
+    case 4:
+    case 8: return pc_navigation_key(NavigationKey::End, mods);
     case 5: return pc_navigation_key(NavigationKey::PgUp, mods);
     case 6: return pc_navigation_key(NavigationKey::PgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return pc_function_key(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return pc_function_key(n - 11, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return pc_function_key(n - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return pc_function_key(n - 11, mods);
     default: return std::nullopt;  // F11/F12, a paste's end 201 outside a paste, the unknown
     }
 }
@@ -187,9 +201,12 @@ void KeyDecoder::escape(uint8_t byte, std::deque<PcKeystroke>& keys) {
 
 void KeyDecoder::start_utf8(uint8_t lead, bool after_escape) {
     uint8_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
     if (length == 0) return;  // not a lead byte: dropped
     code_point_ = lead & (0x7F >> length);
     utf8_length_ = length;
@@ -245,7 +262,8 @@ void KeyDecoder::finish_csi(uint8_t f, std::deque<PcKeystroke>& keys) {
         emit(pc_navigation_key(*nav, key_mods_from_parameter(mods)), keys);
     } else if (f >= 'P' && f <= 'S') {  // kitty's F1-F4, and xterm's modified F1-F4 (CSI 1 ; m P)
         if (p.count == 0) emit(pc_function_key(f - 'P' + 1, {}), keys);
-        if (p.count >= 2 && p.at(0) == 1) emit(pc_function_key(f - 'P' + 1, key_mods_from_parameter(p.modifiers(1))), keys);
+        if (p.count >= 2 && p.at(0) == 1)
+            emit(pc_function_key(f - 'P' + 1, key_mods_from_parameter(p.modifiers(1))), keys);
     } else if (f == 'Z') {
         if (p.count == 0) emit(SHIFT_TAB_KEY, keys);
     } else if (f == 'u') {  // kitty: CSI code ; mods:event u; a release (event 3) is no keystroke

@@ -12,13 +12,13 @@
 #include <deque>
 #include <string_view>
 
-#include "pc/pc.h"
 #include "keys/paste_filter.h"
+#include "pc/pc.h"
 
 // Answers to the terminal queries sent at start-up, which never count as keys.
 struct TerminalReplies {
-    bool kitty_flags = false;          // CSI ? flags u: the kitty keyboard protocol is there
-    bool device_attributes = false;    // CSI ? ... c: the primary device attributes
+    bool kitty_flags = false;              // CSI ? flags u: the kitty keyboard protocol is there
+    bool device_attributes = false;        // CSI ? ... c: the primary device attributes
     bool kitty_before_attributes = false;  // the flags came first, as the protocol has them
 };
 

@@ -44,7 +44,7 @@ void PasteFilter::text_byte(uint8_t byte, std::deque<PcKeystroke>& keys) {
     } else if (byte < 0x80) {
         character(byte, keys);  // a control byte is dropped there
     } else {
-        utf8_length_ = byte >= 0xC2 && byte <= 0xDF ? 2
+        utf8_length_ = byte >= 0xC2 && byte <= 0xDF   ? 2
                        : byte >= 0xE0 && byte <= 0xEF ? 3
                        : byte >= 0xF0 && byte <= 0xF4 ? 4
                                                       : 0;

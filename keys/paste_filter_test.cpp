@@ -48,15 +48,20 @@ const PasteCase CASES[] = {
     {"Text", BEGIN + "Zed" + END, pasted("Zed")},
     {"UpToTheFirstLineEnd", BEGIN + "Zed\r7\x1bmore\n1" + END, pasted("Zed")},
     {"UpToTheFirstNewline", BEGIN + "Bog\nWight" + END, pasted("Bog")},
-    {"ControlBytesDropped", BEGIN + "a\tb\x19" "c\x7f\x08" + END, pasted("abc")},
+    {"ControlBytesDropped",
+     BEGIN +
+         "a\tb\x19"
+         "c\x7f\x08" +
+         END,
+     pasted("abc")},
     {"EscapeSequenceInsideDropped", BEGIN + "a\x1b[Ab" + END, pasted("aAb")},
     {"CommandKeysAsCharacters", BEGIN + "1S+" + END, pasted("1S+")},
-    {"Utf8ToCodePage437", BEGIN + "caf\xc3\xa9 \xc3\x9f" + END,
+    {"Utf8ToCodePage437",
+     BEGIN + "caf\xc3\xa9 \xc3\x9f" + END,
      {PASTED('c'), PASTED('a'), PASTED('f'), PASTED(0x82), PASTED(' '), PASTED(0xE1)}},
     {"GlyphsOfControlBytesDropped", BEGIN + "\xe2\x86\x93x\xe2\x98\xba" + END, pasted("x")},  // ↓ ☺
     {"BrokenUtf8Dropped", BEGIN + "a\xc3z\xff" + END, pasted("az")},
-    {"KeysAgainAfterTheEnd", BEGIN + "ab" + END + "c\x1b[A",
-     {PASTED('a'), PASTED('b'), {'c', 0x2E}, {0x00, 0x48}}},
+    {"KeysAgainAfterTheEnd", BEGIN + "ab" + END + "c\x1b[A", {PASTED('a'), PASTED('b'), {'c', 0x2E}, {0x00, 0x48}}},
     {"AnEndOutsideAPasteIsNothing", END + "q", {{'q', 0x10}}},
     {"EmptyPaste", BEGIN + END, {}},
 };
@@ -70,9 +75,7 @@ TEST_P(BracketedPaste, GivesTheFirstLineAsCharactersWithoutKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BracketedPaste, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<PasteCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 TEST(BracketedPaste, LastsUntilItsEndWhateverThePauses) {
     KeyDecoder decoder;

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "pc/us_keyboard.h"
 #include "pc/cp437.h"
+#include "pc/us_keyboard.h"
 
 namespace {
 
@@ -51,9 +51,12 @@ std::optional<PcKeystroke> ctrl_key(uint8_t ascii) {
     case '[': return PcKeystroke{0x1B, 0x1A};
     case ']': return CTRL_RIGHT_BRACKET;
     case '\\': return CTRL_BACKSLASH;
-    case '2': case '@': return CTRL_AT;
-    case '6': case '^': return CTRL_CARET;
-    case '-': case '_': return CTRL_UNDERSCORE;
+    case '2':
+    case '@': return CTRL_AT;
+    case '6':
+    case '^': return CTRL_CARET;
+    case '-':
+    case '_': return CTRL_UNDERSCORE;
     case ' ': return PcKeystroke{0x20, 0x39};
     default: return std::nullopt;
     }
@@ -70,7 +73,8 @@ std::optional<PcKeystroke> pc_key_for_byte(uint8_t byte) {
     if (byte >= 0x20 && byte <= 0x7E) return PcKeystroke{byte, scan_of(byte)};
     switch (byte) {
     case 0x00: return CTRL_AT;
-    case 0x08: case 0x7F: return BACKSPACE;
+    case 0x08:
+    case 0x7F: return BACKSPACE;
     case 0x09: return TAB;
     case 0x0A: return CTRL_ENTER;
     case 0x0D: return ENTER;

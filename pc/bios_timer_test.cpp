@@ -27,14 +27,14 @@ struct TimerTest : ::testing::Test {
 TEST(BiosTicks, CountAbout18Point2065ASecond) {
     EXPECT_EQ(bios_ticks_unwrapped(0), 0);
     EXPECT_EQ(bios_ticks_unwrapped(NS_PER_S), 18);
-    EXPECT_EQ(bios_ticks_unwrapped(1000 * NS_PER_S), 18'206);   // 18206.50...
-    EXPECT_EQ(bios_ticks_unwrapped(3600 * NS_PER_S), 65'543);   // 65543.41...
-    EXPECT_EQ(bios_ticks_unwrapped(NS_PER_DAY), 1'573'042);     // 1573042.02...: the BIOS day is shorter
+    EXPECT_EQ(bios_ticks_unwrapped(1000 * NS_PER_S), 18'206);  // 18206.50...
+    EXPECT_EQ(bios_ticks_unwrapped(3600 * NS_PER_S), 65'543);  // 65543.41...
+    EXPECT_EQ(bios_ticks_unwrapped(NS_PER_DAY), 1'573'042);    // 1573042.02...: the BIOS day is shorter
     EXPECT_EQ(bios_ticks_unwrapped(-1), -1);
 }
 
 TEST(BiosTicks, LongRunsDoNotOverflow) {
-    const int64_t ns = 200 * NS_PER_DAY;  // ns * 1193182 is far beyond 64 bits
+    const int64_t ns = 200 * NS_PER_DAY;               // ns * 1193182 is far beyond 64 bits
     EXPECT_EQ(bios_ticks_unwrapped(ns), 314'608'535);  // 200 * 86400 * 1193182 / 65536
     EXPECT_EQ(bios_ticks_wrapped(bios_ticks_unwrapped(ns)), 314'608'535 % TICKS_PER_DAY);
 }

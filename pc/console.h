@@ -21,7 +21,7 @@ inline constexpr int FRAME_BYTES = FRAME_COLUMNS * FRAME_ROWS * 2;
 
 // One picture of the display as a person would see it at a present.
 struct Frame {
-    std::array<uint8_t, FRAME_BYTES> cells{};  // the shown page: character, attribute, ...
+    std::array<uint8_t, FRAME_BYTES> cells{};   // the shown page: character, attribute, ...
     uint8_t cursor_row = 0, cursor_column = 0;  // BIOS cursor of the shown page, 0-based
     uint8_t cursor_start = 6, cursor_end = 7;   // shape scan lines
     bool blink = true;                          // attribute bit 7 blinks (else bright background)

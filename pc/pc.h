@@ -37,12 +37,12 @@ void pc_video_set_cursor_shape(uint8_t start_line, uint8_t end_line);       // 0
 void pc_video_set_cursor_position(uint8_t page, uint8_t row, uint8_t col);  // 02h
 
 struct PcCursorInfo {
-    uint8_t row, column;              // 0-based
-    uint8_t start_line, end_line;     // the shape, as last set
+    uint8_t row, column;           // 0-based
+    uint8_t start_line, end_line;  // the shape, as last set
 };
-PcCursorInfo pc_video_read_cursor(uint8_t page);                            // 03h
-void pc_video_select_page(uint8_t page);                                    // 05h
-void pc_video_set_blink(uint8_t blink);                                     // 1003h, BL
+PcCursorInfo pc_video_read_cursor(uint8_t page);  // 03h
+void pc_video_select_page(uint8_t page);          // 05h
+void pc_video_set_blink(uint8_t blink);           // 1003h, BL
 
 // Keyboard services (interrupt 16h).
 struct PcKeystroke {
@@ -50,8 +50,8 @@ struct PcKeystroke {
     uint8_t scan;
     bool operator==(const PcKeystroke&) const = default;
 };
-PcKeystroke pc_kbd_read();                  // 00h: waits
-bool pc_kbd_check(PcKeystroke* key);        // 01h: true when a key waits; it stays
+PcKeystroke pc_kbd_read();            // 00h: waits
+bool pc_kbd_check(PcKeystroke* key);  // 01h: true when a key waits; it stays
 
 // The 32-bit tick count at 0040h:006Ch. It goes back to 0 at midnight, after TICKS_PER_DAY.
 uint32_t pc_timer_ticks();

@@ -64,8 +64,7 @@ uint8_t vga_dac_in(PcMachine& m, uint16_t port) {
     switch (port) {
     case PORT_DAC_READ_INDEX:  // DAC state: 3 after a read index was set, 0 after a write index
         return m.dac_reading ? 0x03 : 0x00;
-    case PORT_DAC_WRITE_INDEX:
-        return m.dac_write_index;
+    case PORT_DAC_WRITE_INDEX: return m.dac_write_index;
     case PORT_DAC_DATA: {
         const uint8_t value = m.dac[m.dac_read_index][m.dac_read_step];
         if (++m.dac_read_step == 3) {
@@ -74,8 +73,7 @@ uint8_t vga_dac_in(PcMachine& m, uint16_t port) {
         }
         return value;
     }
-    default:
-        return 0xFF;
+    default: return 0xFF;
     }
 }
 
@@ -100,7 +98,6 @@ void vga_dac_out(PcMachine& m, uint16_t port, uint8_t value) {
             ++m.dac_write_index;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -10,8 +10,8 @@ struct PcMachine;
 
 // The attribute controller's palette registers at power-on in colour text mode: text colour i
 // shows through DAC register VGA_DEFAULT_TEXT_PALETTE[i].
-inline constexpr std::array<uint8_t, 16> VGA_DEFAULT_TEXT_PALETTE = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<uint8_t, 16> VGA_DEFAULT_TEXT_PALETTE = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                                     56, 57, 58, 59, 60, 61, 62, 63};
 
 // The display's polling phases, numbered from now_ns() == 0: phase 0 is the display interval
 // before the first retrace, then retrace k is phase 2k + 1 and the display interval after it

@@ -41,9 +41,7 @@ void retrace_wait() {
 }
 
 // The first whole nanosecond of retrace k, and of the display interval after it.
-int64_t retrace_start_ns(int64_t k) {
-    return (VGA_RETRACE_START_LINE * VGA_LINE_PS + k * VGA_FRAME_PS + 999) / 1000;
-}
+int64_t retrace_start_ns(int64_t k) { return (VGA_RETRACE_START_LINE * VGA_LINE_PS + k * VGA_FRAME_PS + 999) / 1000; }
 int64_t retrace_end_ns(int64_t k) {
     return ((VGA_RETRACE_START_LINE + VGA_RETRACE_LINES) * VGA_LINE_PS + k * VGA_FRAME_PS + 999) / 1000;
 }
@@ -137,7 +135,7 @@ TEST(VgaPhase, RetraceBitFollowsTheFrameTiming) {
 }
 
 TEST(VgaPhase, FrameIsAbout14Milliseconds) {
-    EXPECT_EQ(VGA_FRAME_PS, 14'268'123'093);  // 70.087 Hz
+    EXPECT_EQ(VGA_FRAME_PS, 14'268'123'093);                     // 70.087 Hz
     EXPECT_EQ(retrace_end_ns(0) - retrace_start_ns(0), 63'555);  // two lines, 63.56 us
 }
 

@@ -43,8 +43,7 @@ ConsoleTextBuffer::int_type ConsoleTextBuffer::overflow(int_type c) {
 
 std::streamsize ConsoleTextBuffer::xsputn(const char* s, std::streamsize count) {
     held_.append(s, static_cast<size_t>(count));
-    if (std::string_view(s, static_cast<size_t>(count)).find('\n') != std::string_view::npos && !send(false))
-        return 0;
+    if (std::string_view(s, static_cast<size_t>(count)).find('\n') != std::string_view::npos && !send(false)) return 0;
     return count;
 }
 
@@ -52,8 +51,8 @@ int ConsoleTextBuffer::sync() { return send(true) ? 0 : -1; }
 
 bool ConsoleTextBuffer::send(bool everything) {
     const size_t line_end = held_.rfind('\n');
-    size_t length = everything ? utf8_whole_characters_length(held_)
-                               : (line_end == std::string::npos ? 0 : line_end + 1);
+    size_t length =
+        everything ? utf8_whole_characters_length(held_) : (line_end == std::string::npos ? 0 : line_end + 1);
     if (length == 0) return true;
     const bool sent = platform_write_text(stream_, std::string_view(held_).substr(0, length));
     held_.erase(0, length);

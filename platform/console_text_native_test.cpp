@@ -18,16 +18,16 @@ TEST(ConsoleText, AWriteEndsBeforeACharacterStillToBeCompleted) {
     } cases[] = {
         {"", 0},
         {"abc", 3},
-        {"K\xC3", 1},                  // the first byte of ä
-        {"K\xC3\xA4", 3},              // ä whole
-        {"\xE2\x98", 0},               // two bytes of ☺
-        {"\xE2\x98\xBA", 3},           // ☺ whole
-        {"a\xF0\x9F\x98", 1},          // three bytes of a four-byte character
+        {"K\xC3", 1},          // the first byte of ä
+        {"K\xC3\xA4", 3},      // ä whole
+        {"\xE2\x98", 0},       // two bytes of ☺
+        {"\xE2\x98\xBA", 3},   // ☺ whole
+        {"a\xF0\x9F\x98", 1},  // three bytes of a four-byte character
         {"a\xF0\x9F\x98\x80", 5},
         {"\xC3\xA4\xC3", 2},
-        {"\x80", 1},                   // a stray continuation byte begins nothing: it goes
-        {"a\xFF", 2},                  // so does a byte that is no UTF-8
-        {"a\xC3\xA4\x80", 4},          // a continuation too many
+        {"\x80", 1},           // a stray continuation byte begins nothing: it goes
+        {"a\xFF", 2},          // so does a byte that is no UTF-8
+        {"a\xC3\xA4\x80", 4},  // a continuation too many
     };
     for (const auto& c : cases)
         EXPECT_EQ(utf8_whole_characters_length(c.text), c.whole) << testing::PrintToString(std::string(c.text));

@@ -34,7 +34,7 @@ int make_folders(const char* folder) { return unix_file_calls::make_folders(fold
 
 flock lock_request(EnemyLockByte byte, EnemyLockKind kind) {
     flock request{};
-    request.l_type = static_cast<short>(kind == EnemyLockKind::unlock ? F_UNLCK
+    request.l_type = static_cast<short>(kind == EnemyLockKind::unlock   ? F_UNLCK
                                         : kind == EnemyLockKind::shared ? F_RDLCK
                                                                         : F_WRLCK);
     request.l_whence = SEEK_SET;
@@ -88,9 +88,9 @@ struct sigaction g_xfsz_before;
 using namespace unix_file_calls;
 
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
-    open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
-    sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
-    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user, resolve,
+    open_table,  file_facts,    path_facts, link_facts,  read_at,        write_at,
+    sync_file,   truncate_file, close_file, create_new,  open_journal,   remove_file,
+    sync_folder, make_folders,  lock_byte,  lock_holder, effective_user, resolve,
 };
 
 bool enemy_file_locks_unsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP; }
@@ -130,6 +130,5 @@ void enemy_file_release_signals() {
 
 void enemy_file_pause_ms(int ms) {
     timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
 }

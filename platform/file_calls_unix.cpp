@@ -87,7 +87,8 @@ int read_at(int handle, void* data, size_t size, int64_t offset, size_t* got) {
     *got = 0;
     auto* bytes = static_cast<char*>(data);
     while (*got < size) {
-        const ssize_t n = pread(handle, bytes + *got, size - *got, static_cast<off_t>(offset) + static_cast<off_t>(*got));
+        const ssize_t n =
+            pread(handle, bytes + *got, size - *got, static_cast<off_t>(offset) + static_cast<off_t>(*got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failure();
         if (n == 0) break;
@@ -101,7 +102,8 @@ int write_at(int handle, const void* data, size_t size, int64_t offset) {
     size_t done = 0;
     while (done < size) {
         errno = 0;
-        const ssize_t n = pwrite(handle, bytes + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const ssize_t n =
+            pwrite(handle, bytes + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return failure();  // a write that takes nothing would never end
         done += static_cast<size_t>(n);
@@ -110,15 +112,13 @@ int write_at(int handle, const void* data, size_t size, int64_t offset) {
 }
 
 int sync_file(int handle) { return fsync(handle) == 0 ? 0 : failure(); }
-int truncate_file(int handle, int64_t size) {
-    return ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : failure();
-}
+int truncate_file(int handle, int64_t size) { return ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : failure(); }
 // Linux closes the descriptor even when close fails; it is never closed twice.
 int close_file(int handle) { return close(handle) == 0 || errno == EINTR ? 0 : failure(); }
 
 int create_new(const char* path, unsigned permissions, int* handle) {
-    *handle = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                   static_cast<mode_t>(permissions));
+    *handle =
+        open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(permissions));
     return *handle >= 0 ? 0 : failure();
 }
 

@@ -35,8 +35,7 @@ HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); 
 // can still reach a removed table that the editor holds open.)
 bool delete_pending(HANDLE handle) {
     FILE_STANDARD_INFO standard{};
-    return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
-           standard.DeletePending;
+    return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) && standard.DeletePending;
 }
 
 // A reparse point (a symbolic link or a junction) is seen as such only where it was opened
@@ -103,8 +102,8 @@ int open_table(const char* path, bool update, int* handle, EnemyFileFacts* facts
     *facts = {};
     // A folder in the table's place opens (backup semantics) only to be refused below, as on
     // POSIX; Windows has no FIFO that a plain name could lead to.
-    const HANDLE h = open_handle(path, GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS);
+    const HANDLE h =
+        open_handle(path, GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (h == INVALID_HANDLE_VALUE) return last_error();
     const int error = facts_of(h, facts);
     if (error != 0 || !facts->regular()) {
@@ -154,7 +153,6 @@ int truncate_file(int handle, int64_t size) {
     return SetFileInformationByHandle(handle_of(handle), FileEndOfFileInfo, &end, sizeof end) ? 0 : last_error();
 }
 
-
 int create_new(const char* path, unsigned permissions, int* handle) {
     *handle = -1;
     const DWORD attributes = permissions & 0200 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
@@ -177,8 +175,8 @@ int open_journal(const char* path, int* handle, EnemyFileFacts* facts) {
     *handle = -1;
     *facts = {};
     // Not through a link (O_NOFOLLOW): the reparse point itself opens, and is refused as one.
-    const HANDLE h = open_handle(path, GENERIC_READ, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+    const HANDLE h =
+        open_handle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
     if (h == INVALID_HANDLE_VALUE) return last_error();
     const int error = facts_of(h, facts);
     if (error == 0 && facts->kind == EnemyFileKind::symlink) {
@@ -332,8 +330,10 @@ int resolve(const char* path, std::string* resolved) {
     CloseHandle(h);
     if (n == 0 || n >= 4096) return n == 0 ? platform_errno_for(error) : ENAMETOOLONG;
     std::wstring text(name, n);
-    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) text = L"\\\\" + text.substr(8);
-    else if (text.rfind(L"\\\\?\\", 0) == 0) text = text.substr(4);
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        text = L"\\\\" + text.substr(8);
+    else if (text.rfind(L"\\\\?\\", 0) == 0)
+        text = text.substr(4);
     *resolved = platform_utf8(text.c_str());
     return resolved->empty() ? ENOENT : 0;
 }
@@ -368,9 +368,9 @@ BOOL WINAPI wait_for_release(DWORD) {
 }  // namespace
 
 const EnemyFileOs ENEMY_FILE_SYSTEM_CALLS = {
-    open_table,   file_facts, path_facts,   link_facts,  read_at,     write_at,
-    sync_file,    truncate_file, close_file, create_new, open_journal, remove_file,
-    sync_folder,  make_folders, lock_byte,  lock_holder, effective_user, resolve,
+    open_table,  file_facts,    path_facts, link_facts,  read_at,        write_at,
+    sync_file,   truncate_file, close_file, create_new,  open_journal,   remove_file,
+    sync_folder, make_folders,  lock_byte,  lock_holder, effective_user, resolve,
 };
 
 bool enemy_file_locks_unsupported(int error) { return error == EOPNOTSUPP; }
@@ -398,15 +398,22 @@ std::string platform_utf8(const wchar_t* utf16) {
 
 int platform_errno_for(unsigned long windows_error) {
     switch (windows_error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: return ENOENT;
-    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
     case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return EEXIST;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
     case ERROR_FILE_TOO_LARGE: return EFBIG;
     case ERROR_INVALID_HANDLE: return EBADF;
     case ERROR_DIRECTORY: return ENOTDIR;
-    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
     case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
     default: return EIO;
     }

@@ -2,8 +2,8 @@
 // a replaced file, a file-size limit part way, symbolic links (the user's own, and another
 // user's in a shared folder, with the kernel's protection as this machine has it), and what
 // is no file at all.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,11 +168,13 @@ TEST_F(OutputFilePosix, AnotherUsersLinkInASharedFolderNeverLeadsToTheFile) {
         ASSERT_EQ(symlink(notes.c_str(), trap.c_str()), 0);
 
         const bool sticky = shared_mode & S_ISVTX;
-        const int status = run_in_child([&] {
-            const OutputWrite written = platform_write_output(trap, "a table", true);
-            if (!written.replaced_link) return 1;
-            return (sticky ? written.error == EPERM : written.ok()) ? 0 : 2;
-        }, true);
+        const int status = run_in_child(
+            [&] {
+                const OutputWrite written = platform_write_output(trap, "a table", true);
+                if (!written.replaced_link) return 1;
+                return (sticky ? written.error == EPERM : written.ok()) ? 0 : 2;
+            },
+            true);
         ASSERT_NE(status, CHILD_SKIP);
         EXPECT_EQ(status, 0);
         if (sticky) {
@@ -196,10 +198,12 @@ TEST_F(OutputFilePosix, AnotherUsersFileIsNotTakenFromThem) {
     const std::string path = at("shared.csv");
     put(path, "theirs");
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-    const int status = run_in_child([&] {
-        const OutputWrite written = platform_write_output(path, "mine", true);
-        return written.refusal == OutputRefusal::other_owner ? 0 : 1;
-    }, true);
+    const int status = run_in_child(
+        [&] {
+            const OutputWrite written = platform_write_output(path, "mine", true);
+            return written.refusal == OutputRefusal::other_owner ? 0 : 1;
+        },
+        true);
     ASSERT_NE(status, CHILD_SKIP);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read(path), "theirs");
@@ -215,10 +219,12 @@ TEST_F(OutputFilePosix, AFileInAFolderTheUserMayNotWriteIsSaidToBeKept) {
     const std::string path = at("mine.csv");
     put(path, "old");
     ASSERT_EQ(chown(path.c_str(), OTHER_USER, OTHER_USER), 0);
-    const int status = run_in_child([&] {
-        const OutputWrite written = platform_write_output(path, "new", true);
-        return written.no_new_file && written.error == EACCES && written.existed ? 0 : 1;
-    }, true);
+    const int status = run_in_child(
+        [&] {
+            const OutputWrite written = platform_write_output(path, "new", true);
+            return written.no_new_file && written.error == EACCES && written.existed ? 0 : 1;
+        },
+        true);
     ASSERT_NE(status, CHILD_SKIP);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read(path), "old");

@@ -26,7 +26,9 @@ protected:
         std::ifstream in(native(path), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    static void put(const std::string& path, const std::string& bytes) { std::ofstream(native(path), std::ios::binary) << bytes; }
+    static void put(const std::string& path, const std::string& bytes) {
+        std::ofstream(native(path), std::ios::binary) << bytes;
+    }
     // The names in the folder: only the outputs, never a writer's file left behind.
     std::set<std::string> names() const {
         std::set<std::string> found;

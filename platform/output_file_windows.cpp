@@ -61,8 +61,10 @@ std::wstring folder_prefix(const std::wstring& path) {
 HANDLE create_beside(const std::wstring& prefix, std::wstring* name) {
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = prefix + L".vesk-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) + L".tmp";
-        const HANDLE handle = CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        *name =
+            prefix + L".vesk-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial) + L".tmp";
+        const HANDLE handle =
+            CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
     }
     return INVALID_HANDLE_VALUE;
@@ -71,7 +73,8 @@ HANDLE create_beside(const std::wstring& prefix, std::wstring* name) {
 // Puts the whole new file in the old one's place. ReplaceFileW that could not give the new
 // file the name has removed the old one; the move then gives it the name.
 int put_in_place(const std::wstring& temporary, const std::wstring& path, bool replace, bool over_file) {
-    if (over_file && ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    if (over_file &&
+        ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return 0;
     if (over_file && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return last_error();
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);

@@ -1,6 +1,6 @@
 // The system's reasons that only POSIX systems can be made to give here, and named pipes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,8 +69,10 @@ TEST(PlatformFilesPosix, StandardInputIsKnownByItsFile) {
     const int fd = open(file.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(dup2(fd, STDIN_FILENO), STDIN_FILENO);
-    const bool by_name = platform_is_standard_input(file), by_link = platform_is_standard_input(dir.path() + "/link.dat");
-    const bool by_other = platform_is_standard_input(other), by_nothing = platform_is_standard_input(dir.path() + "/none");
+    const bool by_name = platform_is_standard_input(file),
+               by_link = platform_is_standard_input(dir.path() + "/link.dat");
+    const bool by_other = platform_is_standard_input(other),
+               by_nothing = platform_is_standard_input(dir.path() + "/none");
     dup2(saved, STDIN_FILENO);
     close(saved);
     close(fd);

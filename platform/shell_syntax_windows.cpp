@@ -8,8 +8,8 @@ std::string platform_path_in_folder(const std::string& folder, std::string_view 
     // printed is written as the user wrote it.
     const size_t last = platform_last_separator(folder);
     const char separator = last == std::string::npos ? '/' : folder[last];
-    const bool ends_in_one = (last != std::string::npos && last + 1 == folder.size()) ||
-                             (folder.size() == 2 && folder[1] == ':');
+    const bool ends_in_one =
+        (last != std::string::npos && last + 1 == folder.size()) || (folder.size() == 2 && folder[1] == ':');
     return ends_in_one ? folder + std::string(name) : folder + separator + std::string(name);
 }
 

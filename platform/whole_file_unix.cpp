@@ -52,7 +52,8 @@ int platform_read_whole_file(const std::string& path, size_t limit, std::string*
 int platform_read_standard_input(size_t limit, std::string* text) { return read_all(STDIN_FILENO, limit, text); }
 
 bool platform_is_standard_input(const std::string& path) {
-    struct stat input {}, named {};
+    struct stat input {
+    }, named{};
     return fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) && stat(path.c_str(), &named) == 0 &&
            named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
@@ -65,8 +66,10 @@ int platform_write_whole_file(const std::string& path, const std::string& text) 
         errno = 0;
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = failure();  // a write that takes nothing would never end
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            error = failure();  // a write that takes nothing would never end
+        else
+            done += static_cast<size_t>(n);
     }
     if (close(fd) != 0 && error == 0 && errno != EINTR) error = failure();
     return error;

@@ -71,8 +71,9 @@ bool platform_is_standard_input(const std::string& path) {
         return false;
     const std::wstring wide = platform_utf16(path.c_str());
     if (wide.empty()) return false;
-    const HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = identity_of(file, &named, &named_size);
     CloseHandle(file);
@@ -89,8 +90,10 @@ int platform_write_whole_file(const std::string& path, const std::string& text) 
     for (size_t done = 0; done < text.size() && error == 0;) {
         const unsigned part = static_cast<unsigned>(std::min<size_t>(text.size() - done, CHUNK));
         const int n = _write(fd, text.data() + done, part);
-        if (n <= 0) error = errno != 0 ? errno : EIO;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            error = errno != 0 ? errno : EIO;
+        else
+            done += static_cast<size_t>(n);
     }
     if (_close(fd) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     return error;

@@ -70,7 +70,8 @@ void draw_cell(const Frame& frame, BlinkPhases phases, int column, int row, uint
     for (int line = 0; line < CELL_HEIGHT; ++line) {
         const uint8_t bits = shown ? glyph[line] : 0;
         const int y = row * CELL_HEIGHT + line;
-        for (int dot = 0; dot < 8; ++dot) put(rgba, column * CELL_WIDTH + dot, y, (bits & (0x80 >> dot)) != 0 ? fg : bg);
+        for (int dot = 0; dot < 8; ++dot)
+            put(rgba, column * CELL_WIDTH + dot, y, (bits & (0x80 >> dot)) != 0 ? fg : bg);
         const bool ninth = is_line_drawing(character) && (bits & 0x01) != 0;
         put(rgba, column * CELL_WIDTH + 8, y, ninth ? fg : bg);
     }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "testing/vga_colours.h"
 #include "raster/glyphs.h"
+#include "testing/vga_colours.h"
 
 namespace {
 
@@ -142,7 +142,10 @@ TEST(FramePixels, ABlinkRedrawsOnlyTheBlinkingCellsAndTheCursorsToTheWholePictur
     };
     const Case cases[] = {
         {"the cursor alone", true, false, {4 * CELL_WIDTH, 3 * CELL_HEIGHT, CELL_WIDTH, CELL_HEIGHT}},
-        {"blinking characters alone", false, true, {10 * CELL_WIDTH, 1 * CELL_HEIGHT, 61 * CELL_WIDTH, 20 * CELL_HEIGHT}},
+        {"blinking characters alone",
+         false,
+         true,
+         {10 * CELL_WIDTH, 1 * CELL_HEIGHT, 61 * CELL_WIDTH, 20 * CELL_HEIGHT}},
         {"both", true, true, {4 * CELL_WIDTH, 1 * CELL_HEIGHT, 67 * CELL_WIDTH, 20 * CELL_HEIGHT}},
         {"neither", false, false, {}},
     };
@@ -183,8 +186,11 @@ TEST(FramePixels, BlinkPhasesFollowTheSeventyHertzFrames) {
 TEST(FramePixels, RectPixelsAreTheRectanglesRowsWithoutGaps) {
     std::vector<uint8_t> picture(PIXEL_BYTES);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 2880);
-    const PixelRect rects[] = {{0, 0, PIXELS_WIDE, PIXELS_HIGH}, {9 * 4, 16 * 3, 9, 16}, {711, 384, 9, 16},
-                               {0, 399, 720, 1}, {18, 0, 27, 400}};
+    const PixelRect rects[] = {{0, 0, PIXELS_WIDE, PIXELS_HIGH},
+                               {9 * 4, 16 * 3, 9, 16},
+                               {711, 384, 9, 16},
+                               {0, 399, 720, 1},
+                               {18, 0, 27, 400}};
     for (const PixelRect& rect : rects) {
         std::vector<uint8_t> got(static_cast<size_t>(rect.width * rect.height * 4));
         rect_pixels(picture.data(), rect, got.data());

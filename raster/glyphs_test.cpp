@@ -35,10 +35,10 @@ TEST(Glyphs, EachByteHasItsOwnGlyph) {
 
 TEST(Glyphs, TheBlocksAndLinesOfCodePage437) {
     for (int line = 0; line < 16; ++line) {
-        EXPECT_EQ(CP437_GLYPHS[0xDB][line], 0xFF);                      // full block
-        EXPECT_EQ(CP437_GLYPHS[0xDD][line], 0xF0);                      // left half block
-        EXPECT_EQ(CP437_GLYPHS[0xDE][line], 0x0F);                      // right half block
-        EXPECT_EQ(CP437_GLYPHS[0xDC][line], line >= 8 ? 0xFF : 0x00);   // lower half block
+        EXPECT_EQ(CP437_GLYPHS[0xDB][line], 0xFF);                     // full block
+        EXPECT_EQ(CP437_GLYPHS[0xDD][line], 0xF0);                     // left half block
+        EXPECT_EQ(CP437_GLYPHS[0xDE][line], 0x0F);                     // right half block
+        EXPECT_EQ(CP437_GLYPHS[0xDC][line], line >= 8 ? 0xFF : 0x00);  // lower half block
     }
     // A horizontal line reaches both sides of the cell, a vertical one neither.
     int full_rows = 0;

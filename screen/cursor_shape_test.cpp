@@ -12,7 +12,9 @@ using namespace screen_test;
 class CursorShapeTest : public ScreenFixture {};
 
 TEST_F(CursorShapeTest, CursorShapeIsPassedUnchanged) {
-    struct Case { uint8_t start, end; };
+    struct Case {
+        uint8_t start, end;
+    };
     for (const Case c : {Case{7, 8}, Case{1, 8}, Case{3, 0}}) {
         screen_set_cursor_shape(s, c.start, c.end);
         uint8_t out[4];

@@ -15,11 +15,13 @@ using namespace screen_test;
 class KeyboardTest : public ScreenFixture {};
 
 TEST_F(KeyboardTest, KeyCodeIsTheAsciiByteElseScanCodePlus100h) {
-    struct Case { PcKeystroke key; KeyCode code; };
-    for (const Case c : {Case{{0x41, 0x1E}, 0x41}, Case{{0x00, 0x48}, 0x148},
-                         Case{{0xE0, 0x48}, 0xE0}, Case{{0x0D, 0x1C}, KEY_ENTER},
-                         Case{{0x00, 0x78}, KEY_ALT_1}, Case{{0x00, 0x00}, 0x100},
-                         Case{{0x00, 0xFF}, 0x1FF}}) {
+    struct Case {
+        PcKeystroke key;
+        KeyCode code;
+    };
+    for (const Case c :
+         {Case{{0x41, 0x1E}, 0x41}, Case{{0x00, 0x48}, 0x148}, Case{{0xE0, 0x48}, 0xE0}, Case{{0x0D, 0x1C}, KEY_ENTER},
+          Case{{0x00, 0x78}, KEY_ALT_1}, Case{{0x00, 0x00}, 0x100}, Case{{0x00, 0xFF}, 0x1FF}}) {
         console.push_key(c.key);
         EXPECT_EQ(kbd_read(s), c.code) << int(c.key.ascii) << "/" << int(c.key.scan);
     }
@@ -54,7 +56,12 @@ TEST_F(KeyboardTest, KeyWaitingSeesOnlyKeysThatHaveArrived) {
 }
 
 TEST_F(KeyboardTest, YesNoReadsUntilYNOrEnter) {
-    struct Case { std::vector<KeyCode> keys; uint16_t default_answer; int answer; size_t left; };
+    struct Case {
+        std::vector<KeyCode> keys;
+        uint16_t default_answer;
+        int answer;
+        size_t left;
+    };
     const std::vector<Case> cases = {
         {{'Y'}, 0, 1, 0},
         {{'y'}, 0, 1, 0},
@@ -62,11 +69,11 @@ TEST_F(KeyboardTest, YesNoReadsUntilYNOrEnter) {
         {{'n'}, 1, 0, 0},
         {{KEY_ENTER}, 1, 1, 0},
         {{KEY_ENTER}, 0, 0, 0},
-        {{KEY_ENTER}, 2, 0, 0},                 // only a default of 1 means yes
+        {{KEY_ENTER}, 2, 0, 0},  // only a default of 1 means yes
         {{'x', KEY_ESC, ' ', KEY_UP, 'n'}, 1, 0, 0},
-        {{0x159}, 0, 1, 0},                     // Shift-F6: scan 59h, the low byte a Y
-        {{0x14E}, 1, 0, 0},                     // keypad +: scan 4Eh, an N
-        {{'y', 'n'}, 0, 1, 1},                  // the answer ends the reading
+        {{0x159}, 0, 1, 0},     // Shift-F6: scan 59h, the low byte a Y
+        {{0x14E}, 1, 0, 0},     // keypad +: scan 4Eh, an N
+        {{'y', 'n'}, 0, 1, 1},  // the answer ends the reading
     };
     for (const Case& c : cases) {
         for (KeyCode k : c.keys) console.push_keycode(k);

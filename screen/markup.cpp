@@ -144,8 +144,7 @@ uint16_t markup_visible_length(const char* string) {
 
 void markup_error_line(TextScreen* s, const char* message, int16_t number) {
     if (message != nullptr && message[0] != '\0') {
-        markup_printf(s, "\n@0C@\xFE @04@ERROR@09@ @08@#@07@%04d@09@: @0F@%s@09@...\n", number,
-                      message);
+        markup_printf(s, "\n@0C@\xFE @04@ERROR@09@ @08@#@07@%04d@09@: @0F@%s@09@...\n", number, message);
     } else {
         markup_printf(s, "\n@04@ERROR @08@#@07@%04d\n", number);
     }
@@ -159,8 +158,7 @@ uint16_t markup_press_enter(TextScreen* s, const char* text) {
     screen_goto(s, x, y);
     // Blanks from where the prompt began, even when the prompt scrolled the screen: the cells
     // are inside the write target either way (the fill stops at its end).
-    const uint16_t cells =
-        text != nullptr ? markup_visible_length(text) : DEFAULT_PROMPT_ERASE_CELLS;
+    const uint16_t cells = text != nullptr ? markup_visible_length(text) : DEFAULT_PROMPT_ERASE_CELLS;
     if (s->target_base != nullptr) {
         const int offset = (y - 1) * s->row_bytes + (x - 1) * 2;
         if (offset >= 0 && offset < s->screen_bytes)

@@ -41,12 +41,12 @@ TEST_F(MarkupTest, WellFormedColourCodesTakeEffectAndMalformedOnesPrintAsText) {
         {"@1F@Hi", "Hi", {0x1F, 0x1F}},
         {"@1f@Hi", "@1f@Hi", std::vector<uint8_t>(6, 0x07)},  // lower case is no digit
         {"@1G@Hi", "@1G@Hi", std::vector<uint8_t>(6, 0x07)},
-        {"@1F", "@1F", std::vector<uint8_t>(3, 0x07)},        // no closing @ inside the text
+        {"@1F", "@1F", std::vector<uint8_t>(3, 0x07)},  // no closing @ inside the text
         {"@@0F@x", "@x", {0x07, 0x0F}},
         {"@8E@a@00@b", "ab", {0x8E, 0x00}},
         {"`$Gold", "Gold", {0x0E, 0x0E, 0x0E, 0x0E}},
         {"`A", "`A", {0x07, 0x07}},
-        {"ab`", "ab`", {0x07, 0x07, 0x07}},                   // an accent at the very end
+        {"ab`", "ab`", {0x07, 0x07, 0x07}},  // an accent at the very end
         {"``1x", "`x", {0x07, 0x01}},
         {"`1a`9b`0c`!d`@e`#f`$g`%h", "abcdefgh", {0x01, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}},
         {"a\rb\tc", "a\rb\tc", std::vector<uint8_t>(5, 0x07)},  // stored as glyphs
@@ -179,10 +179,12 @@ TEST_F(MarkupTest, TextLongerThanTheFormatBufferIsCut) {
 }
 
 TEST(VisibleLength, CountsEverythingButAtCodes) {
-    struct Case { const char* text; uint16_t length; };
-    for (const Case c : {Case{"@10@[@1F@ Monster Name @19@]", 16}, Case{"`1abc", 5},
-                         Case{"@xy@", 4}, Case{"@@0F@x", 2}, Case{"a\nb\bc", 5}, Case{"", 0},
-                         Case{"@1F@", 0}, Case{"@1F", 3}}) {
+    struct Case {
+        const char* text;
+        uint16_t length;
+    };
+    for (const Case c : {Case{"@10@[@1F@ Monster Name @19@]", 16}, Case{"`1abc", 5}, Case{"@xy@", 4}, Case{"@@0F@x", 2},
+                         Case{"a\nb\bc", 5}, Case{"", 0}, Case{"@1F@", 0}, Case{"@1F", 3}}) {
         EXPECT_EQ(markup_visible_length(c.text), c.length) << c.text;
     }
     EXPECT_EQ(markup_visible_length(nullptr), 0);
@@ -193,9 +195,8 @@ TEST_F(MarkupTest, ErrorLineShowsTheNumberAndTheMessageInTheirColours) {
     screen_set_attr(s, 0x07);
     markup_error_line(s, "abc", 10);
     EXPECT_EQ(page_row(2), "\xFE ERROR #0010: abc...");
-    const std::vector<uint8_t> attrs = {0x0C, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x09,
-                                        0x08, 0x07, 0x07, 0x07, 0x07, 0x09, 0x09, 0x0F,
-                                        0x0F, 0x0F, 0x09, 0x09, 0x09};
+    const std::vector<uint8_t> attrs = {0x0C, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x09, 0x08, 0x07, 0x07,
+                                        0x07, 0x07, 0x09, 0x09, 0x0F, 0x0F, 0x0F, 0x09, 0x09, 0x09};
     for (size_t i = 0; i < attrs.size(); ++i)
         EXPECT_EQ(page_attr(static_cast<int>(i), 2), attrs[i]) << "column " << i + 1;
     EXPECT_EQ(screen_where_x(s), 1);

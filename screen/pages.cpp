@@ -27,11 +27,9 @@ struct Area {
 };
 
 // False for an empty rectangle, one off the screen, or one too large for its 16-bit size.
-bool clip(const TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
-          Area* area) {
+bool clip(const TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, Area* area) {
     if (s->target_base == nullptr || right <= left || bottom <= top) return false;
-    const uint32_t full_bytes =
-        static_cast<uint32_t>(right - left) * static_cast<uint32_t>(bottom - top) * 2;
+    const uint32_t full_bytes = static_cast<uint32_t>(right - left) * static_cast<uint32_t>(bottom - top) * 2;
     if (full_bytes > 0xFFFF) return false;
     const uint16_t r = std::min<uint16_t>(right, s->columns);
     const uint16_t b = std::min<uint16_t>(bottom, s->rows);
@@ -58,20 +56,15 @@ void restore_area(const Area& a, const uint8_t* buffer) {
     for (unsigned r = 0; r < a.height; ++r) std::memcpy(a.row(r), buffer + r * a.width, a.width);
 }
 
-bool valid_direction(uint8_t direction) {
-    return direction >= SHIFT_UP && direction <= SHIFT_RIGHT;
-}
+bool valid_direction(uint8_t direction) { return direction >= SHIFT_UP && direction <= SHIFT_RIGHT; }
 
 // The rows (up, down) or cells of a row (left, right) the rectangle has: the most that can move.
-unsigned units_in(const Area& a, uint8_t direction) {
-    return direction <= SHIFT_DOWN ? a.height : a.width / 2;
-}
+unsigned units_in(const Area& a, uint8_t direction) { return direction <= SHIFT_DOWN ? a.height : a.width / 2; }
 
 // Moves the `length` bytes at `run` by `out` bytes towards its start (or its end), and fills the
 // `out` bytes it vacates from what was pushed out (a rotation, given `keep` to hold it) or with
 // spaces in `attribute` (a shift, `keep` null).
-void move_run(const TextScreen* s, uint8_t* run, unsigned length, unsigned out,
-              bool towards_start, uint8_t* keep) {
+void move_run(const TextScreen* s, uint8_t* run, unsigned length, unsigned out, bool towards_start, uint8_t* keep) {
     uint8_t* leaving = towards_start ? run : run + length - out;
     uint8_t* vacated = towards_start ? run + length - out : run;
     if (keep) std::memcpy(keep, leaving, out);
@@ -87,8 +80,7 @@ void move_run(const TextScreen* s, uint8_t* run, unsigned length, unsigned out,
 
 // Moves the saved rectangle in `work` by `amount` rows (up, down) or cells (left, right): up and
 // down move the whole block by whole rows, left and right move each row by whole cells.
-void move_saved(const TextScreen* s, const Area& a, uint8_t* work, unsigned amount,
-                uint8_t direction, uint8_t* keep) {
+void move_saved(const TextScreen* s, const Area& a, uint8_t* work, unsigned amount, uint8_t direction, uint8_t* keep) {
     if (direction == SHIFT_UP || direction == SHIFT_DOWN) {
         move_run(s, work, a.bytes(), amount * a.width, direction == SHIFT_UP, keep);
         return;
@@ -97,8 +89,8 @@ void move_saved(const TextScreen* s, const Area& a, uint8_t* work, unsigned amou
         move_run(s, work + r * a.width, a.width, amount * 2, direction == SHIFT_LEFT, keep);
 }
 
-void shift_or_rotate(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
-                     uint16_t amount, uint8_t direction, bool rotate) {
+void shift_or_rotate(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, uint16_t amount,
+                     uint8_t direction, bool rotate) {
     Area a;
     if (!valid_direction(direction) || !s->scratch || (rotate && !s->scratch2)) return;
     if (!clip(s, left, top, right, bottom, &a)) return;
@@ -140,12 +132,10 @@ void screen_show_page(TextScreen* s, uint8_t page) {
     }
 }
 
-void screen_fill_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
-                      uint8_t ch) {
+void screen_fill_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, uint8_t ch) {
     Area a;
     if (!clip(s, left, top, right, bottom, &a)) return;
-    for (unsigned r = 0; r < a.height; ++r)
-        screen_fill_cells(s, a.row(r), ch, static_cast<uint16_t>(a.width));
+    for (unsigned r = 0; r < a.height; ++r) screen_fill_cells(s, a.row(r), ch, static_cast<uint16_t>(a.width));
 }
 
 uint16_t screen_rect_bytes(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom) {
@@ -155,24 +145,23 @@ uint16_t screen_rect_bytes(uint16_t left, uint16_t top, uint16_t right, uint16_t
     return static_cast<uint16_t>(width * height * 2u);
 }
 
-void screen_save_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
-                      uint8_t* buffer) {
+void screen_save_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, uint8_t* buffer) {
     Area a;
     if (buffer != nullptr && clip(s, left, top, right, bottom, &a)) save_area(a, buffer);
 }
 
-void screen_restore_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right,
-                         uint16_t bottom, const uint8_t* buffer) {
+void screen_restore_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
+                         const uint8_t* buffer) {
     Area a;
     if (buffer != nullptr && clip(s, left, top, right, bottom, &a)) restore_area(a, buffer);
 }
 
-void screen_shift_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom,
-                       uint16_t amount, uint8_t direction) {
+void screen_shift_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, uint16_t amount,
+                       uint8_t direction) {
     shift_or_rotate(s, left, top, right, bottom, amount, direction, false);
 }
 
-void screen_rotate_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right,
-                        uint16_t bottom, uint16_t amount, uint8_t direction) {
+void screen_rotate_rect(TextScreen* s, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom, uint16_t amount,
+                        uint8_t direction) {
     shift_or_rotate(s, left, top, right, bottom, amount, direction, true);
 }

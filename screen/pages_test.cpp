@@ -136,9 +136,7 @@ protected:
         poke_text(10, 4, "fghij", 0x2B);
         poke_text(10, 5, "klmno", 0x3C);
     }
-    std::vector<std::string> rows() {
-        return {page_text(10, 3, 5), page_text(10, 4, 5), page_text(10, 5, 5)};
-    }
+    std::vector<std::string> rows() { return {page_text(10, 3, 5), page_text(10, 4, 5), page_text(10, 5, 5)}; }
 };
 
 TEST_F(RectTest, FillCoversExactlyTheRectangle) {
@@ -166,7 +164,9 @@ TEST_F(RectTest, SaveHoldsTheRowsCellByCellAndRestorePutsThemBack) {
 }
 
 TEST_F(RectTest, EmptyRectanglesTouchNothing) {
-    struct Case { uint16_t left, top, right, bottom; };
+    struct Case {
+        uint16_t left, top, right, bottom;
+    };
     for (const Case c : {Case{L, T, L, B}, Case{L, T, R, T}, Case{R, T, L, B}, Case{L, B, R, T}}) {
         const auto before = pc_machine().text_memory;
         std::vector<uint8_t> buffer(64, 0xAA);

@@ -39,8 +39,6 @@ protected:
     }
 };
 
-inline PcCursorInfo bios_cursor(int page = 0) {
-    return pc_video_read_cursor(static_cast<uint8_t>(page));
-}
+inline PcCursorInfo bios_cursor(int page = 0) { return pc_video_read_cursor(static_cast<uint8_t>(page)); }
 
 }  // namespace screen_test

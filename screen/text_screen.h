@@ -18,15 +18,15 @@ inline constexpr uint16_t FORMAT_BUFFER_BYTES = 1000;
 inline constexpr uint8_t TARGET_OFFSCREEN = 4;
 
 struct TextScreen {
-    uint16_t cursor = 0;            // byte offset of the current cell in the write target
+    uint16_t cursor = 0;  // byte offset of the current cell in the write target
     uint8_t attribute = 0;
     std::array<uint16_t, 4> page_cursor{};
-    uint16_t track_hw_cursor = 0;   // nonzero: setting the cursor also moves the BIOS cursor
+    uint16_t track_hw_cursor = 0;  // nonzero: setting the cursor also moves the BIOS cursor
     uint16_t mark = 0;
-    uint8_t saved_attribute = 0;    // the attribute when a string print began; 0 between prints
+    uint8_t saved_attribute = 0;  // the attribute when a string print began; 0 between prints
     uint8_t blink_on = 0;
     uint8_t target_is_page = 0;
-    uint8_t target = 0;             // 0-3 a text page, 4 the off-screen buffer
+    uint8_t target = 0;  // 0-3 a text page, 4 the off-screen buffer
     uint8_t visible_page = 0;
     uint8_t columns = 0;
     uint8_t rows = 0;
@@ -34,7 +34,7 @@ struct TextScreen {
     uint16_t screen_bytes = 0;
     std::unique_ptr<uint8_t[]> scratch;
     std::unique_ptr<uint8_t[]> scratch2;
-    std::unique_ptr<char[]> format_buffer;   // FORMAT_BUFFER_BYTES
+    std::unique_ptr<char[]> format_buffer;  // FORMAT_BUFFER_BYTES
     std::unique_ptr<uint8_t[]> offscreen;
     uint8_t* target_base = nullptr;
 };

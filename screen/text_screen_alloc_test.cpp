@@ -49,8 +49,7 @@ TEST_F(ScreenWithoutBuffersTest, ConstructionYieldsNullAndGivesBackWhatItTook) {
         TextScreen screen;
         g_arrays_before_refusal = refused;
         EXPECT_EQ(screen_construct(&screen), nullptr) << BUFFER_NAMES[refused];
-        EXPECT_FALSE(screen.scratch || screen.scratch2 || screen.format_buffer ||
-                     screen.offscreen)
+        EXPECT_FALSE(screen.scratch || screen.scratch2 || screen.format_buffer || screen.offscreen)
             << BUFFER_NAMES[refused];
 
         g_arrays_before_refusal = refused;

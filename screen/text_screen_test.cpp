@@ -70,9 +70,11 @@ TEST_F(ConstructTest, HeapObjectIsReleasedWithBitZero) {
 }
 
 TEST_F(TextScreenTest, GotoAndWhereAreOneBased) {
-    struct Case { uint8_t column, row; uint16_t cursor; };
-    for (const Case c : {Case{1, 1, 0}, Case{80, 1, 158}, Case{1, 2, 160}, Case{80, 25, 3998},
-                         Case{1, 26, 4000}}) {
+    struct Case {
+        uint8_t column, row;
+        uint16_t cursor;
+    };
+    for (const Case c : {Case{1, 1, 0}, Case{80, 1, 158}, Case{1, 2, 160}, Case{80, 25, 3998}, Case{1, 26, 4000}}) {
         screen_goto(s, c.column, c.row);
         EXPECT_EQ(s->cursor, c.cursor) << int(c.column) << "," << int(c.row);
         EXPECT_EQ(screen_where_x(s), c.column);
@@ -82,9 +84,12 @@ TEST_F(TextScreenTest, GotoAndWhereAreOneBased) {
 
 TEST_F(TextScreenTest, GotoOutsideTheScreenClamps) {
     // Column 0 is what a backspace at column 1 asks for; it stays at column 1.
-    struct Case { uint8_t column, row; uint8_t x, y; };
-    for (const Case c : {Case{0, 3, 1, 3}, Case{81, 3, 80, 3}, Case{255, 3, 80, 3},
-                         Case{5, 0, 5, 1}, Case{5, 200, 5, 26}}) {
+    struct Case {
+        uint8_t column, row;
+        uint8_t x, y;
+    };
+    for (const Case c :
+         {Case{0, 3, 1, 3}, Case{81, 3, 80, 3}, Case{255, 3, 80, 3}, Case{5, 0, 5, 1}, Case{5, 200, 5, 26}}) {
         screen_goto(s, c.column, c.row);
         EXPECT_EQ(screen_where_x(s), c.x) << int(c.column) << "," << int(c.row);
         EXPECT_EQ(screen_where_y(s), c.y) << int(c.column) << "," << int(c.row);
@@ -242,8 +247,8 @@ TEST_F(TextScreenTest, FillCellsWritesWholeCellsInsideTheTarget) {
     expected[cell_offset(79, 24) + 1] = 0x2A;
     EXPECT_EQ(pc_machine().text_memory, expected);
 
-    screen_fill_cells(s, page + SCREEN_BYTES, '#', 2);   // outside the target
-    screen_fill_cells(s, pc_text_page(1), '#', 2);        // another page is not the target
+    screen_fill_cells(s, page + SCREEN_BYTES, '#', 2);  // outside the target
+    screen_fill_cells(s, pc_text_page(1), '#', 2);      // another page is not the target
     EXPECT_EQ(pc_machine().text_memory, expected);
 }
 
@@ -290,9 +295,12 @@ TEST_F(TextScreenTest, ScrollDownKeepsTheFirstRows) {
 }
 
 TEST(CutLineEnd, EndsTheStringAtTheFirstLineBreak) {
-    struct Case { const char* in; const char* out; };
-    for (const Case c : {Case{"abc\ndef", "abc"}, Case{"ab\rc\n", "ab"}, Case{"\nx", ""},
-                         Case{"plain", "plain"}, Case{"", ""}}) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c :
+         {Case{"abc\ndef", "abc"}, Case{"ab\rc\n", "ab"}, Case{"\nx", ""}, Case{"plain", "plain"}, Case{"", ""}}) {
         char buffer[16];
         std::strcpy(buffer, c.in);
         screen_cut_line_end(buffer);

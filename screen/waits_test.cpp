@@ -19,9 +19,7 @@ protected:
         const int64_t phase = vga_phase_at_ns(now);
         return vga_phase_is_retrace(phase) && vga_phase_start_ns(phase) == now;
     }
-    int64_t ticks_now() {
-        return bios_ticks_unwrapped(console.midnight_offset_ns() + console.now_ns());
-    }
+    int64_t ticks_now() { return bios_ticks_unwrapped(console.midnight_offset_ns() + console.now_ns()); }
 };
 
 TEST_F(WaitTest, RetraceWaitReturnsAtTheStartOfARetrace) {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "terminal/ansi_pen.h"
 #include "pc/cp437.h"
+#include "terminal/ansi_pen.h"
 
 namespace {
 

@@ -32,9 +32,10 @@ TEST(LastScreen, RowsDownToTheLastNonBlankOneWithTrailingBlanksLeftOut) {
     Frame f = blank_frame();
     f.cells[cell_offset(3, 2)] = 'E';
     f.cells[cell_offset(4, 2)] = 'r';
-    EXPECT_EQ(render(f), "\x1b[0m\r\n"             // row 0
-                         "\x1b[0m\r\n"             // row 1
-                         "\x1b[0;40m   \x1b[37mEr\x1b[0m\r\n");
+    EXPECT_EQ(render(f),
+              "\x1b[0m\r\n"  // row 0
+              "\x1b[0m\r\n"  // row 1
+              "\x1b[0;40m   \x1b[37mEr\x1b[0m\r\n");
 }
 
 TEST(LastScreen, BlanksOnAColourCountButNotOnAColourFadedToBlack) {

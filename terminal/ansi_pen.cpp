@@ -30,9 +30,7 @@ namespace {
 // Appends the SGR parameters for one colour: 30/40 + i or 90/100 + i, 38;5;n or 38;2;r;g;b.
 void put_colour(EscapeText& t, uint32_t colour, bool background, ColourMode mode) {
     switch (mode) {
-    case ColourMode::Ansi16:
-        t.put_number((colour < 8 ? 30 : 82) + colour + (background ? 10 : 0));
-        return;
+    case ColourMode::Ansi16: t.put_number((colour < 8 ? 30 : 82) + colour + (background ? 10 : 0)); return;
     case ColourMode::Palette256:
         t.put(background ? "48;5;" : "38;5;");
         t.put_number(colour);

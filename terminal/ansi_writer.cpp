@@ -28,14 +28,12 @@ bool cell_matches(const TerminalCell& shown, const WantedCell& want) {
 
 class Updater {
 public:
-    Updater(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings,
-            std::string& out)
+    Updater(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings, std::string& out)
         : shown_(shown), settings_(settings), out_(out) {
         const FramePalette palette = frame_palette(frame, settings.mode);
         for (int i = 0; i < CELLS; ++i) {
             const uint8_t ch = frame.cells[2 * i];
-            want_[i] = {cp437_is_blank(ch) ? uint8_t{0x20} : ch,
-                        pen_for_attribute(palette, frame.cells[2 * i + 1])};
+            want_[i] = {cp437_is_blank(ch) ? uint8_t{0x20} : ch, pen_for_attribute(palette, frame.cells[2 * i + 1])};
         }
     }
 
@@ -154,8 +152,7 @@ private:
         const int from_row = shown_.cursor_row, from_column = shown_.cursor_column;
         if (from_row == row && from_column == column) return;
         const EscapeText jump = shortest_move(row, column);
-        if (from_row == row && from_column >= 0 && from_column < column &&
-            column - from_column <= MAX_RESEND_GAP &&
+        if (from_row == row && from_column >= 0 && from_column < column && column - from_column <= MAX_RESEND_GAP &&
             resend_cost(row, from_column, column) <= jump.size()) {
             for (int c = from_column; c < column; ++c) draw_cell(row, c);
             return;
@@ -232,13 +229,11 @@ int cursor_style_for(const Frame& frame) {
     return frame.cursor_is_block() ? 1 : 3;
 }
 
-void ansi_update(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings,
-                 std::string& out) {
+void ansi_update(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings, std::string& out) {
     synchronized(out, [&] { Updater(shown, frame, settings, out).draw(frame, false); });
 }
 
-void ansi_repaint(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings,
-                  std::string& out) {
+void ansi_repaint(TerminalPicture& shown, const Frame& frame, const WriterSettings& settings, std::string& out) {
     synchronized(out, [&] {
         shown.forget();
         if (!settings.whole_screen) {  // the terminal beyond the area is cleared to its default

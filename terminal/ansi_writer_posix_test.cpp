@@ -35,12 +35,10 @@ void expect_shows(const VtermScreen& term, const Frame& frame, const WriterSetti
             const bool blank = cp437_is_blank(ch);
             bool ok = cell.glyph == (blank ? " " : utf8(cp437_to_unicode(ch))) &&
                       emulator_colour(cell.bg, cell.bg_index, s.mode) == pen.bg;
-            if (!blank)
-                ok = ok && emulator_colour(cell.fg, cell.fg_index, s.mode) == pen.fg && cell.blink == pen.blink;
+            if (!blank) ok = ok && emulator_colour(cell.fg, cell.fg_index, s.mode) == pen.fg && cell.blink == pen.blink;
             if (!ok && ++mismatches <= 5)
-                ADD_FAILURE() << "cell row " << row << " column " << column << ": byte " << int(ch)
-                              << " attribute " << int(frame.attr_at(column, row)) << " shows \""
-                              << cell.glyph << "\"";
+                ADD_FAILURE() << "cell row " << row << " column " << column << ": byte " << int(ch) << " attribute "
+                              << int(frame.attr_at(column, row)) << " shows \"" << cell.glyph << "\"";
         }
     }
     const int style = cursor_style_for(frame);

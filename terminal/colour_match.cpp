@@ -67,14 +67,13 @@ Rgb palette256_rgb(int index) {
 
 int nearest_palette256(Rgb colour) {
     // The nearest cube colour is found per component; the nearest grey by the mean level.
-    const int cube = 16 + 36 * nearest_cube_level(colour.r) + 6 * nearest_cube_level(colour.g) +
-                     nearest_cube_level(colour.b);
+    const int cube =
+        16 + 36 * nearest_cube_level(colour.r) + 6 * nearest_cube_level(colour.g) + nearest_cube_level(colour.b);
     const int mean = (colour.r + colour.g + colour.b) / 3;
     int grey_step = (mean - 8 + 5) / 10;
     grey_step = grey_step < 0 ? 0 : grey_step > 23 ? 23 : grey_step;
     const int grey = 232 + grey_step;
-    return distance2(colour, palette256_rgb(grey)) < distance2(colour, palette256_rgb(cube)) ? grey
-                                                                                              : cube;
+    return distance2(colour, palette256_rgb(grey)) < distance2(colour, palette256_rgb(cube)) ? grey : cube;
 }
 
 uint32_t terminal_colour(Rgb colour, ColourMode mode) {

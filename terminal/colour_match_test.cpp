@@ -11,9 +11,9 @@ TEST(ColourMatch, VgaColoursMapToTheirAnsiColours) {
 }
 
 TEST(ColourMatch, FadedColoursDegradeToNearbyAnsiColours) {
-    EXPECT_EQ(nearest_ansi16({0x00, 0x00, 0x90}), 4);   // a dimmed blue stays blue
-    EXPECT_EQ(nearest_ansi16({0x00, 0x00, 0x20}), 0);   // nearly black is black
-    EXPECT_EQ(nearest_ansi16({0x70, 0x70, 0x70}), 8);   // a dimmed grey is dark grey
+    EXPECT_EQ(nearest_ansi16({0x00, 0x00, 0x90}), 4);  // a dimmed blue stays blue
+    EXPECT_EQ(nearest_ansi16({0x00, 0x00, 0x20}), 0);  // nearly black is black
+    EXPECT_EQ(nearest_ansi16({0x70, 0x70, 0x70}), 8);  // a dimmed grey is dark grey
     EXPECT_EQ(nearest_ansi16({0xD0, 0xD0, 0xD0}), 7);
 }
 
@@ -23,9 +23,8 @@ TEST(ColourMatch, Palette256PicksTheNearestFixedColour) {
         int index;
     };
     const Case cases[] = {
-        {{0x00, 0x00, 0xAA}, 19},   // 0000AF in the cube
-        {{0xFF, 0xFF, 0xFF}, 231},
-        {{0x00, 0x00, 0x00}, 16},
+        {{0x00, 0x00, 0xAA}, 19},  // 0000AF in the cube
+        {{0xFF, 0xFF, 0xFF}, 231}, {{0x00, 0x00, 0x00}, 16},
         {{0x55, 0x55, 0x55}, 240},  // grey 585858 is nearer than cube 5F5F5F
         {{0xAA, 0x55, 0x00}, 130},  // AF5F00
         {{0x80, 0x80, 0x80}, 244},
@@ -61,8 +60,7 @@ TEST(ColourMatch, ModeFollowsTheEnvironment) {
         {"linux", nullptr, ColourMode::Ansi16},
         {nullptr, nullptr, ColourMode::Ansi16},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(colour_mode_for(c.term, c.colorterm), c.mode) << (c.term ? c.term : "(none)");
+    for (const Case& c : cases) EXPECT_EQ(colour_mode_for(c.term, c.colorterm), c.mode) << (c.term ? c.term : "(none)");
 }
 
 TEST(ColourMatch, EachModeGivesItsOwnKindOfColourValue) {

@@ -75,8 +75,8 @@ private:
 
     ConsoleScreen screen_;
     std::deque<PcKeystroke> keys_;
-    size_t settled_keys_ = 0;  // the keys of keys_ that settle_keys() has kept; those after came since
-    bool can_leave_ = false;   // the program may end at once on its user's Esc
+    size_t settled_keys_ = 0;   // the keys of keys_ that settle_keys() has kept; those after came since
+    bool can_leave_ = false;    // the program may end at once on its user's Esc
     bool leave_asked_ = false;  // and its user has asked to, at the notice
     bool finished_ = false;
 };

@@ -11,8 +11,7 @@ TEST(ConsoleKeys, KeysTypedAtTheNoticeAreDroppedAndTheNewestBeyondCapacity) {
     console_settle_keys(pending, 0, ConsoleWindow{24, 80, false});
     EXPECT_TRUE(pending.empty());
 
-    for (size_t i = 0; i < PC_KEYBOARD_CAPACITY + 5; ++i)
-        pending.push_back(PcKeystroke{static_cast<uint8_t>(i), 0});
+    for (size_t i = 0; i < PC_KEYBOARD_CAPACITY + 5; ++i) pending.push_back(PcKeystroke{static_cast<uint8_t>(i), 0});
     console_settle_keys(pending, 0, ConsoleWindow{});
     ASSERT_EQ(pending.size(), PC_KEYBOARD_CAPACITY);
     EXPECT_EQ(pending.front().ascii, 0);

@@ -12,8 +12,8 @@ ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* setting
     return window;
 }
 
-void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame,
-                    const WriterSettings& settings, TerminalPicture& shown, std::string& out) {
+void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame, const WriterSettings& settings,
+                    TerminalPicture& shown, std::string& out) {
     if (!window.fits) {
         if (repaint) out.append(size_notice(window.rows, window.columns, window.hint));
         shown.forget();

@@ -16,7 +16,7 @@
 // The window the frame is shown in.
 struct ConsoleWindow {
     int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
-    bool fits = true;  // at least 80x25; else the notice shows instead of the frame
+    bool fits = true;                     // at least 80x25; else the notice shows instead of the frame
     NoticeHint hint = NoticeHint::plain;  // what the notice says of leaving
 };
 
@@ -26,8 +26,8 @@ ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* setting
 // Appends to `out` what brings the window from `shown` to `frame`: the notice (when
 // `repaint`) in a window too small, else the whole frame when `repaint`, else the cells that
 // changed.
-void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame,
-                    const WriterSettings& settings, TerminalPicture& shown, std::string& out);
+void console_render(const ConsoleWindow& window, bool repaint, const Frame& frame, const WriterSettings& settings,
+                    TerminalPicture& shown, std::string& out);
 
 class ConsoleScreen {
 public:

@@ -47,9 +47,8 @@ TEST(ConsoleScreen, PlacesTheFrameCentredOrReportsAWindowTooSmall) {
         bool right_edge, whole_screen;
     };
     const Case cases[] = {
-        {25, 80, true, 0, 0, true, true},    {31, 100, true, 3, 10, false, false},
-        {26, 81, true, 0, 0, false, false},  {25, 81, true, 0, 0, false, false},
-        {24, 80, false, 0, 0, true, false}, {25, 79, false, 0, 0, false, false},
+        {25, 80, true, 0, 0, true, true},   {31, 100, true, 3, 10, false, false}, {26, 81, true, 0, 0, false, false},
+        {25, 81, true, 0, 0, false, false}, {24, 80, false, 0, 0, true, false},   {25, 79, false, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         WriterSettings settings;

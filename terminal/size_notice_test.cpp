@@ -16,17 +16,16 @@ TEST(SizeNotice, SaysTheSizesAndThatKeysAreIgnoredOnePerRowWhenWide) {
 
 TEST(SizeNotice, WrapsAtWordEndsToANarrowWindow) {
     const std::vector<std::string> expected = {
-        "The terminal is", "too small.", "Needed: 80x25", "(columns x rows)", "Found:  16x10",
-        "Enlarge the", "window to go on.", "Keys typed until", "then are", "ignored.",
+        "The terminal is", "too small.",       "Needed: 80x25",    "(columns x rows)", "Found:  16x10",
+        "Enlarge the",     "window to go on.", "Keys typed until", "then are",         "ignored.",
     };
     EXPECT_EQ(size_notice_lines(10, 16), expected);
 }
 
 // Too few rows for all: the sizes first, then the heading, then the rest.
 TEST(SizeNotice, LeavesOutWholeParagraphsWhereTheRowsRunOut) {
-    EXPECT_EQ(size_notice_lines(6, 16),
-              (std::vector<std::string>{"The terminal is", "too small.", "Needed: 80x25",
-                                        "(columns x rows)", "Found:  16x6"}));
+    EXPECT_EQ(size_notice_lines(6, 16), (std::vector<std::string>{"The terminal is", "too small.", "Needed: 80x25",
+                                                                  "(columns x rows)", "Found:  16x6"}));
     EXPECT_EQ(size_notice_lines(3, 20),
               (std::vector<std::string>{"Needed: 80x25", "(columns x rows)", "Found:  20x3"}));
     EXPECT_EQ(size_notice_lines(1, 20), (std::vector<std::string>{"Needed: 80x25"}));

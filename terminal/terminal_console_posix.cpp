@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "terminal/console_core.h"
 #include "keys/key_decoder.h"
+#include "terminal/console_core.h"
 #include "terminal/poll_wakeup_posix.h"
 #include "terminal/terminal_modes.h"
 #include "terminal/tty.h"

@@ -182,15 +182,22 @@ TEST(TerminalConsole, KeysAreDecodedAndHandedOver) {
     const VtermScreen& screen = child.screen();
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     const KeyCase cases[] = {
-        {"\x1b[1;5D", "KEY 00 73"}, {"\x1b", "KEY 1B 01"},   {"\xc3\xa9", "KEY 82 00"},
-        {"\x7f", "KEY 08 0E"},      {"\x1b" "2", "KEY 00 79"}, {"\x19", "KEY 19 15"},
-        {"\x1b[5~", "KEY 00 49"},   {"\x1b[?62c", "KEY 00 49"},  // a late reply is no key
-        {"\x03", "KEY 03 2E"},      {"\x1bOP", "KEY 00 3B"},
+        {"\x1b[1;5D", "KEY 00 73"},
+        {"\x1b", "KEY 1B 01"},
+        {"\xc3\xa9", "KEY 82 00"},
+        {"\x7f", "KEY 08 0E"},
+        {"\x1b"
+         "2",
+         "KEY 00 79"},
+        {"\x19", "KEY 19 15"},
+        {"\x1b[5~", "KEY 00 49"},
+        {"\x1b[?62c", "KEY 00 49"},  // a late reply is no key
+        {"\x03", "KEY 03 2E"},
+        {"\x1bOP", "KEY 00 3B"},
     };
     for (const KeyCase& c : cases) {
         child.send(c.bytes);
-        EXPECT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind(c.shown, 0) == 0; },
-                                        c.shown, 3000)));
+        EXPECT_TRUE(ok(child.wait_until([&] { return screen.text(3).rfind(c.shown, 0) == 0; }, c.shown, 3000)));
     }
     child.send("q");
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
@@ -240,8 +247,8 @@ TEST(TerminalConsole, AFloodOfKeysIsCutToWhatTheKeyboardHolds) {
 TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndDropsKeysTypedMeanwhile) {
     VtermSession child(terminal(24, 80), echo_keys);
     const VtermScreen& screen = child.screen();
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("80x25") && screen.contains("80x24"); },
-                                    "the sizes")));
+    ASSERT_TRUE(
+        ok(child.wait_until([&] { return screen.contains("80x25") && screen.contains("80x24"); }, "the sizes")));
     EXPECT_TRUE(screen.contains("Keys typed until then are ignored.")) << screen.dump();
     child.send("a");
     child.pump_for(300);
@@ -253,8 +260,7 @@ TEST(TerminalConsole, TooSmallTerminalShowsTheSizesAndDropsKeysTypedMeanwhile) {
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 62 30"); }, "KEY 62 30")));
     EXPECT_FALSE(screen.contains("KEY 61 1E")) << "the a typed at the notice\n" << screen.dump();
     child.resize(30, 100);  // a full repaint, centred anew
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(2, 10, 5) == "HELLO"; },
-                                    "HELLO, centred anew")));
+    ASSERT_TRUE(ok(child.wait_until([&] { return screen.text(2, 10, 5) == "HELLO"; }, "HELLO, centred anew")));
     child.send("q");
     EXPECT_EQ(describe(end_of(child)), "exit status 0");
 }
@@ -388,7 +394,8 @@ TEST(TerminalConsole, EscAtTheTooSmallNoticeLeavesOnlyWhenNothingWouldBeLost) {
     const VtermScreen& screen = child.screen();
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     child.resize(20, 70);
-    ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("Keys typed until then are ignored."); }, "the notice")));
+    ASSERT_TRUE(
+        ok(child.wait_until([&] { return screen.contains("Keys typed until then are ignored."); }, "the notice")));
     child.send("\x1b");
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("There are unsaved changes"); },
                                     "the notice saying the window must grow")));
@@ -475,7 +482,7 @@ TEST(TerminalConsole, SixteenColoursWhereTheTerminalSaysNoMore) {
     ASSERT_TRUE(ok(child.wait_until([&] { return screen.contains("HELLO"); }, "HELLO")));
     const CellView hello = screen.cell(0, 0);
     ASSERT_NE(hello.bg_index, -1);  // set by index
-    EXPECT_EQ(hello.bg_index, 4);  // VGA blue is ANSI 4
+    EXPECT_EQ(hello.bg_index, 4);   // VGA blue is ANSI 4
     EXPECT_EQ(hello.fg_index, 15);
     EXPECT_EQ(child.output().find("38;2;"), std::string::npos);
     child.send("q");
@@ -537,7 +544,9 @@ TEST(TerminalConsole, WithoutTheKittyProtocolAltSendsEscapeUntilTheTerminalIsGiv
     const size_t enter = child.output().find("\x1b[?1049h");
     ASSERT_NE(enter, std::string::npos);
     EXPECT_EQ(child.output().find("\x1b[?1036;1039s\x1b[?1036;1039h"), enter + 8) << "saved, then set";
-    child.send("\x1b" "1");
+    child.send(
+        "\x1b"
+        "1");
     EXPECT_TRUE(ok(child.wait_until([&] { return screen.contains("KEY 00 78"); }, "KEY 00 78")));
     child.send("q");
     EXPECT_EQ(describe(end_of(child)), "exit status 0");

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "terminal/console_core.h"
 #include "keys/console_key_events.h"
+#include "terminal/console_core.h"
 #include "terminal/console_wait_windows.h"
 #include "terminal/tty.h"
 

@@ -1,7 +1,7 @@
 #include "terminal/terminal_modes.h"
 
-#include "pc/console.h"
 #include "keys/paste_filter.h"
+#include "pc/console.h"
 
 std::string_view kitty_keyboard_query() { return "\x1b[?u\x1b[c"; }
 
@@ -39,6 +39,4 @@ std::string leave_sequence(bool kitty, bool linux_console) {
     return s;
 }
 
-bool is_linux_console(const char* term) {
-    return term && std::string_view(term).substr(0, 5) == "linux";
-}
+bool is_linux_console(const char* term) { return term && std::string_view(term).substr(0, 5) == "linux"; }

@@ -145,8 +145,7 @@ void tty_note_update_cut(bool cut) { g_tty.update_cut = cut ? 1 : 0; }
 
 unsigned tty_take_events() {
     char drain[64];
-    while (g_tty.wake_read >= 0 && read(g_tty.wake_read, drain, sizeof drain) > 0) {
-    }
+    while (g_tty.wake_read >= 0 && read(g_tty.wake_read, drain, sizeof drain) > 0) {}
     return g_tty.events.exchange(0);
 }
 
@@ -193,7 +192,6 @@ void tty_give_back(const Frame& last, ColourMode mode) {
     close_all();
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
-
 
 bool tty_can_suspend() { return true; }
 

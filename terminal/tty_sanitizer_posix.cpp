@@ -24,9 +24,7 @@ int register_with(dl_phdr_info* info, size_t, void* callback) {
 
 }  // namespace
 
-void tty_on_sanitizer_death(void (*callback)()) {
-    dl_iterate_phdr(register_with, reinterpret_cast<void*>(callback));
-}
+void tty_on_sanitizer_death(void (*callback)()) { dl_iterate_phdr(register_with, reinterpret_cast<void*>(callback)); }
 
 #else
 

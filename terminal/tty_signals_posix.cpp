@@ -37,8 +37,8 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
     give_back_from_signal();
     // Then the signal does what it would have done without us.
     if (SavedAction* a = saved_action(sig)) sigaction(sig, &a->old, nullptr);
-    const bool real_fault = info && info->si_code > 0 &&
-                            (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL);
+    const bool real_fault =
+        info && info->si_code > 0 && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL);
     if (!real_fault) {  // a real fault simply happens again on return
         unblock(sig);
         raise(sig);

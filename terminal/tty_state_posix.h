@@ -18,9 +18,8 @@ namespace tty_detail {
 // The signals whose default action ends the program: the terminal is given back before they
 // take effect. Besides these, the real-time signals SIGRTMIN to SIGRTMAX.
 constexpr int FATAL_SIGNALS[] = {
-    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,
-    SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
-    SIGTRAP, SIGIO,
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE, SIGILL,  SIGUSR1,
+    SIGUSR2,   SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif

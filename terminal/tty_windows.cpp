@@ -81,15 +81,12 @@ void give_back_with_last_frame() {
 
 BOOL WINAPI on_control_event(DWORD event) {
     switch (event) {
-    case CTRL_C_EVENT:       // only as a signal: a typed Ctrl-C is a key while the console is ours
+    case CTRL_C_EVENT:  // only as a signal: a typed Ctrl-C is a key while the console is ours
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        give_back_with_last_frame();
-        ExitProcess(STATUS_CONTROL_C_EXIT_CODE);
-    default:
-        return FALSE;
+    case CTRL_SHUTDOWN_EVENT: give_back_with_last_frame(); ExitProcess(STATUS_CONTROL_C_EXIT_CODE);
+    default: return FALSE;
     }
 }
 
@@ -143,8 +140,9 @@ bool tty_open(std::string* error) {
     if (!GetConsoleMode(s.out, &s.saved_out_mode)) return fail("standard output is not a console");
     if (!enable_virtual_terminal(s.out, s.saved_out_mode)) {
         SetConsoleMode(s.out, s.saved_out_mode);
-        return fail("this console cannot process virtual terminal sequences "
-                    "(Windows 10 or later is needed; Windows Terminal works too)");
+        return fail(
+            "this console cannot process virtual terminal sequences "
+            "(Windows 10 or later is needed; Windows Terminal works too)");
     }
     s.saved_input_cp = GetConsoleCP();
     s.saved_output_cp = GetConsoleOutputCP();

@@ -14,7 +14,7 @@ struct DeviceInformation {
     ULONG characteristics;
 };
 constexpr int DEVICE_INFORMATION_CLASS = 4;  // FileFsDeviceInformation
-constexpr ULONG DEVICE_NULL = 0x15;  // FILE_DEVICE_NULL
+constexpr ULONG DEVICE_NULL = 0x15;          // FILE_DEVICE_NULL
 
 constexpr int UNIX_STANDARD_OUTPUT = 1;
 

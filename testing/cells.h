@@ -14,9 +14,7 @@
 constexpr int cell_offset(int column, int row) { return 2 * (row * FRAME_COLUMNS + column); }
 
 inline uint8_t char_at(const uint8_t* page, int column, int row) { return page[cell_offset(column, row)]; }
-inline uint8_t attr_at(const uint8_t* page, int column, int row) {
-    return page[cell_offset(column, row) + 1];
-}
+inline uint8_t attr_at(const uint8_t* page, int column, int row) { return page[cell_offset(column, row) + 1]; }
 
 // `count` characters of `row` from `column`, as code page 437 bytes.
 inline std::string text_at(const uint8_t* page, int column, int row, int count) {

@@ -25,9 +25,7 @@ void HeadlessConsole::push_key(PcKeystroke key, int64_t at_ns) {
     script_.insert(later, ScriptedKey{key, at_ns});
 }
 
-void HeadlessConsole::push_keycode(uint16_t keycode, int64_t at_ns) {
-    push_key(keystroke_for_keycode(keycode), at_ns);
-}
+void HeadlessConsole::push_keycode(uint16_t keycode, int64_t at_ns) { push_key(keystroke_for_keycode(keycode), at_ns); }
 
 void HeadlessConsole::push_text(const char* text) {
     for (const char* p = text; *p; ++p) {

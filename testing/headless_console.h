@@ -32,7 +32,7 @@ public:
 
     void push_key(PcKeystroke key, int64_t at_ns = 0);
     void push_keycode(uint16_t keycode, int64_t at_ns = 0);  // KeyCode: ASCII, or 100h + scan
-    void push_text(const char* text);                         // printable ASCII keys
+    void push_text(const char* text);                        // printable ASCII keys
     size_t keys_left() const { return script_.size(); }
 
     const std::vector<RecordedFrame>& frames() const { return frames_; }

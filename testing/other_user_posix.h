@@ -73,8 +73,7 @@ namespace other_user_detail {
 // through exit() leaves it to its parent).
 class CopyFolder {
 public:
-    explicit CopyFolder(const std::filesystem::path& base)
-        : dir_(std::make_unique<TempDir>("for-other-user", base)) {
+    explicit CopyFolder(const std::filesystem::path& base) : dir_(std::make_unique<TempDir>("for-other-user", base)) {
         std::filesystem::permissions(dir_->path(), std::filesystem::perms(0755));
     }
     ~CopyFolder() {

@@ -13,15 +13,12 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
 
 // A pipe closed on exec, made with POSIX calls alone (pipe2 is not everywhere); the tests start
 // their children from one thread, so nothing can fork between the two calls.
 bool cloexec_pipe(int fds[2]) {
-    return pipe(fds) == 0 && fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 &&
-           fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
+    return pipe(fds) == 0 && fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0;
 }
 
 // Reads both pipes until both are closed or the deadline passes.
@@ -31,8 +28,7 @@ bool drain(int out_fd, int err_fd, PipedResult* result, int timeout_ms) {
     std::string* sinks[2] = {&result->out, &result->err};
     int open_count = 2;
     while (open_count > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) fail("poll");
         for (int i = 0; i < 2; ++i) {
@@ -81,8 +77,7 @@ PipedResult run_piped(const std::string& program, const std::vector<std::string>
     close(err[0]);
     if (!drained) kill(pid, SIGKILL);
     int raw = 0;
-    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
     if (!drained) throw std::runtime_error(program + " did not end in time");
     result.status.exited = WIFEXITED(raw);
     result.status.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

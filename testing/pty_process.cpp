@@ -24,17 +24,17 @@ namespace {
 
 // Variables that would tell the child which terminal it runs in; each test names its own.
 constexpr const char* TERMINAL_VARIABLES[] = {
-    "TERM", "COLORTERM", "TMUX", "STY", "KITTY_WINDOW_ID", "WT_SESSION", "VTE_VERSION",
-    "TERM_PROGRAM", "TERM_PROGRAM_VERSION", "LINES", "COLUMNS",
+    "TERM",        "COLORTERM",       "TMUX",
+    "STY",         "KITTY_WINDOW_ID", "WT_SESSION",
+    "VTE_VERSION", "TERM_PROGRAM",    "TERM_PROGRAM_VERSION",
+    "LINES",       "COLUMNS",
 };
 
 bool names_variable(const std::string& entry, const std::string& name) {
-    return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
-           entry[name.size()] == '=';
+    return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
 }
 
-void set_variable(std::vector<std::string>& env, const std::string& name,
-                  const std::string& value) {
+void set_variable(std::vector<std::string>& env, const std::string& name, const std::string& value) {
     std::erase_if(env, [&](const std::string& e) { return names_variable(e, name); });
     if (!value.empty()) env.push_back(name + "=" + value);
 }
@@ -56,9 +56,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     return result;
 }
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
 
 // The child's own work: the body, or the program (reached through exec).
 [[noreturn]] void run_body_or_program(char** argv, char** envp, const std::function<int()>* body) {
@@ -85,8 +83,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
     }
     setpgid(job, job);
     int status = 0;
-    while (waitpid(job, &status, 0) < 0) {
-    }
+    while (waitpid(job, &status, 0) < 0) {}
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
@@ -113,9 +110,7 @@ std::string describe(const ExitStatus& status) {
 
 PtyProcess::PtyProcess(const PtyOptions& options) { start(options, nullptr); }
 
-PtyProcess::PtyProcess(const PtyOptions& options, const std::function<int()>& body) {
-    start(options, &body);
-}
+PtyProcess::PtyProcess(const PtyOptions& options, const std::function<int()>& body) { start(options, &body); }
 
 void PtyProcess::start(const PtyOptions& options, const std::function<int()>* body) {
     std::vector<std::string> args{options.program};
@@ -123,8 +118,7 @@ void PtyProcess::start(const PtyOptions& options, const std::function<int()>* bo
     std::vector<std::string> env = child_environment(options);
     std::vector<char*> argv = pointers_to(args);
     std::vector<char*> envp = pointers_to(env);
-    const char* directory =
-        options.working_directory.empty() ? nullptr : options.working_directory.c_str();
+    const char* directory = options.working_directory.empty() ? nullptr : options.working_directory.c_str();
 
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
@@ -150,8 +144,7 @@ PtyProcess::~PtyProcess() {
     if (!status_ && pid_ > 0) {
         kill(pid_, SIGKILL);
         int raw = 0;
-        while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {}
     }
     if (master_ >= 0) close(master_);
 }
@@ -234,16 +227,16 @@ bool process_is_stopped(pid_t pid) {
 }
 
 bool same_modes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 std::string describe_modes(const termios& t) {
     char text[160];
     std::snprintf(text, sizeof text, "iflag %#o oflag %#o cflag %#o lflag %#o VMIN %u VTIME %u",
-                  static_cast<unsigned>(t.c_iflag), static_cast<unsigned>(t.c_oflag),
-                  static_cast<unsigned>(t.c_cflag), static_cast<unsigned>(t.c_lflag),
-                  static_cast<unsigned>(t.c_cc[VMIN]), static_cast<unsigned>(t.c_cc[VTIME]));
+                  static_cast<unsigned>(t.c_iflag), static_cast<unsigned>(t.c_oflag), static_cast<unsigned>(t.c_cflag),
+                  static_cast<unsigned>(t.c_lflag), static_cast<unsigned>(t.c_cc[VMIN]),
+                  static_cast<unsigned>(t.c_cc[VTIME]));
     return text;
 }

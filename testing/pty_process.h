@@ -18,7 +18,7 @@ struct PtyOptions {
     std::vector<std::string> arguments;  // after argv[0]
     int rows = 25, columns = 80;
     std::string term = "xterm-256color";
-    std::string colorterm;  // COLORTERM; empty leaves it unset
+    std::string colorterm;          // COLORTERM; empty leaves it unset
     std::string working_directory;  // empty: the parent's
     // Further variables, set after TERM and COLORTERM (an empty value unsets the name).
     std::vector<std::pair<std::string, std::string>> environment;
@@ -30,7 +30,7 @@ struct PtyOptions {
 
 // How the child ended.
 struct ExitStatus {
-    bool exited = false;    // by exit(): `code` holds the status
+    bool exited = false;  // by exit(): `code` holds the status
     int code = -1;
     bool signalled = false;  // by a signal: `signal` holds it
     int signal = 0;

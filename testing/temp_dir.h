@@ -24,16 +24,15 @@ public:
     explicit TempDir(std::string_view what = "test",
                      const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string pattern = (base / ("vesk-" + std::string(what) + "-XXXXXX")).string();
-        if (!make_unique_directory(pattern))
-            throw std::runtime_error("mkdtemp " + pattern + " failed");
+        if (!make_unique_directory(pattern)) throw std::runtime_error("mkdtemp " + pattern + " failed");
         path_ = std::move(pattern);
     }
     ~TempDir() {
         std::error_code ignored;
         // A test may have taken the owner's permissions from what it made; they are given back
         // so that everything can be removed.
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         for (auto it = std::filesystem::recursive_directory_iterator(
                  path_, std::filesystem::directory_options::skip_permission_denied, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
@@ -79,8 +78,7 @@ private:
 // Makes `dir` the working directory for the scope's life and goes back to the one before.
 class InDirectory {
 public:
-    explicit InDirectory(const std::filesystem::path& dir)
-        : back_(std::filesystem::current_path()) {
+    explicit InDirectory(const std::filesystem::path& dir) : back_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~InDirectory() {

@@ -41,9 +41,7 @@ struct VtermCallbacks {
             self->alternate_screen_ = value->boolean;
             self->alternate_screen_entered_ |= self->alternate_screen_;
             break;
-        case VTERM_PROP_CURSORSHAPE:
-            self->cursor_shape_ = static_cast<CursorShape>(value->number);
-            break;
+        case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = static_cast<CursorShape>(value->number); break;
         default: break;
         }
         return 1;
@@ -159,11 +157,9 @@ std::string VtermScreen::dump() const {
     CursorView c = cursor();
     int shape = static_cast<int>(c.shape);
     char head[200];
-    std::snprintf(head, sizeof head,
-                  "screen %dx%d, cursor at row %d column %d (0-based), %s, %s %s, %s screen\n",
-                  columns_, rows_, c.row, c.column, c.visible ? "shown" : "hidden",
-                  c.blinking ? "blinking" : "steady", SHAPES[shape >= 0 && shape <= 3 ? shape : 0],
-                  alternate_screen_ ? "alternate" : "normal");
+    std::snprintf(head, sizeof head, "screen %dx%d, cursor at row %d column %d (0-based), %s, %s %s, %s screen\n",
+                  columns_, rows_, c.row, c.column, c.visible ? "shown" : "hidden", c.blinking ? "blinking" : "steady",
+                  SHAPES[shape >= 0 && shape <= 3 ? shape : 0], alternate_screen_ ? "alternate" : "normal");
     std::string s = head;
     for (int r = 0; r < rows_; ++r) {
         char number[16];

@@ -18,8 +18,8 @@ struct CellRgb {
 std::string to_hex(const CellRgb& c);  // "#0000AA"
 
 struct CellView {
-    std::string glyph;  // UTF-8; a blank for an empty cell
-    CellRgb fg, bg;     // resolved through the emulator's palette
+    std::string glyph;                 // UTF-8; a blank for an empty cell
+    CellRgb fg, bg;                    // resolved through the emulator's palette
     int fg_index = -1, bg_index = -1;  // the palette index when the colour was set by index
     bool fg_default = false, bg_default = false;
     bool bold = false, blink = false, reverse = false;

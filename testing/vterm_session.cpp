@@ -15,8 +15,7 @@ int ms_left(Clock::time_point deadline) {
 }  // namespace
 
 VtermSession::VtermSession(const PtyOptions& options)
-    : process_(options),
-      screen_(options.rows, options.columns, [this](std::string_view answer) { reply(answer); }) {}
+    : process_(options), screen_(options.rows, options.columns, [this](std::string_view answer) { reply(answer); }) {}
 
 VtermSession::VtermSession(const PtyOptions& options, const std::function<int()>& body)
     : process_(options, body),
@@ -59,17 +58,15 @@ void VtermSession::track_synchronized_updates(size_t from) {
     }
 }
 
-WaitResult VtermSession::wait_until(const std::function<bool()>& done,
-                                                  std::string_view what, int timeout_ms) {
+WaitResult VtermSession::wait_until(const std::function<bool()>& done, std::string_view what, int timeout_ms) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     // An update the program never finished (it died) is over when the terminal hangs up.
     while ((in_update_ && !process_.hung_up()) || !done()) {
         int left = ms_left(deadline);
         if (left == 0) {
             auto status = process_.poll_exit();
-            return {false, "timed out after " + std::to_string(timeout_ms) +
-                               " ms waiting for: " + std::string(what) + "\nthe program: " +
-                               (status ? describe(*status) : "still running") + "\n" +
+            return {false, "timed out after " + std::to_string(timeout_ms) + " ms waiting for: " + std::string(what) +
+                               "\nthe program: " + (status ? describe(*status) : "still running") + "\n" +
                                screen_.dump()};
         }
         if (process_.hung_up()) {

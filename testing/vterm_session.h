@@ -44,8 +44,7 @@ public:
     // showing the screen, when `timeout_ms` passes first. Like a terminal that knows synchronized
     // output (CSI ?2026h ... CSI ?2026l), it looks at the screen only between such updates, so
     // `done` never sees half a frame.
-    WaitResult wait_until(const std::function<bool()>& done, std::string_view what,
-                                        int timeout_ms = WAIT_MS);
+    WaitResult wait_until(const std::function<bool()>& done, std::string_view what, int timeout_ms = WAIT_MS);
     WaitResult wait_for_text(std::string_view utf8, int timeout_ms = WAIT_MS);
     // Feeds output for a while, whatever comes.
     void pump_for(int ms);

@@ -23,8 +23,9 @@ PtyOptions shell(const std::string& script, int rows = 25, int columns = 80) {
 }
 
 TEST(VtermSession, ShowsGlyphsColoursAndAttributes) {
-    VtermSession s(shell("printf '\\033[38;2;0;0;170;48;2;85;255;85mA\\033[0m"
-                         "\\033[5;1m\\342\\230\\272\\033[0m\\033[31;44mR'"));
+    VtermSession s(
+        shell("printf '\\033[38;2;0;0;170;48;2;85;255;85mA\\033[0m"
+              "\\033[5;1m\\342\\230\\272\\033[0m\\033[31;44mR'"));
     ExitStatus status;
     ASSERT_TRUE(ok(s.wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
@@ -67,17 +68,17 @@ TEST(VtermSession, FollowsCursorAndTerminalModes) {
 
 TEST(VtermSession, AnswersDeviceAttributeQueries) {
     // The program asks for the primary device attributes and prints the answer's first bytes.
-    VtermSession s(shell("stty raw -echo; printf '\\033[c'; "
-                         "a=$(dd bs=1 count=3 2>/dev/null | od -An -tx1); "
-                         "stty sane; echo; echo \"answer:$a\""));
+    VtermSession s(
+        shell("stty raw -echo; printf '\\033[c'; "
+              "a=$(dd bs=1 count=3 2>/dev/null | od -An -tx1); "
+              "stty sane; echo; echo \"answer:$a\""));
     ASSERT_TRUE(ok(s.wait_for_text("answer: 1b 5b 3f")));
 }
 
 TEST(VtermSession, ReportsModesBeforeAndAfter) {
     VtermSession s(shell("stty raw -echo; echo changed; sleep 5"));
     ASSERT_TRUE(ok(s.wait_for_text("changed")));
-    EXPECT_FALSE(same_modes(s.process().modes(), s.process().modes_at_start()))
-        << describe_modes(s.process().modes());
+    EXPECT_FALSE(same_modes(s.process().modes(), s.process().modes_at_start())) << describe_modes(s.process().modes());
     s.process().signal(SIGKILL);
     ExitStatus status;
     ASSERT_TRUE(ok(s.wait_exit(&status)));
@@ -86,9 +87,10 @@ TEST(VtermSession, ReportsModesBeforeAndAfter) {
 }
 
 TEST(VtermSession, ResizesTerminalAndSignalsTheProgram) {
-    VtermSession s(shell("trap 'stty size; exit 7' WINCH; echo waiting; "
-                         "while :; do sleep 0.02; done",
-                         25, 80));
+    VtermSession s(
+        shell("trap 'stty size; exit 7' WINCH; echo waiting; "
+              "while :; do sleep 0.02; done",
+              25, 80));
     ASSERT_TRUE(ok(s.wait_for_text("waiting")));
     s.resize(40, 120);
     EXPECT_EQ(s.screen().rows(), 40);
@@ -110,8 +112,9 @@ TEST(VtermSession, KeepsRowsScrolledOffTheNormalScreen) {
 }
 
 TEST(VtermSession, LooksAtTheScreenOnlyBetweenSynchronizedUpdates) {
-    VtermSession s(shell("printf '\\033[?2026hfirst half '; sleep 0.3; "
-                         "printf 'second half\\033[?2026l'; sleep 5"));
+    VtermSession s(
+        shell("printf '\\033[?2026hfirst half '; sleep 0.3; "
+              "printf 'second half\\033[?2026l'; sleep 5"));
     ASSERT_TRUE(ok(s.wait_for_text("first half")));
     EXPECT_TRUE(s.screen().contains("second half")) << s.dump();
 }

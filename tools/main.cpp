@@ -49,11 +49,16 @@ int main(int raw_argc, char** raw_argv) {
             platform_write_text(stdout, "vesk-make-sample " VESK_VERSION "\n");
             return 0;
         }
-        if (!options_end && arg == "--force") force = true;
-        else if (!options_end && arg == "--") options_end = true;
-        else if (!options_end && arg.starts_with("-") && arg != "-") return refuse("unknown option '" + std::string(arg) + "'");
-        else if (path != nullptr) return refuse("one PATH at a time");
-        else path = argv[i];
+        if (!options_end && arg == "--force")
+            force = true;
+        else if (!options_end && arg == "--")
+            options_end = true;
+        else if (!options_end && arg.starts_with("-") && arg != "-")
+            return refuse("unknown option '" + std::string(arg) + "'");
+        else if (path != nullptr)
+            return refuse("one PATH at a time");
+        else
+            path = argv[i];
     }
     if (path == nullptr) return refuse("PATH is required");
 

@@ -15,8 +15,9 @@ std::string refusal_words(const std::string& name, const OutputWrite& write, con
                " names of a file (hard links), and only this name would get the new file; remove "
                "it first, or write to another name";
     case OutputRefusal::other_owner:
-        return name + " was not replaced: it belongs to another user, and the new file would be "
-                      "yours; remove it first, or write to another name";
+        return name +
+               " was not replaced: it belongs to another user, and the new file would be "
+               "yours; remove it first, or write to another name";
     case OutputRefusal::none: break;
     }
     return "";
@@ -34,12 +35,14 @@ std::string output_failure_words(const std::string& path, const OutputWrite& wri
         return "cannot write " + name + ": no new file can be made in its folder (" + reason +
                "), and it is replaced only by a whole new one; it is as it was";
     if (write.replaced_link)
-        return "cannot replace the symbolic link " + name + ": " + reason + "; it and what it points to are as they were";
+        return "cannot replace the symbolic link " + name + ": " + reason +
+               "; it and what it points to are as they were";
     return "cannot write " + name + ": " + reason + "; the file is as it was";
 }
 
 std::string output_note(const std::string& path, const OutputWrite& write) {
     if (!write.ok() || !write.replaced_link) return "";
-    return printable_text(path) + " was a symbolic link: it is now a file of its own, and what it "
-                                  "pointed to is as it was";
+    return printable_text(path) +
+           " was a symbolic link: it is now a file of its own, and what it "
+           "pointed to is as it was";
 }

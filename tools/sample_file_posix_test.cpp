@@ -1,7 +1,7 @@
 // The sample maker over files it must not harm: an old table when the new one cannot be written
 // whole, and another user's symbolic link, in a folder all may write, to the user's own notes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,15 +30,18 @@ std::string read(const fs::path& path) {
 
 // Runs the write in a child (as the other user when told), its standard error in `err_file`:
 // 0 when it succeeded, 1 when it failed.
-int write_in_child(const std::string& path, const std::string& err_file, bool as_other_user,
-                   const std::function<bool()>& before = [] { return true; }) {
-    return run_in_child([&] {
-        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (err < 0 || dup2(err, STDERR_FILENO) < 0 || !before()) return CHILD_SKIP;
-        auto table = std::make_unique<EnemyTable>();
-        sample_fill_table(table.get());
-        return sample_write_file(*table, path.c_str(), true) ? 0 : 1;
-    }, as_other_user);
+int write_in_child(
+    const std::string& path, const std::string& err_file, bool as_other_user,
+    const std::function<bool()>& before = [] { return true; }) {
+    return run_in_child(
+        [&] {
+            const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (err < 0 || dup2(err, STDERR_FILENO) < 0 || !before()) return CHILD_SKIP;
+            auto table = std::make_unique<EnemyTable>();
+            sample_fill_table(table.get());
+            return sample_write_file(*table, path.c_str(), true) ? 0 : 1;
+        },
+        as_other_user);
 }
 
 // As a full disk would, a file-size limit stops the table part way: the old file is as it was,
@@ -55,7 +58,8 @@ TEST(SampleFilePosix, ATableThatCannotBeWrittenWholeLeavesTheOldFile) {
     });
     ASSERT_NE(status, CHILD_SKIP);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(read(dir / "err.txt"), "vesk-make-sample: cannot write " + path.string() + ": File too large; the file is as it was\n");
+    EXPECT_EQ(read(dir / "err.txt"),
+              "vesk-make-sample: cannot write " + path.string() + ": File too large; the file is as it was\n");
     fs::remove(dir / "err.txt");
     EXPECT_EQ(read(path), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "a part was left";

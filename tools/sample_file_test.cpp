@@ -12,8 +12,8 @@
 #include <string>
 
 #include "data/enemy_file_image_test_util.h"
-#include "testing/temp_dir.h"
 #include "data/printable.h"
+#include "testing/temp_dir.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
 
@@ -56,8 +56,8 @@ TEST_F(SampleFile, AnExistingFileIsReplacedOnlyWhenToldTo) {
     const Bytes old(100, 0xAB);
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 100);
     bool ok = true;
-    EXPECT_EQ(write(path_, false, &ok), "vesk-make-sample: " + printable_text(path_.string()) +
-                                            " exists; use --force to replace it\n");
+    EXPECT_EQ(write(path_, false, &ok),
+              "vesk-make-sample: " + printable_text(path_.string()) + " exists; use --force to replace it\n");
     EXPECT_FALSE(ok);
     EXPECT_EQ(read_file(path_), old);
 
@@ -73,12 +73,10 @@ TEST_F(SampleFile, AFailedWriteIsReportedWithItsReason) {
     bool ok = true;
     const std::string message = write("/dev/full", true, &ok);
     EXPECT_FALSE(ok);
-    EXPECT_NE(message.find("cannot write /dev/full: " + std::string(std::strerror(ENOSPC))),
-              std::string::npos)
+    EXPECT_NE(message.find("cannot write /dev/full: " + std::string(std::strerror(ENOSPC))), std::string::npos)
         << message;
 
-    EXPECT_NE(write(dir_ / "missing" / ENEMY_FILE_NAME, false, &ok).find("cannot write"),
-              std::string::npos);
+    EXPECT_NE(write(dir_ / "missing" / ENEMY_FILE_NAME, false, &ok).find("cannot write"), std::string::npos);
     EXPECT_FALSE(ok);
 }
 
@@ -92,8 +90,12 @@ TEST(PrintableAscii, ReplacesEveryByteThatCouldActOnATerminal) {
         {"dir with blanks/~x!", "dir with blanks/~x!"},
         {"a\x1b[2Jb", "a\\x1b[2Jb"},
         {"\n\r\t\b\x7f", "\\x0a\\x0d\\x09\\x08\\x7f"},
-        {"\x9b" "2J", "\\x9b2J"},
-        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+        {"\x9b"
+         "2J",
+         "\\x9b2J"},
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
         {std::string("a\0b", 3), "a\\x00b"},
         {"", ""},

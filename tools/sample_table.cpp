@@ -61,21 +61,18 @@ static_assert(std::size(NAMES) == ENEMY_RECORD_COUNT);
 static_assert(all_within(NAMES, NAME_TEXT_LIMIT));
 
 constexpr const char* WEAPONS[] = {
-    "Rusty Fork",     "Chipped Ladle",   "Wet Rope",         "Bent Nail",      "Splintered Oar",
-    "Stale Loaf",     "Iron Skillet",    "Barbed Reed",      "Chalk Club",     "Stone Maul",
-    "Thorn Whip",     "Hooked Sickle",   "Frozen Fang",      "Ice Pick",       "Sand Lash",
-    "Bone Flail",     "Cinder Brand",    "Smouldering Axe",  "Grave Spade",    "Bell Hammer",
-    "Storm Javelin",  "Cog Saw",         "Brass Halberd",    "Star Shard Blade",
-    "Scythe of Nothing At All",
+    "Rusty Fork",    "Chipped Ladle", "Wet Rope",        "Bent Nail",        "Splintered Oar",
+    "Stale Loaf",    "Iron Skillet",  "Barbed Reed",     "Chalk Club",       "Stone Maul",
+    "Thorn Whip",    "Hooked Sickle", "Frozen Fang",     "Ice Pick",         "Sand Lash",
+    "Bone Flail",    "Cinder Brand",  "Smouldering Axe", "Grave Spade",      "Bell Hammer",
+    "Storm Javelin", "Cog Saw",       "Brass Halberd",   "Star Shard Blade", "Scythe of Nothing At All",
 };
 
 // A saying longer than one row of 51 is split at a blank between its 35th and 51st characters
 // when it has one there, else cut at 51; the sample holds each kind.
-constexpr const char* SAYING_TWO_ROWS =
-    "You may have won this time, but my cousins all know where you sleep!";
+constexpr const char* SAYING_TWO_ROWS = "You may have won this time, but my cousins all know where you sleep!";
 constexpr const char* SAYING_ONE_FULL_ROW = "Tell my mother I fell bravely, and not in a puddle!";
-constexpr const char* SAYING_UNBROKEN =
-    "Aaargh! My whole collection of buttons-thimbles-and-ribbons is yours now!";
+constexpr const char* SAYING_UNBROKEN = "Aaargh! My whole collection of buttons-thimbles-and-ribbons is yours now!";
 
 constexpr const char* SAYINGS[] = {
     "Squeak!",
@@ -125,13 +122,10 @@ EnemyRecord sample_monster(int index) {
     EnemyRecord r{};
     enemy_file_store_text(&r, EnemyTextField::name, NAMES[index]);
     enemy_file_store_number(&r, EnemyNumberField::strength, 3 + 2 * growth + jitter(index, 5));
-    enemy_file_store_number(&r, EnemyNumberField::gold,
-                            2 + growth * growth / 3 + 4 * growth + jitter(index, 9));
+    enemy_file_store_number(&r, EnemyNumberField::gold, 2 + growth * growth / 3 + 4 * growth + jitter(index, 9));
     enemy_file_store_text(&r, EnemyTextField::weapon, WEAPONS[(index * 7) % count_of(WEAPONS)]);
-    enemy_file_store_number(&r, EnemyNumberField::experience,
-                            5 + growth * growth + 10 * growth + jitter(index, 13));
-    enemy_file_store_number(&r, EnemyNumberField::hit_points,
-                            6 + growth * growth / 2 + 3 * growth + jitter(index, 7));
+    enemy_file_store_number(&r, EnemyNumberField::experience, 5 + growth * growth + 10 * growth + jitter(index, 13));
+    enemy_file_store_number(&r, EnemyNumberField::hit_points, 6 + growth * growth / 2 + 3 * growth + jitter(index, 7));
     enemy_file_store_text(&r, EnemyTextField::death_saying, SAYINGS[index % count_of(SAYINGS)]);
     return r;
 }

@@ -18,11 +18,9 @@ std::unique_ptr<EnemyTable> sample() {
     return table;
 }
 
-constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon,
-                                          EnemyTextField::death_saying};
+constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon, EnemyTextField::death_saying};
 constexpr EnemyNumberField NUMBER_FIELDS[] = {EnemyNumberField::strength, EnemyNumberField::gold,
-                                              EnemyNumberField::experience,
-                                              EnemyNumberField::hit_points};
+                                              EnemyNumberField::experience, EnemyNumberField::hit_points};
 
 // What the editor shows of the text is all of it, and loading the table changes nothing.
 TEST(SampleTable, StoresEveryTextWholeAndTerminatedAsALoadWould) {

@@ -10,10 +10,10 @@
 #include "app/editor.h"
 #include "app/outcome_lines.h"
 #include "boxes/popup_box.h"
+#include "keys/browser_keys.h"
 #include "platform/whole_file.h"
 #include "screen/pc_session.h"
 #include "tools/sample_table.h"
-#include "keys/browser_keys.h"
 #include "web/page_editor.h"
 #include "web/web_console.h"
 

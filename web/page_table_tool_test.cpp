@@ -37,8 +37,9 @@ TEST_F(PageImportTest, TakesAnEditedExportInEitherFormat) {
         const PageImport got = page_import(table(), file, text, false);
         ASSERT_TRUE(got.table) << joined(got.lines);
         EXPECT_EQ(name_of((*got.table)[0]), "Dust Bunny");
-        EXPECT_EQ(joined(got.lines), std::string(file) +
-                  ": changed 1 field in 1 record; on the editor's screen now, saved when you leave with YES\n");
+        EXPECT_EQ(joined(got.lines),
+                  std::string(file) +
+                      ": changed 1 field in 1 record; on the editor's screen now, saved when you leave with YES\n");
     }
 }
 
@@ -54,8 +55,10 @@ TEST_F(PageImportTest, RefusesWithVeskTablesWordsAndTakesNothing) {
         {"a bad number", "p.csv", "record,gold\n5,abc\n", true,
          "p.csv, line 2, column gold: \"abc\" is not a whole number; a whole number from -2147483648 to "
          "2147483647 is wanted\n1 problem; nothing was changed\n"},
-        {"some columns, not ticked", "p.csv", "record,level,monster,name,strength,gold,weapon,experience,"
-         "hit_points\n", false, ""},
+        {"some columns, not ticked", "p.csv",
+         "record,level,monster,name,strength,gold,weapon,experience,"
+         "hit_points\n",
+         false, ""},
         {"nothing changed", "same.json", table_export(table(), TableFormat::json), false,
          "same.json: no field changed\n"},
         {"not UTF-8", "p.csv", "record,name\n5,Caf\xE9\n", true, ""},
@@ -83,7 +86,8 @@ TEST(PageImportSize, AFileOverTheCapIsRefusedByItsSizeAlone) {
     EXPECT_EQ(page_import_too_large("fine.csv", cap), "");
     EXPECT_EQ(page_import_too_large("empty.csv", 0), "");
     EXPECT_EQ(page_import_too_large("big.csv", cap + 1), "big.csv is over 16 MiB, far more than an export");
-    EXPECT_EQ(page_import_too_large("huge\x1b[2J.json", 3e9), "huge\\x1b[2J.json is over 16 MiB, far more than an export");
+    EXPECT_EQ(page_import_too_large("huge\x1b[2J.json", 3e9),
+              "huge\\x1b[2J.json is over 16 MiB, far more than an export");
 }
 
 TEST_F(PageImportTest, APartialImportChangesOnlyWhatItNames) {

@@ -17,7 +17,9 @@ TEST(ScreenText, RowsAsUtf8WithoutTrailingBlanks) {
     put(frame, 5, 1, 0xFF);  // a blank
     const std::string text = frame_rows_text(frame);
     const std::string first = text.substr(0, text.find('\n'));
-    EXPECT_EQ(first, "\xE2\x95\x94" "A \xE2\x98\xBA");
+    EXPECT_EQ(first,
+              "\xE2\x95\x94"
+              "A \xE2\x98\xBA");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), FRAME_ROWS - 1);
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), std::string(79, ' ') + "z");
     EXPECT_EQ(text.find('\x01'), std::string::npos);
@@ -29,7 +31,7 @@ TEST(ScreenText, TheCursorsPlaceOnlyWhenItShowsOnTheScreen) {
         int want_row, want_column;
     };
     const Case cases[] = {
-        {3, 7, 6, 7, 3, 7},    {24, 79, 1, 8, 24, 79},  // an underline, a block
+        {3, 7, 6, 7, 3, 7},    {24, 79, 1, 8, 24, 79},   // an underline, a block
         {3, 7, 8, 7, -1, -1},  {3, 7, 0x20, 7, -1, -1},  // hidden: start below end, or off
         {25, 0, 6, 7, -1, -1}, {0, 80, 6, 7, -1, -1},    // placed off the screen
     };

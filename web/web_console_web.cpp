@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "pc/machine.h"
-#include "keys/paste_filter.h"
 #include "keys/browser_keys.h"
+#include "keys/paste_filter.h"
+#include "pc/machine.h"
 #include "raster/frame_pixels.h"
 #include "web/screen_text.h"
 #include "web/web_console.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "effects/palette.h"
+#include "pc/machine.h"
 #include "screen/cursor_shape.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
-#include "pc/machine.h"
 #include "screen/pc_session.h"
 #include "screen/text_screen.h"
 #include "terminal/terminal_console.h"
@@ -32,8 +32,9 @@ void draw_colour_rows() {
     go(0, demo::FOREGROUND_ROW);
     markup_printf(&g_screen, "@07@COLOURS");
     go(demo::FOREGROUND_COLUMN, demo::FOREGROUND_ROW);
-    markup_printf(&g_screen, "@00@0@01@1@02@2@03@3@04@4@05@5@06@6@07@7"
-                             "@08@8@09@9@0A@A@0B@B@0C@C@0D@D@0E@E@0F@F");
+    markup_printf(&g_screen,
+                  "@00@0@01@1@02@2@03@3@04@4@05@5@06@6@07@7"
+                  "@08@8@09@9@0A@A@0B@B@0C@C@0D@D@0E@E@0F@F");
     go(demo::BACKGROUND_COLUMN, demo::BACKGROUND_ROW);
     markup_printf(&g_screen, "@0F@0@1F@1@2F@2@3F@3@4F@4@5F@5@6F@6@7F@7");
     go(demo::BLINK_COLUMN, demo::BACKGROUND_ROW);
@@ -57,13 +58,13 @@ void draw_screen() {
     screen_set_attr(&g_screen, 0x07);
     screen_clear(&g_screen);
     go(0, demo::TITLE_ROW);
-    markup_printf(&g_screen, "@1F@ VESK console demo @1E@ the emulated PC on this terminal %24s",
-                  "");
+    markup_printf(&g_screen, "@1F@ VESK console demo @1E@ the emulated PC on this terminal %24s", "");
     draw_colour_rows();
     draw_bytes_row();
     go(0, demo::HELP_ROW);
-    markup_printf(&g_screen, "@08@Each step waits for a key; then keys are echoed. "
-                             "@0F@Ctrl-Q@08@ ends.");
+    markup_printf(&g_screen,
+                  "@08@Each step waits for a key; then keys are echoed. "
+                  "@0F@Ctrl-Q@08@ ends.");
 }
 
 void show_status(const char* text) {

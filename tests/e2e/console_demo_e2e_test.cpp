@@ -46,13 +46,11 @@ TEST(ConsoleDemo, ShowsControlBytesAsTheirPcGlyphs) {
     DemoSession d;
     ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
     for (size_t i = 0; i < std::size(demo::BYTES); ++i) {
-        EXPECT_EQ(d.cell(demo::BYTES_ROW, demo::BYTES_COLUMN + static_cast<int>(i)).glyph,
-                  demo::BYTE_GLYPHS[i])
+        EXPECT_EQ(d.cell(demo::BYTES_ROW, demo::BYTES_COLUMN + static_cast<int>(i)).glyph, demo::BYTE_GLYPHS[i])
             << "byte " << std::hex << int(demo::BYTES[i]);
     }
     // None of the stored control bytes reached the terminal as itself.
-    for (char c : {'\x01', '\x03', '\x7F'})
-        EXPECT_EQ(d.session().output().find(c), std::string::npos) << int(c);
+    for (char c : {'\x01', '\x03', '\x7F'}) EXPECT_EQ(d.session().output().find(c), std::string::npos) << int(c);
     EXPECT_EQ(d.text(demo::WORDS_ROW, 12, 21), demo::WORDS_TEXT);
 }
 
@@ -160,11 +158,10 @@ TEST(ConsoleDemo, FadeDarkensThenRestoresThePalette) {
         },
         "the title's background half faded")));
     ASSERT_TRUE(ok(d.wait_step(demo::STEP_READY)));
-    ASSERT_TRUE(ok(d.session().wait_until(
-        [&] { return to_hex(d.cell(demo::TITLE_ROW, 1).bg) == "#0000AA"; }, "the blue back")));
+    ASSERT_TRUE(ok(
+        d.session().wait_until([&] { return to_hex(d.cell(demo::TITLE_ROW, 1).bg) == "#0000AA"; }, "the blue back")));
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(to_hex(d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i).fg),
-                  to_hex(vga(i)));
+        EXPECT_EQ(to_hex(d.cell(demo::FOREGROUND_ROW, demo::FOREGROUND_COLUMN + i).fg), to_hex(vga(i)));
 }
 
 // ---- The end, and the terminal given back ---------------------------------------------------
@@ -206,9 +203,7 @@ TEST_P(ConsoleDemoSignal, RestoresTheTerminalAndDiesOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleDemoSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
-                         });
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(ConsoleDemoEnd, WithoutATerminalSaysSoOnStandardError) {
     PipedResult r = run_piped(VESK_CONSOLE_DEMO, {});
@@ -228,12 +223,10 @@ testing::AssertionResult same_screen(const DemoSession& a, const DemoSession& b)
         for (int c = 0; c < 80; ++c) {
             CellView x = a.cell(r, c), y = b.cell(r, c);
             bool blank = x.glyph == " ";
-            if (x.glyph != y.glyph || !(x.bg == y.bg) ||
-                (!blank && (!(x.fg == y.fg) || x.blink != y.blink)))
+            if (x.glyph != y.glyph || !(x.bg == y.bg) || (!blank && (!(x.fg == y.fg) || x.blink != y.blink)))
                 return testing::AssertionFailure()
-                       << "row " << r << " column " << c << ": \"" << x.glyph << "\" "
-                       << to_hex(x.fg) << " on " << to_hex(x.bg) << " against \"" << y.glyph
-                       << "\" " << to_hex(y.fg) << " on " << to_hex(y.bg);
+                       << "row " << r << " column " << c << ": \"" << x.glyph << "\" " << to_hex(x.fg) << " on "
+                       << to_hex(x.bg) << " against \"" << y.glyph << "\" " << to_hex(y.fg) << " on " << to_hex(y.bg);
         }
     return testing::AssertionSuccess();
 }
@@ -267,8 +260,8 @@ TEST(ConsoleDemoSize, ResizingRepaintsTheScreenInItsNewPlace) {
     DemoSession d;
     ASSERT_TRUE(ok(d.wait_step(demo::STEP_UNDERLINE)));
     d.session().resize(31, 100);
-    ASSERT_TRUE(ok(d.session().wait_until([&] { return same_screen(d, reference); },
-                                          "the screen repainted at row 3, column 10")));
+    ASSERT_TRUE(ok(
+        d.session().wait_until([&] { return same_screen(d, reference); }, "the screen repainted at row 3, column 10")));
     EXPECT_EQ(d.cursor().row, demo::CURSOR_ROW);
     EXPECT_EQ(d.cursor().column, demo::UNDERLINE_COLUMN);
 }
@@ -285,8 +278,8 @@ TEST(ConsoleDemoSize, SmallerTerminalShowsTheSizesThenTheScreenOnceEnlarged) {
         "a notice naming the size needed and the size found")));
     EXPECT_FALSE(d.session().screen().contains("VESK console demo"));
     d.session().resize(25, 80);
-    ASSERT_TRUE(ok(d.session().wait_until([&] { return same_screen(d, reference); },
-                                          "the whole screen once the terminal fits")));
+    ASSERT_TRUE(ok(
+        d.session().wait_until([&] { return same_screen(d, reference); }, "the whole screen once the terminal fits")));
     EXPECT_TRUE(d.cursor().visible);
     EXPECT_EQ(d.cursor().row, demo::CURSOR_ROW);
     EXPECT_EQ(d.cursor().column, demo::UNDERLINE_COLUMN);

@@ -19,8 +19,7 @@ PtyOptions demo_pty(const DemoOptions& o) {
     return p;
 }
 
-constexpr const char* STEPS[] = {demo::STEP_UNDERLINE, demo::STEP_BLOCK, demo::STEP_HIDDEN,
-                                 demo::STEP_READY};
+constexpr const char* STEPS[] = {demo::STEP_UNDERLINE, demo::STEP_BLOCK, demo::STEP_HIDDEN, demo::STEP_READY};
 
 }  // namespace
 
@@ -67,9 +66,8 @@ std::vector<uint16_t> DemoSession::last_keys(int n) const {
     n = std::min(n, demo::LOG_ROWS);
     for (int i = demo::LOG_ROWS - n; i < demo::LOG_ROWS; ++i) {
         std::string row = text(demo::LOG_TOP + i, 0, 8);
-        keys.push_back(row.rfind("KEY ", 0) == 0
-                           ? static_cast<uint16_t>(std::strtoul(row.c_str() + 4, nullptr, 16))
-                           : 0xFFFF);
+        keys.push_back(row.rfind("KEY ", 0) == 0 ? static_cast<uint16_t>(std::strtoul(row.c_str() + 4, nullptr, 16))
+                                                 : 0xFFFF);
     }
     return keys;
 }
@@ -79,8 +77,8 @@ WaitResult DemoSession::type(std::string_view bytes, size_t expected, std::vecto
     if (before < 0) return {false, "no key log on the screen\n" + session_.dump()};
     send(bytes);
     int want = before + static_cast<int>(expected);
-    WaitResult r = session_.wait_until([&] { return key_count() >= want; },
-                                       std::to_string(expected) + " more keys echoed");
+    WaitResult r =
+        session_.wait_until([&] { return key_count() >= want; }, std::to_string(expected) + " more keys echoed");
     *keys = last_keys(key_count() - before);
     return r;
 }

@@ -27,9 +27,7 @@ public:
     int top() const { return view_.top(); }
     int left() const { return view_.left(); }
     CellView cell(int row, int column) const { return view_.cell(row, column); }
-    std::string text(int row, int column, int count) const {
-        return view_.text(row, column, count);
-    }
+    std::string text(int row, int column, int count) const { return view_.text(row, column, count); }
     CursorView cursor() const { return view_.cursor(); }  // relative to the 80x25 screen
 
     // Waits until the status row names the step.

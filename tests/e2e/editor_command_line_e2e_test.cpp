@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "vesk_version.h"
 #include "data/enemy_file.h"
 #include "testing/other_user_posix.h"
 #include "testing/piped_run.h"
@@ -15,6 +14,7 @@
 #include "tests/e2e/editor_run.h"
 #include "tests/e2e/file_bytes.h"
 #include "tests/e2e/main_screen.h"
+#include "vesk_version.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ TEST(EditorCommandLine, AnUnknownOptionLeavesTheTerminalAlone) {
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 2) << describe(status);
     EXPECT_FALSE(run.session().screen().alternate_screen_entered());
-    EXPECT_TRUE(run.session().screen().contains("vesk-edit: unknown option '--bogus'"))
-        << run.session().dump();
+    EXPECT_TRUE(run.session().screen().contains("vesk-edit: unknown option '--bogus'")) << run.session().dump();
     EXPECT_EQ(run.session().output().find('\x1b'), std::string::npos) << "no control sequence";
     run.expect_terminal_restored();
 }
@@ -93,14 +92,11 @@ TEST(EditorCommandLine, ADumbOrUnnamedTerminalIsRefusedUntouched) {
 testing::AssertionResult rename_and_answer(EditorRun& run, const char* answer) {
     if (auto r = run.wait_main_screen(1, 1); !r) return ok(r);
     run.send("1");
-    if (auto r = run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; },
-                                          "the name field");
-        !r)
+    if (auto r = run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; }, "the name field"); !r)
         return ok(r);
     run.send("\x19Zed\r");
-    if (auto r = run.session().wait_until(
-            [&] { return run.view().row_text(4) == " [1] - Monster Name·······[Zed]"; },
-            "the new name");
+    if (auto r = run.session().wait_until([&] { return run.view().row_text(4) == " [1] - Monster Name·······[Zed]"; },
+                                          "the new name");
         !r)
         return ok(r);
     run.escape();
@@ -117,8 +113,7 @@ TEST(EditorTablePath, AFileAnywhereIsOpenedAndSavedWithTheSavedLine) {
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
     EXPECT_NE(run.file_bytes(), run.original_bytes());
     EXPECT_EQ(run.file_bytes().substr(0, 4), std::string("\x03Zed"));
-    EXPECT_TRUE(run.session().screen().contains("vesk-edit: saved game/monsters.dat"))
-        << run.session().dump();
+    EXPECT_TRUE(run.session().screen().contains("vesk-edit: saved game/monsters.dat")) << run.session().dump();
     run.expect_terminal_restored();
 }
 
@@ -128,8 +123,7 @@ TEST(EditorTablePath, AFolderOpensTheTableInIt) {
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     EXPECT_EQ(run.file_bytes().substr(0, 4), std::string("\x03Zed"));
-    EXPECT_TRUE(run.session().screen().contains("vesk-edit: saved game/VENEMY.DAT"))
-        << run.session().dump();
+    EXPECT_TRUE(run.session().screen().contains("vesk-edit: saved game/VENEMY.DAT")) << run.session().dump();
 }
 
 TEST(EditorTablePath, LeavingWithoutSavingPrintsNothing) {
@@ -189,15 +183,12 @@ TEST_P(EditorFailure, SaysWhyOnStandardErrorAfterTheErrorLine) {
         if (screen.row_text(r) == c.screen_line) error_row = r;
     ASSERT_GE(error_row, 0) << run.session().dump();
     for (size_t i = 0; i < c.err_lines.size(); ++i)
-        EXPECT_EQ(screen.row_text(error_row + 1 + static_cast<int>(i)), c.err_lines[i])
-            << run.session().dump();
+        EXPECT_EQ(screen.row_text(error_row + 1 + static_cast<int>(i)), c.err_lines[i]) << run.session().dump();
     run.expect_terminal_restored();
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, EditorFailure, testing::ValuesIn(FAILURES),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // Root may read any file: the case needs an ordinary user.
 TEST(EditorFailure, AnUnreadableTableSaysPermissionDenied) {
@@ -216,8 +207,7 @@ TEST(EditorFailure, AnUnreadableTableSaysPermissionDenied) {
     EditorRun run(folder, options);
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
-    EXPECT_TRUE(run.session().screen().contains("vesk-edit: " + path + ": Permission denied"))
-        << run.session().dump();
+    EXPECT_TRUE(run.session().screen().contains("vesk-edit: " + path + ": Permission denied")) << run.session().dump();
 }
 
 }  // namespace

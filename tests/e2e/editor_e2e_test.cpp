@@ -70,8 +70,7 @@ TEST(EditorStart, ALongDeathSayingShowsOnTwoRows) {
     run.send("\x1b[C");
     ASSERT_TRUE(ok(run.wait_main_screen(1, 2)));
     // The blank at position 46 is the last one from 35 to 51; it is dropped.
-    EXPECT_EQ(run.view().row_text(10),
-              " [7] - Death Saying·······[You may have won this bout, but my cousins are]");
+    EXPECT_EQ(run.view().row_text(10), " [7] - Death Saying·······[You may have won this bout, but my cousins are]");
     EXPECT_EQ(run.view().row_text(11), "                          [legion.]");
 }
 
@@ -109,13 +108,12 @@ TEST_P(EditorNavigation, KeysMoveBetweenLevelsAndMonsters) {
     for (const char* key : n.keys) {
         std::string before = run.view().row_text(14);
         run.send(key);
-        ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().row_text(14) != before; },
-                                                "the position to change")));
+        ASSERT_TRUE(
+            ok(run.session().wait_until([&] { return run.view().row_text(14) != before; }, "the position to change")));
     }
     ASSERT_TRUE(ok(run.wait_main_screen(n.level, n.monster)));
     int index = (n.level - 1) * 11 + (n.monster - 1);
-    EXPECT_NE(run.view().row_text(1).find(record_number(index)), std::string::npos)
-        << run.session().dump();
+    EXPECT_NE(run.view().row_text(1).find(record_number(index)), std::string::npos) << run.session().dump();
     EXPECT_EQ(run.view().row_text(4), " [1] - Monster Name·······[" + sample_name(index) + "]");
     EXPECT_EQ(run.view().cursor().row, 14);
     EXPECT_EQ(run.view().cursor().column, 28);
@@ -156,9 +154,8 @@ TEST(EditorMainScreen, STogglesTheEffectsIndicator) {
     const char* keys[] = {"S", "s", "S"};
     for (int i = 0; i < 3; ++i) {
         run.send(keys[i]);
-        ASSERT_TRUE(ok(run.session().wait_until(
-            [&] { return to_hex(run.view().cell(1, 4).fg) == expected[i]; },
-            std::string("SpFX in ") + expected[i])));
+        ASSERT_TRUE(ok(run.session().wait_until([&] { return to_hex(run.view().cell(1, 4).fg) == expected[i]; },
+                                                std::string("SpFX in ") + expected[i])));
     }
     EXPECT_EQ(run.view().row_text(14), position_line(1, 1));
 }
@@ -171,8 +168,8 @@ TEST(EditorEnd, EscWithoutChangesEndsWithStatusOneAndTouchesNothing) {
         EditorRun run(effects ? std::vector<std::string>{} : std::vector<std::string>{"-N"});
         ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
         run.send("1");  // an edit opened and cancelled leaves the table unmodified
-        ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; },
-                                                "the field's help line")));
+        ASSERT_TRUE(
+            ok(run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; }, "the field's help line")));
         run.send("\x19xyz");
         run.escape();
         ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
@@ -191,8 +188,7 @@ TEST(EditorEnd, MissingFileShowsErrorTenAndEndsWithStatusOne) {
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
-    EXPECT_TRUE(run.session().screen().contains(
-        "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."))
+    EXPECT_TRUE(run.session().screen().contains("■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."))
         << run.session().dump();
     EXPECT_FALSE(run.session().screen().alternate_screen_entered()) << "the screen is untouched";
     run.expect_terminal_restored();
@@ -203,8 +199,8 @@ TEST(EditorEnd, ShortFileShowsErrorFifteenAndEndsWithStatusSix) {
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 6) << describe(status);
-    EXPECT_TRUE(run.session().screen().contains(
-        "■ ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."))
+    EXPECT_TRUE(
+        run.session().screen().contains("■ ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt..."))
         << run.session().dump();
     EXPECT_EQ(run.file_bytes(), run.original_bytes());
     run.expect_terminal_restored();

@@ -29,8 +29,7 @@ testing::AssertionResult edit_first_monster(EditorRun& run) {
         std::string shown;
     };
     const Edit edits[] = {
-        {"1", std::string("\x19") + NEW_NAME + "\r", 4,
-         std::string(" [1] - Monster Name·······[") + NEW_NAME + "]"},
+        {"1", std::string("\x19") + NEW_NAME + "\r", 4, std::string(" [1] - Monster Name·······[") + NEW_NAME + "]"},
         {"2", "\x19" + std::to_string(NEW_STRENGTH) + "\r", 5,
          " [2] - Monster Strength···[" + std::to_string(NEW_STRENGTH) + "]"},
         {"7", std::string("\x19") + NEW_SAYING + "\r", 10,
@@ -44,10 +43,7 @@ testing::AssertionResult edit_first_monster(EditorRun& run) {
             return testing::AssertionFailure() << r.failure;
         run.send(e.typed);
         if (auto r = run.session().wait_until(
-                [&] {
-                    return run.view().text(24) == MAIN_HELP &&
-                           run.view().row_text(e.row) == e.shown;
-                },
+                [&] { return run.view().text(24) == MAIN_HELP && run.view().row_text(e.row) == e.shown; },
                 "the main screen showing: " + e.shown);
             !r)
             return testing::AssertionFailure() << r.failure;
@@ -67,8 +63,7 @@ std::string edited_file_bytes(const std::string& original) {
         bytes[offset + 1 + text.size()] = '\0';
     };
     put_text(0, NEW_NAME);
-    for (int i = 0; i < 4; ++i)
-        bytes[61 + i] = static_cast<char>(static_cast<uint32_t>(NEW_STRENGTH) >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[61 + i] = static_cast<char>(static_cast<uint32_t>(NEW_STRENGTH) >> (8 * i));
     put_text(138, NEW_SAYING);
     return bytes;
 }
@@ -76,8 +71,7 @@ std::string edited_file_bytes(const std::string& original) {
 testing::AssertionResult answer_question(EditorRun& run, const char* key) {
     run.escape();
     if (auto r = run.session().wait_until(
-            [&] { return run.session().screen().contains(QUESTION) &&
-                         run.session().screen().contains(CHOICES); },
+            [&] { return run.session().screen().contains(QUESTION) && run.session().screen().contains(CHOICES); },
             "the exit question");
         !r)
         return testing::AssertionFailure() << r.failure;
@@ -136,9 +130,8 @@ TEST_P(EditorEdits, CancelReturnsToTheEditedMonsterAndAsksAgain) {
     EXPECT_EQ(run.file_bytes(), edited_file_bytes(run.original_bytes()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, EditorEdits, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "EffectsOn" : "EffectsOff");
-                         });
+INSTANTIATE_TEST_SUITE_P(Effects, EditorEdits, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "EffectsOn" : "EffectsOff");
+});
 
 }  // namespace

@@ -6,7 +6,6 @@ namespace {
 
 const std::string EDITED_NAME = std::string(EDIT_NAME) + "x";
 
-
 class RealExitQuestion : public RealEditorTest {
 public:
     // Edits the first monster's name (so that Esc asks), then answers with `answer`.

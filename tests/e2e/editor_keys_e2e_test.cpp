@@ -22,8 +22,7 @@ std::vector<std::string> arguments(bool effects) {
 std::string name_row(const std::string& name) { return " [1] - Monster Name·······[" + name + "]"; }
 
 WaitResult wait_field(EditorRun& run) {
-    return run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; },
-                                    "a field's help line");
+    return run.session().wait_until([&] { return run.view().text(24) == FIELD_HELP; }, "a field's help line");
 }
 
 // Renames the first monster to "Zed" (the table is then changed).
@@ -39,8 +38,7 @@ testing::AssertionResult rename(EditorRun& run) {
 testing::AssertionResult ends_with_status_one(EditorRun& run) {
     ExitStatus status;
     if (auto r = run.session().wait_exit(&status); !r) return ok(r);
-    if (!(status.exited && status.code == 1))
-        return testing::AssertionFailure() << describe(status);
+    if (!(status.exited && status.code == 1)) return testing::AssertionFailure() << describe(status);
     return testing::AssertionSuccess();
 }
 
@@ -73,10 +71,9 @@ TEST_P(EditorHelp, F1ListsTheKeysInABoxThatAnyKeyCloses) {
     EXPECT_EQ(run.file_bytes(), run.original_bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, EditorHelp, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "EffectsOn" : "EffectsOff");
-                         });
+INSTANTIATE_TEST_SUITE_P(Effects, EditorHelp, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "EffectsOn" : "EffectsOff");
+});
 
 // ---- Ctrl-C ---------------------------------------------------------------------------------
 
@@ -147,15 +144,13 @@ TEST(EditorPaste, InAFieldTypesTheFirstLineOnly) {
     run.send(std::string(PASTE_BEGIN) + "Zed\x19\t" + "\r7\x1b\x19more\n1" + PASTE_END);
     const std::string field = "Zed" + std::string(51 - 3, '.');
     ASSERT_TRUE(ok(run.session().wait_until(
-        [&] {
-            return run.view().text(9, 14, 51) == field && run.view().cursor().column == 14 + 3;
-        },
+        [&] { return run.view().text(9, 14, 51) == field && run.view().cursor().column == 14 + 3; },
         "the field showing Zed")));
     run.session().pump_for(200);
     EXPECT_EQ(run.view().text(24), FIELD_HELP) << "still in the field";
     run.send("!\r");  // typing goes on after the paste
-    ASSERT_TRUE(ok(run.session().wait_until(
-        [&] { return run.view().row_text(4) == name_row("Zed!"); }, "the pasted name stored")));
+    ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().row_text(4) == name_row("Zed!"); },
+                                            "the pasted name stored")));
     run.escape();
     ASSERT_TRUE(ok(run.session().wait_for_text(QUESTION)));
     run.send("n");

@@ -15,11 +15,10 @@ struct NavigationStep {
 // From Level 1, Monster 1, each step's key and where it leads: the arrows, PgUp/PgDn and the
 // character keys, with every wrap.
 constexpr NavigationStep STEPS[] = {
-    {"Up", 2, 1},      {"Prior", 3, 1},      {"Right", 3, 2},  {"greater", 3, 3}, {"period", 3, 4},
-    {"Left", 3, 3},    {"less", 3, 2},       {"comma", 3, 1},  {"comma", 3, 11},  {"Next", 2, 11},
-    {"Down", 1, 1},    {"minus", 12, 1},     {"plus", 1, 1},   {"underscore", 12, 1}, {"equal", 1, 1},
-    {"Next", 12, 1},   {"Left", 12, 10},     {"Right", 12, 1}, {"Prior", 1, 1},   {"Down", 12, 1},
-    {"Up", 1, 1},      {"Up", 2, 1},         {"Right", 2, 2},  {"Right", 2, 3},
+    {"Up", 2, 1},    {"Prior", 3, 1},       {"Right", 3, 2},  {"greater", 3, 3}, {"period", 3, 4}, {"Left", 3, 3},
+    {"less", 3, 2},  {"comma", 3, 1},       {"comma", 3, 11}, {"Next", 2, 11},   {"Down", 1, 1},   {"minus", 12, 1},
+    {"plus", 1, 1},  {"underscore", 12, 1}, {"equal", 1, 1},  {"Next", 12, 1},   {"Left", 12, 10}, {"Right", 12, 1},
+    {"Prior", 1, 1}, {"Down", 12, 1},       {"Up", 1, 1},     {"Up", 2, 1},      {"Right", 2, 2},  {"Right", 2, 3},
 };
 
 TEST_P(RealNavigation, EveryKeyLeadsToTheMonsterItNamesAndTheEditLandsThere) {
@@ -47,42 +46,46 @@ class RealTextField : public RealEditorTest {};
 
 // Each on its own monster, starting from EDIT_NAME ("Alpha beta-Gamma") with the cursor at its end.
 TEST_P(RealTextField, EveryEditingKeyChangesTheNameAsItShould) {
-    run_field_cases(*this, terminal(), {
-        text_case("Home, then a letter", {"Home", "X"}, "XAlpha beta-Gamma"),
-        text_case("Home, End", {"Home", "End", "X"}, "Alpha beta-GammaX"),
-        text_case("Ins: overwrite", {"Home", "Insert", "X", "Y"}, "XYpha beta-Gamma"),
-        text_case("Del", {"Home", "Delete"}, "lpha beta-Gamma"),
-        text_case("Backspace at the end", {"BackSpace"}, "Alpha beta-Gamm"),
-        text_case("Backspace inside, after Right", {"Home", "Right", "Right", "BackSpace"}, "Apha beta-Gamma"),
-        text_case("F6 from the second word", {"Home", "ctrl+Right", "F6"}, "Alpha "),
-        text_case("Ctrl-Y, then a word", {"ctrl+y", "n", "e", "w"}, "new"),
-        text_case("Ctrl-Left from the end", {"ctrl+Left", "X"}, "Alpha beta-XGamma"),
-        text_case("Ctrl-Right from the start", {"Home", "ctrl+Right", "X"}, "Alpha Xbeta-Gamma"),
-        text_case("Left", {"Left", "X"}, "Alpha beta-GammXa"),
-        text_case("Alt-1: lower case", {"Home", "alt+1"}, "alpha beta-Gamma"),
-        text_case("Alt-2: upper case", {"Home", "ctrl+Right", "alt+2"}, "Alpha Beta-Gamma"),
-        text_case("Alt-3: the other case", {"Home", "alt+3", "ctrl+Right", "alt+3"}, "alpha Beta-Gamma"),
-        text_case("a non-ASCII letter (é, code page 437 82h)", {"Left", "Left", "eacute"}, "Alpha beta-Gam\x82ma"),
-        text_case("² typed as a character (code page 437 FDh)", {"twosuperior"}, "Alpha beta-Gamma\xFD"),
-    });
+    run_field_cases(
+        *this, terminal(),
+        {
+            text_case("Home, then a letter", {"Home", "X"}, "XAlpha beta-Gamma"),
+            text_case("Home, End", {"Home", "End", "X"}, "Alpha beta-GammaX"),
+            text_case("Ins: overwrite", {"Home", "Insert", "X", "Y"}, "XYpha beta-Gamma"),
+            text_case("Del", {"Home", "Delete"}, "lpha beta-Gamma"),
+            text_case("Backspace at the end", {"BackSpace"}, "Alpha beta-Gamm"),
+            text_case("Backspace inside, after Right", {"Home", "Right", "Right", "BackSpace"}, "Apha beta-Gamma"),
+            text_case("F6 from the second word", {"Home", "ctrl+Right", "F6"}, "Alpha "),
+            text_case("Ctrl-Y, then a word", {"ctrl+y", "n", "e", "w"}, "new"),
+            text_case("Ctrl-Left from the end", {"ctrl+Left", "X"}, "Alpha beta-XGamma"),
+            text_case("Ctrl-Right from the start", {"Home", "ctrl+Right", "X"}, "Alpha Xbeta-Gamma"),
+            text_case("Left", {"Left", "X"}, "Alpha beta-GammXa"),
+            text_case("Alt-1: lower case", {"Home", "alt+1"}, "alpha beta-Gamma"),
+            text_case("Alt-2: upper case", {"Home", "ctrl+Right", "alt+2"}, "Alpha Beta-Gamma"),
+            text_case("Alt-3: the other case", {"Home", "alt+3", "ctrl+Right", "alt+3"}, "alpha Beta-Gamma"),
+            text_case("a non-ASCII letter (é, code page 437 82h)", {"Left", "Left", "eacute"}, "Alpha beta-Gam\x82ma"),
+            text_case("² typed as a character (code page 437 FDh)", {"twosuperior"}, "Alpha beta-Gamma\xFD"),
+        });
 }
 
 class RealNumberField : public RealEditorTest {};
 
 // Each on its own monster, from EDIT_STRENGTH (12345) with the cursor behind the last digit.
 TEST_P(RealNumberField, EveryEditingKeyChangesTheStrengthAsItShould) {
-    run_field_cases(*this, terminal(), {
-        strength_case("Home, then a digit", {"Home", "9"}, 912345),
-        strength_case("Backspace at the end", {"BackSpace"}, 1234),
-        strength_case("Del", {"Home", "Delete"}, 2345),
-        strength_case("F6 after Right", {"Home", "Right", "F6"}, 1),
-        strength_case("Ctrl-Y, then a digit", {"ctrl+y", "7"}, 7),
-        strength_case("Ins: overwrite", {"Home", "Insert", "9"}, 92345),
-        strength_case("Left, then a digit", {"Left", "Left", "0"}, 123045),
-        strength_case("End", {"Home", "End", "6"}, 123456),
-        strength_case("Backspace inside", {"Home", "Right", "Right", "BackSpace"}, 1345),
-        strength_case("keys the field ignores", {"alt+1", "ctrl+Left", "x", "space", "F1", "Up", "6"}, 123456),
-    });
+    run_field_cases(
+        *this, terminal(),
+        {
+            strength_case("Home, then a digit", {"Home", "9"}, 912345),
+            strength_case("Backspace at the end", {"BackSpace"}, 1234),
+            strength_case("Del", {"Home", "Delete"}, 2345),
+            strength_case("F6 after Right", {"Home", "Right", "F6"}, 1),
+            strength_case("Ctrl-Y, then a digit", {"ctrl+y", "7"}, 7),
+            strength_case("Ins: overwrite", {"Home", "Insert", "9"}, 92345),
+            strength_case("Left, then a digit", {"Left", "Left", "0"}, 123045),
+            strength_case("End", {"Home", "End", "6"}, 123456),
+            strength_case("Backspace inside", {"Home", "Right", "Right", "BackSpace"}, 1345),
+            strength_case("keys the field ignores", {"alt+1", "ctrl+Left", "x", "space", "F1", "Up", "6"}, 123456),
+        });
 }
 
 class RealOtherFields : public RealEditorTest {};
@@ -95,13 +98,15 @@ TEST_P(RealOtherFields, EachFieldsCommandEditsItsOwnField) {
         return [f, v](EnemyRecord& r) { enemy_file_store_number(&r, f, v); };
     };
     const std::string weapon = record_text(original()[1], EnemyTextField::weapon);
-    run_field_cases(*this, terminal(), {
-        {"3: gold", "3", {"ctrl+y", "5", "0"}, number(EnemyNumberField::gold, 50)},
-        {"4: weapon", "4", {"End", "s"}, text(EnemyTextField::weapon, weapon + "s")},
-        {"5: experience", "5", {"ctrl+y", "7", "7"}, number(EnemyNumberField::experience, 77)},
-        {"6: hit points", "6", {"ctrl+y", "9"}, number(EnemyNumberField::hit_points, 9)},
-        {"7: death saying", "7", {"ctrl+y", "B", "y", "e", "exclam"}, text(EnemyTextField::death_saying, "Bye!")},
-    });
+    run_field_cases(
+        *this, terminal(),
+        {
+            {"3: gold", "3", {"ctrl+y", "5", "0"}, number(EnemyNumberField::gold, 50)},
+            {"4: weapon", "4", {"End", "s"}, text(EnemyTextField::weapon, weapon + "s")},
+            {"5: experience", "5", {"ctrl+y", "7", "7"}, number(EnemyNumberField::experience, 77)},
+            {"6: hit points", "6", {"ctrl+y", "9"}, number(EnemyNumberField::hit_points, 9)},
+            {"7: death saying", "7", {"ctrl+y", "B", "y", "e", "exclam"}, text(EnemyTextField::death_saying, "Bye!")},
+        });
 }
 
 REAL_TERMINALS(RealNavigation);

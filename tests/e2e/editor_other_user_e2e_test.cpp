@@ -99,7 +99,8 @@ TEST_P(EditorOnAnotherUsersTerminal, RunsOnItsDescriptorsLeavesTheirFlagsAndGive
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, EditorOnAnotherUsersTerminal,
-                         testing::Values(Launch{"ControllingTerminalKept", false}, Launch{"NoControllingTerminal", true}),
+                         testing::Values(Launch{"ControllingTerminalKept", false},
+                                         Launch{"NoControllingTerminal", true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -30,23 +30,18 @@ testing::AssertionResult same_picture(const PcScreenView& a, const PcScreenView&
             CellView x = a.cell(r, c), y = b.cell(r, c);
             bool blank = x.glyph == " ";
             if (x.glyph != y.glyph || !(x.bg == y.bg) ||
-                (!blank && (!(x.fg == y.fg) || x.blink != y.blink || x.bold != y.bold ||
-                            x.reverse != y.reverse)))
+                (!blank && (!(x.fg == y.fg) || x.blink != y.blink || x.bold != y.bold || x.reverse != y.reverse)))
                 return testing::AssertionFailure()
-                       << "row " << r << " column " << c << ": \"" << x.glyph << "\" "
-                       << to_hex(x.fg) << " on " << to_hex(x.bg) << " against \"" << y.glyph
-                       << "\" " << to_hex(y.fg) << " on " << to_hex(y.bg);
+                       << "row " << r << " column " << c << ": \"" << x.glyph << "\" " << to_hex(x.fg) << " on "
+                       << to_hex(x.bg) << " against \"" << y.glyph << "\" " << to_hex(y.fg) << " on " << to_hex(y.bg);
         }
     CursorView x = a.cursor(), y = b.cursor();
     if (x.visible != y.visible)
-        return testing::AssertionFailure() << "cursor shown: " << x.visible << " against "
-                                           << y.visible;
-    if (x.visible && (x.row != y.row || x.column != y.column || x.shape != y.shape ||
-                      x.blinking != y.blinking))
+        return testing::AssertionFailure() << "cursor shown: " << x.visible << " against " << y.visible;
+    if (x.visible && (x.row != y.row || x.column != y.column || x.shape != y.shape || x.blinking != y.blinking))
         return testing::AssertionFailure()
-               << "cursor at row " << x.row << " column " << x.column << " shape "
-               << int(x.shape) << " against row " << y.row << " column " << y.column
-               << " shape " << int(y.shape);
+               << "cursor at row " << x.row << " column " << x.column << " shape " << int(x.shape) << " against row "
+               << y.row << " column " << y.column << " shape " << int(y.shape);
     return testing::AssertionSuccess();
 }
 
@@ -54,21 +49,19 @@ testing::AssertionResult same_picture(const PcScreenView& a, const PcScreenView&
 testing::AssertionResult blank_outside(const VtermScreen& screen, const PcScreenView& view) {
     for (int r = 0; r < screen.rows(); ++r)
         for (int c = 0; c < screen.columns(); ++c) {
-            bool inside = r >= view.top() && r < view.top() + PC_ROWS && c >= view.left() &&
-                          c < view.left() + PC_COLUMNS;
+            bool inside =
+                r >= view.top() && r < view.top() + PC_ROWS && c >= view.left() && c < view.left() + PC_COLUMNS;
             CellView cell = screen.cell(r, c);
             if (!inside && (cell.glyph != " " || !cell.bg_default))
-                return testing::AssertionFailure()
-                       << "terminal row " << r << " column " << c << ": \"" << cell.glyph
-                       << "\" on " << to_hex(cell.bg);
+                return testing::AssertionFailure() << "terminal row " << r << " column " << c << ": \"" << cell.glyph
+                                                   << "\" on " << to_hex(cell.bg);
         }
     return testing::AssertionSuccess();
 }
 
 // Waits until `run` shows what `reference` shows, then lets the program run on a little to be
 // sure the picture stays (no late repaint spoils it); fails with the first difference.
-testing::AssertionResult comes_to_picture_of(EditorRun& run, const EditorRun& reference,
-                                             std::string_view what) {
+testing::AssertionResult comes_to_picture_of(EditorRun& run, const EditorRun& reference, std::string_view what) {
     auto same = [&] { return bool(same_picture(run.view(), reference.view())); };
     WaitResult r = run.session().wait_until(same, what);
     if (r) {
@@ -76,8 +69,7 @@ testing::AssertionResult comes_to_picture_of(EditorRun& run, const EditorRun& re
         r = run.session().wait_until(same, std::string(what) + ", still after a while");
     }
     if (r) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << same_picture(run.view(), reference.view()).message() << "\n" << r.failure;
+    return testing::AssertionFailure() << same_picture(run.view(), reference.view()).message() << "\n" << r.failure;
 }
 
 // The notice of a terminal too small: the size needed, the size found, the cursor hidden and
@@ -92,26 +84,22 @@ bool shows_size_notice(const VtermScreen& screen, std::string_view found) {
             found_line = found_line || size == found;
         }
     }
-    return needed_line && found_line && !screen.cursor().visible &&
-           !screen.contains("VESK Monster Editor") && !screen.contains("[ESC]");
+    return needed_line && found_line && !screen.cursor().visible && !screen.contains("VESK Monster Editor") &&
+           !screen.contains("[ESC]");
 }
 
 WaitResult wait_size_notice(EditorRun& run, const std::string& found) {
-    return run.session().wait_until(
-        [&] { return shows_size_notice(run.session().screen(), found); },
-        "the notice naming 80x25 needed and " + found + " found");
+    return run.session().wait_until([&] { return shows_size_notice(run.session().screen(), found); },
+                                    "the notice naming 80x25 needed and " + found + " found");
 }
 
-std::string size_text(int rows, int columns) {
-    return std::to_string(columns) + "x" + std::to_string(rows);
-}
+std::string size_text(int rows, int columns) { return std::to_string(columns) + "x" + std::to_string(rows); }
 
 // The start: the alternate screen entered, the main screen perhaps not yet drawn (the start-up
 // fade over the blank power-on screen is skipped, so it comes at once).
 WaitResult wait_fade_begun(EditorRun& run) {
-    return run.session().wait_until(
-        [&] { return run.session().screen().alternate_screen_entered(); },
-        "the alternate screen, where the start begins");
+    return run.session().wait_until([&] { return run.session().screen().alternate_screen_entered(); },
+                                    "the alternate screen, where the start begins");
 }
 
 // A reference run that reached the main screen of the first monster without any resize.
@@ -186,8 +174,8 @@ TEST(EditorResize, ResizedDuringTheBoxAnimationShowsTheWholeBoxAndField) {
     run.send("1");
     // The first frame of the animation (3 by 3 round the box's centre) changes the middle row;
     // the key-help line changes only once the box is whole.
-    ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().row_text(9) != centre_row; },
-                                            "the box's first frame")));
+    ASSERT_TRUE(
+        ok(run.session().wait_until([&] { return run.view().row_text(9) != centre_row; }, "the box's first frame")));
     testing::Test::RecordProperty("resized_mid_animation", run.view().text(24) == MAIN_HELP);
     run.session().resize(30, 100);
     ASSERT_TRUE(ok(wait_name_field(run)));
@@ -225,9 +213,7 @@ constexpr std::string_view TYPED_BEFORE = "\x19Zor";
 constexpr std::string_view TYPED_WHILE_SMALL = "blax\x1b[D\x1b[D\x7fX\x1b[2~Y";
 constexpr int FIELD_COLUMN = 14, FIELD_ROW = 9, FIELD_WIDTH = 51;
 
-std::string field_text(const EditorRun& run) {
-    return run.view().text(FIELD_ROW, FIELD_COLUMN, FIELD_WIDTH);
-}
+std::string field_text(const EditorRun& run) { return run.view().text(FIELD_ROW, FIELD_COLUMN, FIELD_WIDTH); }
 
 WaitResult wait_field_shows(EditorRun& run, std::string_view text, int cursor_index) {
     std::string expected = std::string(text) + std::string(FIELD_WIDTH - text.size(), '.');
@@ -258,8 +244,7 @@ TEST(EditorResize, KeysTypedWhileTooSmallAreDropped) {
     ASSERT_TRUE(open_name_field_and_type(run));
     run.session().resize(20, 70);
     ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
-    EXPECT_TRUE(run.session().screen().contains("press Esc to leave"))
-        << run.session().dump();
+    EXPECT_TRUE(run.session().screen().contains("press Esc to leave")) << run.session().dump();
     run.send(TYPED_WHILE_SMALL);
     run.session().pump_for(300);
     EXPECT_TRUE(shows_size_notice(run.session().screen(), "70x20")) << run.session().dump();
@@ -271,10 +256,7 @@ TEST(EditorResize, KeysTypedWhileTooSmallAreDropped) {
     // The field goes on from there: Enter stores the name typed before the notice.
     run.send("\r");
     ASSERT_TRUE(ok(run.session().wait_until(
-        [&] {
-            return run.view().text(24) == MAIN_HELP &&
-                   run.view().row_text(4) == " [1] - Monster Name·······[Zor]";
-        },
+        [&] { return run.view().text(24) == MAIN_HELP && run.view().row_text(4) == " [1] - Monster Name·······[Zor]"; },
         "the main screen with the name typed before")));
 }
 
@@ -284,15 +266,14 @@ TEST(EditorResize, EscAndYTypedWhileTooSmallNeitherAskNorSave) {
     EditorRun run(arguments(false));
     ASSERT_TRUE(open_name_field_and_type(run));
     run.send("\r");
-    ASSERT_TRUE(ok(run.session().wait_until(
-        [&] { return run.view().row_text(4) == " [1] - Monster Name·······[Zor]"; },
-        "the changed name on the main screen")));
+    ASSERT_TRUE(ok(run.session().wait_until([&] { return run.view().row_text(4) == " [1] - Monster Name·······[Zor]"; },
+                                            "the changed name on the main screen")));
     run.session().resize(20, 70);
     ASSERT_TRUE(ok(wait_size_notice(run, "70x20")));
     run.escape();
-    ASSERT_TRUE(ok(run.session().wait_until(
-        [&] { return run.session().screen().contains("There are unsaved changes"); },
-        "the notice saying the window must grow to answer")));
+    ASSERT_TRUE(
+        ok(run.session().wait_until([&] { return run.session().screen().contains("There are unsaved changes"); },
+                                    "the notice saying the window must grow to answer")));
     run.send("y");
     run.session().pump_for(300);
     run.session().resize(25, 80);
@@ -387,8 +368,9 @@ TEST_P(EditorLeaveAtTheNotice, EndsAsEscDoesWithEveryClosingLineAndNothingUnseen
         << "the shell's lines, as they were before the start";
     std::string closing;
     for (size_t i = SHELL_LINES; i < history.size(); ++i) closing += history[i];
-    EXPECT_EQ(closing, "vesk-edit: VENEMY.DAT-journal: the torn journal of a save that stopped before it wrote "
-                       "the table was removed")
+    EXPECT_EQ(closing,
+              "vesk-edit: VENEMY.DAT-journal: the torn journal of a save that stopped before it wrote "
+              "the table was removed")
         << "the closing line, and nothing else, after the shell's";
 }
 
@@ -447,8 +429,6 @@ const ShrinkCase SHRINKS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorShrink, testing::ValuesIn(SHRINKS),
-                         [](const testing::TestParamInfo<ShrinkCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

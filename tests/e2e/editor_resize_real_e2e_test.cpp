@@ -40,17 +40,15 @@ TEST_P(RealResize, CentresInALargerWindowWaitsInASmallerOneAndEditsOn) {
             seen = "cannot read the picture's pixels";
             return false;
         }
-        seen = "row 27, columns 9, 11, 88, 90: " + to_hex(*left_of_bar) + " " + to_hex(*bar) + " " +
-               to_hex(*bar_end) + " " + to_hex(*right_of_bar);
+        seen = "row 27, columns 9, 11, 88, 90: " + to_hex(*left_of_bar) + " " + to_hex(*bar) + " " + to_hex(*bar_end) +
+               " " + to_hex(*right_of_bar);
         return !is_blue(*left_of_bar) && is_blue(*bar) && is_blue(*bar_end) && !is_blue(*right_of_bar);
     };
-    EXPECT_TRUE(ok(terminal().wait_for(centred_in_the_picture, "the help bar centred in the window's pixels")))
-        << seen;
+    EXPECT_TRUE(ok(terminal().wait_for(centred_in_the_picture, "the help bar centred in the window's pixels"))) << seen;
 
     ASSERT_TRUE(ok(terminal().resize(70, 20)));
     ASSERT_TRUE(ok(terminal().wait_for_screen(
-        [](const ScreenText& s) { return s.text(0, 0, 26) == "The terminal is too small."; },
-        "the size notice")));
+        [](const ScreenText& s) { return s.text(0, 0, 26) == "The terminal is too small."; }, "the size notice")));
 
     ASSERT_TRUE(ok(terminal().resize(80, 25)));
     ASSERT_TRUE(ok(wait_main_screen(1, 1)));

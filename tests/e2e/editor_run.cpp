@@ -61,9 +61,7 @@ EditorRun::EditorRun(const FolderTable& table, const EditorRunOptions& options)
     start(options);
 }
 
-EditorRun::EditorRun(const TableFolder& folder, const EditorRunOptions& options) : folder_(&folder) {
-    start(options);
-}
+EditorRun::EditorRun(const TableFolder& folder, const EditorRunOptions& options) : folder_(&folder) { start(options); }
 
 void EditorRun::start(const EditorRunOptions& options) {
     program_ = editor_program(options);

@@ -37,11 +37,11 @@ enum class RunAs {
 struct EditorRunOptions {
     std::vector<std::string> arguments = {"-N"};
     RunAs run_as = RunAs::this_user;
-    bool new_session = false;  // no controlling terminal either (setsid)
-    std::string shell_before;  // a shell command run first, as "ulimit -f 10"
+    bool new_session = false;                                      // no controlling terminal either (setsid)
+    std::string shell_before;                                      // a shell command run first, as "ulimit -f 10"
     std::vector<std::pair<std::string, std::string>> environment;  // more of it
-    std::string working_folder;  // empty: the table folder
-    std::string state_folder;    // XDG_STATE_HOME; empty: the table folder's state folder
+    std::string working_folder;                                    // empty: the table folder
+    std::string state_folder;  // XDG_STATE_HOME; empty: the table folder's state folder
     EditorCommand editor = native_editor();
     int rows = 25, columns = 80;  // the terminal's size at the start
 };

@@ -20,7 +20,8 @@ struct Program {
     const char* name;
     const char* path;
 };
-const Program PROGRAMS[] = {{"vesk-edit", VESK_EDIT}, {"vesk-table", VESK_TABLE}, {"vesk-make-sample", VESK_MAKE_SAMPLE}};
+const Program PROGRAMS[] = {
+    {"vesk-edit", VESK_EDIT}, {"vesk-table", VESK_TABLE}, {"vesk-make-sample", VESK_MAKE_SAMPLE}};
 
 TEST(Family, EveryProgramAnswersHelpAndVersionOnStandardOutput) {
     for (const Program& p : PROGRAMS) {
@@ -45,12 +46,9 @@ TEST(Family, EveryRefusalIsOneLineUnderTheProgramsName) {
         const Program& program;
         std::vector<std::string> arguments;
     } cases[] = {
-        {PROGRAMS[0], {"--bogus"}},
-        {PROGRAMS[1], {"list", "--level", "13"}},
-        {PROGRAMS[1], {"frobnicate"}},
-        {PROGRAMS[1], {}},
-        {PROGRAMS[2], {"--bogus"}},
-        {PROGRAMS[2], {}},
+        {PROGRAMS[0], {"--bogus"}},    {PROGRAMS[1], {"list", "--level", "13"}},
+        {PROGRAMS[1], {"frobnicate"}}, {PROGRAMS[1], {}},
+        {PROGRAMS[2], {"--bogus"}},    {PROGRAMS[2], {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program.name) + " " + (c.arguments.empty() ? "" : c.arguments[0]));
@@ -124,8 +122,9 @@ TEST(Family, TheBashCompletionCompletesCommandsOptionsAndFormats) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
-        const std::string run = "source \"$1\"; COMP_WORDS=($2); [[ $2 == *' ' ]] && COMP_WORDS+=(''); "
-                                "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); $3; echo \"${COMPREPLY[*]}\"";
+        const std::string run =
+            "source \"$1\"; COMP_WORDS=($2); [[ $2 == *' ' ]] && COMP_WORDS+=(''); "
+            "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); $3; echo \"${COMPREPLY[*]}\"";
         const PipedResult r = run_piped("/bin/bash", {"-c", run, "bash", script, c.words, c.function});
         EXPECT_EQ(r.out, std::string(c.offered) + "\n") << r.err;
     }
@@ -143,8 +142,8 @@ TEST(Family, TheZshAndFishCompletionsParse) {
         const PipedResult fish = run_piped("/usr/bin/fish", {"-n", folder + file});
         EXPECT_TRUE(fish.status.exited && fish.status.code == 0) << file << ": " << fish.err;
     }
-    const PipedResult offered = run_piped("/usr/bin/fish", {"-c", "source $argv[1]; complete -C 'vesk-table rec'",
-                                                            folder + "vesk-table.fish"});
+    const PipedResult offered =
+        run_piped("/usr/bin/fish", {"-c", "source $argv[1]; complete -C 'vesk-table rec'", folder + "vesk-table.fish"});
     EXPECT_TRUE(offered.out.starts_with("recover\t")) << offered.out << offered.err;
 }
 

@@ -70,4 +70,3 @@ protected:
 
     TableFolder folder_;
 };
-

@@ -96,8 +96,9 @@ TEST_F(JournalE2e, AnEditorWhoseJournalCannotBeRemovedSaysItSavedAndTheNextStart
     ASSERT_TRUE(ok(run.open_exit_question()));
     ExitStatus status;
     {
-        StraceAttached strace(run.pid(), {"-P", JOURNAL, "-e", "trace=unlink,unlinkat", "-e",
-                                          "inject=unlink,unlinkat:error=EPERM"}, "/dev/null");
+        StraceAttached strace(
+            run.pid(), {"-P", JOURNAL, "-e", "trace=unlink,unlinkat", "-e", "inject=unlink,unlinkat:error=EPERM"},
+            "/dev/null");
         ASSERT_TRUE(strace.attached());
         run.send("y");
         ASSERT_TRUE(ok(run.finish(&status)));
@@ -127,16 +128,18 @@ TEST_F(JournalE2e, AnImportWhoseJournalCannotBeRemovedSucceedsAndSaysWhatStays) 
     write_export(new_table_bytes(), changes);
     TableRunOptions options;
     options.strace = STRACE_BASE;
-    options.strace.insert(options.strace.end(), {"-P", JOURNAL, "-e", "trace=unlink,unlinkat", "-e",
-                                                 "inject=unlink,unlinkat:error=EPERM"});
+    options.strace.insert(options.strace.end(),
+                          {"-P", JOURNAL, "-e", "trace=unlink,unlinkat", "-e", "inject=unlink,unlinkat:error=EPERM"});
     const PipedResult r = table({"import", changes}, options);
     EXPECT_TRUE(r.status.exited && r.status.code == 0) << describe(r.status) << r.err;
-    EXPECT_EQ(r.err, "vesk-table: VENEMY.DAT-journal: the table is saved, but the finished save's journal could not be "
-                     "removed (Operation not permitted); it is not put back, and the next start removes it\n");
+    EXPECT_EQ(r.err,
+              "vesk-table: VENEMY.DAT-journal: the table is saved, but the finished save's journal could not be "
+              "removed (Operation not permitted); it is not put back, and the next start removes it\n");
     EXPECT_EQ(read_file(folder_.table()), new_table_bytes());
     const PipedResult recovered = table({"recover"});
-    EXPECT_EQ(recovered.err, "vesk-table: VENEMY.DAT-journal: the journal of a save that had finished was removed; the "
-                             "table is as that save left it\n");
+    EXPECT_EQ(recovered.err,
+              "vesk-table: VENEMY.DAT-journal: the journal of a save that had finished was removed; the "
+              "table is as that save left it\n");
     EXPECT_EQ(read_file(folder_.table()), new_table_bytes());
     EXPECT_TRUE(folder_.no_journal());
 }
@@ -147,11 +150,13 @@ TEST_F(JournalE2e, AJournalThatCannotBeOpenedIsSaidAsWhatFailed) {
     write_file(journal(), journal_of(folder_.table(), old_table_bytes()));
     TableRunOptions options;
     options.strace = STRACE_BASE;
-    options.strace.insert(options.strace.end(), {"-P", JOURNAL, "-e", "trace=openat", "-e", "inject=openat:error=EMFILE"});
+    options.strace.insert(options.strace.end(),
+                          {"-P", JOURNAL, "-e", "trace=openat", "-e", "inject=openat:error=EMFILE"});
     const PipedResult r = table({"check"}, options);
     EXPECT_EQ(r.status.code, 2) << r.err;
-    EXPECT_TRUE(r.err.ends_with("\nvesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): what "
-                                "lies at the journal's place (VENEMY.DAT-journal) could not be read: Too many open files\n"))
+    EXPECT_TRUE(
+        r.err.ends_with("\nvesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): what "
+                        "lies at the journal's place (VENEMY.DAT-journal) could not be read: Too many open files\n"))
         << r.err;  // after strace's word on the path
     EXPECT_TRUE(std::filesystem::exists(journal()));
 }
@@ -177,8 +182,9 @@ TEST_F(JournalE2e, WithoutLocksEveryProgramGoesOnAndSaysSoOnce) {
     const std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
     TableRunOptions options;
     options.environment = {preload, asan};
-    const std::string said = "vesk-table: VENEMY.DAT: the file system has no file locks: two editors on this table "
-                             "are not told of each other\n";
+    const std::string said =
+        "vesk-table: VENEMY.DAT: the file system has no file locks: two editors on this table "
+        "are not told of each other\n";
     const PipedResult listed = table({"list"}, options);
     EXPECT_EQ(listed.status.code, 0) << listed.err;
     EXPECT_EQ(listed.err, said);

@@ -23,7 +23,8 @@ constexpr const char* UNDONE = "an interrupted save was undone";
 
 // `table` with the first monster's gold set to `gold`.
 std::string with_gold(std::string table, int32_t gold) {
-    for (int i = 0; i < 4; ++i) table[65 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(gold) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        table[65 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(gold) >> (8 * i));
     return table;
 }
 
@@ -42,7 +43,7 @@ protected:
     // second pwrite64: the journal is the first).
     void import_killed(const std::string& name = "VENEMY.DAT") {
         TableRunOptions run;
-        run.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64",
+        run.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0",       "-o", "/dev/null", "-e", "trace=pwrite64",
                       "-e", "inject=pwrite64:signal=KILL:when=2"};
         const PipedResult killed = table({"import", killed_changes_, name}, run);
         ASSERT_TRUE(killed.status.signalled) << describe(killed.status) << killed.err;
@@ -77,15 +78,17 @@ TEST_F(OtherUserE2e, TheOwnersJournalMovedAsideAndBackNeverUndoesTheOwnersLaterS
 
     const PipedResult recovered = table({"recover"});
     EXPECT_TRUE(recovered.status.exited && recovered.status.code == 0) << describe(recovered.status) << recovered.err;
-    EXPECT_EQ(recovered.err, "vesk-table: VENEMY.DAT-journal: the journal of an earlier save, but the table has changed "
-                             "since (a later save wrote it), not put back; left as it is\n");
+    EXPECT_EQ(recovered.err,
+              "vesk-table: VENEMY.DAT-journal: the journal of an earlier save, but the table has changed "
+              "since (a later save wrote it), not put back; left as it is\n");
     EXPECT_EQ(read_file(folder_.table()), saved) << "the owner's save was undone";
     EXPECT_TRUE(std::filesystem::exists(journal()));
 
     // The editor says so at its start, and its save goes on with its journal in the state folder.
     std::string screen;
     edit_and_save({}, "A file at the journal's place was left alone.", &screen);
-    EXPECT_NE(screen.find("vesk-edit: VENEMY.DAT-journal: the journal of an earlier save"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("vesk-edit: VENEMY.DAT-journal: the journal of an earlier save"), std::string::npos)
+        << screen;
     EXPECT_EQ(read_file(folder_.table()).substr(65, 4), with_gold(saved, 42).substr(65, 4));
 }
 
@@ -139,9 +142,10 @@ TEST_F(OtherUserE2e, AUserWhoMayOnlyReadTheTableCannotLockItsOwnerOut) {
     constexpr off_t LOCK_BYTES = off_t{1} << 30;  // "in use", then "save"
     const ReadLockHeld reader(other_, folder_.table(), LOCK_BYTES, 2);
     ASSERT_TRUE(reader.held());
-    const std::string said = "vesk-table: VENEMY.DAT: process " + std::to_string(reader.pid()) +
-                             " holds a read lock on the table's lock bytes, which needs no write access and is no "
-                             "editor's: passed over; while it stays, two editors on this table are not told of each other\n";
+    const std::string said =
+        "vesk-table: VENEMY.DAT: process " + std::to_string(reader.pid()) +
+        " holds a read lock on the table's lock bytes, which needs no write access and is no "
+        "editor's: passed over; while it stays, two editors on this table are not told of each other\n";
     const PipedResult imported = table({"import", later_changes_});
     EXPECT_TRUE(imported.status.exited && imported.status.code == 0) << describe(imported.status) << imported.err;
     EXPECT_EQ(imported.err, said);

@@ -21,7 +21,8 @@ protected:
         if (copy_for_other_user(VESK_TABLE, &why_not).empty() || copy_for_other_user(VESK_EDIT, &why_not).empty())
             GTEST_SKIP() << why_not;
         name_ = "vesk-planter-" + std::to_string(getpid());
-        const PipedResult added = run_piped("/usr/sbin/useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name_});
+        const PipedResult added =
+            run_piped("/usr/sbin/useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name_});
         const passwd* user = getpwnam(name_.c_str());
         if (user == nullptr) GTEST_SKIP() << "useradd failed: " << added.err;
         uid_ = user->pw_uid;
@@ -39,8 +40,9 @@ protected:
         const std::string source = folder_.state() + "/forged";
         write_file(source, bytes);
         chmod(source.c_str(), 0644);
-        const PipedResult r = run_piped(system_program("setpriv"), {"--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
-                                                                     "--clear-groups", "cp", source, journal()});
+        const PipedResult r =
+            run_piped(system_program("setpriv"), {"--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
+                                                  "--clear-groups", "cp", source, journal()});
         ASSERT_TRUE(r.status.exited && r.status.code == 0) << r.err;
     }
     std::string left_line(const char* program) const {

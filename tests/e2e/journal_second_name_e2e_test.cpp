@@ -26,7 +26,8 @@ std::string link_kind_name(const ::testing::TestParamInfo<LinkKind>& info) {
 
 // `table` with the first monster's gold set to `gold`.
 std::string with_gold(std::string table, int32_t gold) {
-    for (int i = 0; i < 4; ++i) table[65 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(gold) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        table[65 + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(gold) >> (8 * i));
     return table;
 }
 
@@ -65,7 +66,8 @@ protected:
         for (const char* name : {SECOND_NAME, "VENEMY.DAT"}) {
             SCOPED_TRACE(std::string("recovered through ") + name);
             const PipedResult recovered = table({"recover", name});
-            EXPECT_TRUE(recovered.status.exited && recovered.status.code == 0) << describe(recovered.status) << recovered.err;
+            EXPECT_TRUE(recovered.status.exited && recovered.status.code == 0)
+                << describe(recovered.status) << recovered.err;
             EXPECT_EQ(recovered.err.find(UNDONE), std::string::npos) << recovered.err;
             EXPECT_EQ(read_file(folder_.table()), saved) << "the completed import was undone";
         }
@@ -91,8 +93,9 @@ TEST_P(SecondName, AnImportKilledThroughOneNameNeverUndoesALaterOneThroughTheOth
     if (GetParam() == LinkKind::hard) {
         // Beside the second name lies the stale journal, said at each open through it.
         const PipedResult listed = table({"list", SECOND_NAME});
-        EXPECT_NE(listed.err.find("mods/VENEMY.DAT-journal: the journal of an earlier save, but the table has changed since"),
-                  std::string::npos)
+        EXPECT_NE(
+            listed.err.find("mods/VENEMY.DAT-journal: the journal of an earlier save, but the table has changed since"),
+            std::string::npos)
             << listed.err;
     }
 }

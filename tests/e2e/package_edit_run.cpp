@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/file_bytes.h"
-#include "tests/e2e/main_screen.h"
 #include "testing/pc_screen_view.h"
 #include "testing/vterm_session.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/main_screen.h"
 
 namespace {
 
@@ -63,16 +63,14 @@ int main(int argc, char** argv) {
                             "the new strength"))
         return fail("the new strength is not shown", &session);
     session.send("\x1b");
-    if (!session.wait_for_text("Do you want to save your changes?"))
-        return fail("no exit question", &session);
+    if (!session.wait_for_text("Do you want to save your changes?")) return fail("no exit question", &session);
     session.send("Y");
     ExitStatus status;
     if (!session.wait_exit(&status, START_MS)) return fail("the editor did not end", &session);
     if (!status.exited || status.code != 1) return fail("the editor ended with " + describe(status), &session);
 
     std::string expected = before;
-    for (int b = 0; b < 4; ++b)
-        expected[61 + b] = static_cast<char>(static_cast<uint32_t>(NEW_STRENGTH) >> (8 * b));
+    for (int b = 0; b < 4; ++b) expected[61 + b] = static_cast<char>(static_cast<uint32_t>(NEW_STRENGTH) >> (8 * b));
     if (read_file(table) != expected) return fail("the saved table is not the table with the one field changed");
     std::cout << "edited and saved: strength " << NEW_STRENGTH << " at byte 61 of " << table << "\n";
     return 0;

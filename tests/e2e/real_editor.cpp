@@ -11,9 +11,7 @@ namespace {
 constexpr int FIXTURE_MONSTERS = 2 * MONSTERS_PER_LEVEL;
 constexpr const char* EXIT_QUESTION = "Do you want to save your changes?";
 
-std::string table_bytes(const EnemyTable& table) {
-    return {reinterpret_cast<const char*>(table.data()), sizeof table};
-}
+std::string table_bytes(const EnemyTable& table) { return {reinterpret_cast<const char*>(table.data()), sizeof table}; }
 
 }  // namespace
 
@@ -33,9 +31,7 @@ std::string record_text(const EnemyRecord& record, EnemyTextField field) {
     return text;
 }
 
-std::string terminal_param_name(const testing::TestParamInfo<TerminalKind>& info) {
-    return terminal_name(info.param);
-}
+std::string terminal_param_name(const testing::TestParamInfo<TerminalKind>& info) { return terminal_name(info.param); }
 
 void RealEditorTest::SetUp() {
     std::string why_not;
@@ -84,10 +80,12 @@ std::string RealEditorTest::saved_name(int index) const {
 }
 
 void RealEditorTest::expect_keys_as_found() {
-    const std::string want = GetParam() == TerminalKind::xterm ? "\xC2\xB1\n" : "\x1b" "1\n";
+    const std::string want = GetParam() == TerminalKind::xterm ? "\xC2\xB1\n"
+                                                               : "\x1b"
+                                                                 "1\n";
     press({"alt+1", "Return"});
-    EXPECT_TRUE(ok(terminal_->wait_for([&] { return terminal_->typed_after() == want; },
-                                       "Alt-1 typed at the next program")));
+    EXPECT_TRUE(
+        ok(terminal_->wait_for([&] { return terminal_->typed_after() == want; }, "Alt-1 typed at the next program")));
     EXPECT_EQ(terminal_->typed_after(), want);
     // kitty logs an end of synchronized output that never began as the program's fault.
     EXPECT_EQ(terminal_->own_log().find("Pending mode"), std::string::npos) << terminal_->own_log();

@@ -77,6 +77,6 @@ std::string record_text(const EnemyRecord& record, EnemyTextField field);
 
 // The instantiation for both terminals, named after them.
 std::string terminal_param_name(const testing::TestParamInfo<TerminalKind>& info);
-#define REAL_TERMINALS(suite) \
+#define REAL_TERMINALS(suite)                                                                             \
     INSTANTIATE_TEST_SUITE_P(Terminals, suite, testing::Values(TerminalKind::xterm, TerminalKind::kitty), \
                              terminal_param_name)

@@ -6,14 +6,12 @@ namespace {
 int level_of(int index) { return index / MONSTERS_PER_LEVEL + 1; }
 int monster_of(int index) { return index % MONSTERS_PER_LEVEL + 1; }
 
-constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon,
-                                          EnemyTextField::death_saying};
+constexpr EnemyTextField TEXT_FIELDS[] = {EnemyTextField::name, EnemyTextField::weapon, EnemyTextField::death_saying};
 constexpr EnemyNumberField NUMBER_FIELDS[] = {EnemyNumberField::strength, EnemyNumberField::gold,
                                               EnemyNumberField::experience, EnemyNumberField::hit_points};
 
 void expect_same_record(const EnemyRecord& saved, const EnemyRecord& wanted, const std::string& what) {
-    for (EnemyTextField f : TEXT_FIELDS)
-        EXPECT_EQ(record_text(saved, f), record_text(wanted, f)) << what;
+    for (EnemyTextField f : TEXT_FIELDS) EXPECT_EQ(record_text(saved, f), record_text(wanted, f)) << what;
     for (EnemyNumberField f : NUMBER_FIELDS) EXPECT_EQ(enemy_number(saved, f), enemy_number(wanted, f)) << what;
     EXPECT_EQ(saved.bytes, wanted.bytes) << what << ": the record's bytes";
 }
@@ -21,9 +19,8 @@ void expect_same_record(const EnemyRecord& saved, const EnemyRecord& wanted, con
 }  // namespace
 
 FieldCase text_case(std::string what, std::vector<std::string> keys, const std::string& saved_name) {
-    return {std::move(what), "1", std::move(keys), [saved_name](EnemyRecord& r) {
-                enemy_file_store_text(&r, EnemyTextField::name, saved_name.c_str());
-            }};
+    return {std::move(what), "1", std::move(keys),
+            [saved_name](EnemyRecord& r) { enemy_file_store_text(&r, EnemyTextField::name, saved_name.c_str()); }};
 }
 
 FieldCase strength_case(std::string what, std::vector<std::string> keys, int32_t saved) {

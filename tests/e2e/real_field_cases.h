@@ -10,8 +10,8 @@
 
 struct FieldCase {
     std::string what;
-    std::string command;            // "1" to "7"
-    std::vector<std::string> keys;  // pressed in the field, before Enter
+    std::string command;                       // "1" to "7"
+    std::vector<std::string> keys;             // pressed in the field, before Enter
     std::function<void(EnemyRecord&)> expect;  // the record as the save must hold it
 };
 

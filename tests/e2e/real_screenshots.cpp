@@ -62,8 +62,9 @@ bool pictures_in(TerminalKind kind, const XDisplay& display, const std::string& 
            say(wait_pc_row(*t, 14, 0, " [Level #01: Monster #03] :")) && t->press({"Escape"}) &&
            say(wait_pc_row(*t, 9, 27, "│ YES │")) && shoot(*t, out_dir, "exit") && t->press({"c"}) &&
            say(wait_pc_row(*t, 24, 0, "  [↑,↓]")) && say(t->resize(100, 31)) &&
-           say(t->wait_for_screen([](const ScreenText& s) { return s.columns() == 100 && PcText(s).text(24).starts_with("  [↑,↓]"); },
-                                  "the main screen centred")) &&
+           say(t->wait_for_screen(
+               [](const ScreenText& s) { return s.columns() == 100 && PcText(s).text(24).starts_with("  [↑,↓]"); },
+               "the main screen centred")) &&
            shoot(*t, out_dir, "centred");
 }
 

@@ -29,8 +29,8 @@ RealTerminal::RealTerminal(TerminalKind kind, const XDisplay& display, std::stri
     env_.set("DISPLAY", display.name());
     // What a person's session would have: a UTF-8 locale. Nothing of the test's own terminal.
     env_.set("LC_ALL", "C.UTF-8");
-    for (const char* name : {"COLORTERM", "TERM", "WINDOWID", "KITTY_WINDOW_ID", "KITTY_PID", "KITTY_LISTEN_ON",
-                             "TMUX", "STY", "VTE_VERSION", "TERM_PROGRAM"})
+    for (const char* name : {"COLORTERM", "TERM", "WINDOWID", "KITTY_WINDOW_ID", "KITTY_PID", "KITTY_LISTEN_ON", "TMUX",
+                             "STY", "VTE_VERSION", "TERM_PROGRAM"})
         env_.unset(name);
     if (kind == TerminalKind::kitty) {
         env_.set("LIBGL_ALWAYS_SOFTWARE", "1");  // no GPU: Mesa's software renderer
@@ -43,13 +43,17 @@ RealTerminal::RealTerminal(TerminalKind kind, const XDisplay& display, std::stri
 }
 
 std::unique_ptr<RealTerminal> RealTerminal::start(TerminalKind kind, const XDisplay& display,
-                                                  const std::string& directory,
-                                                  const std::vector<std::string>& command, std::string* why_not) {
+                                                  const std::string& directory, const std::vector<std::string>& command,
+                                                  std::string* why_not) {
     const char* debian_package = kind == TerminalKind::xterm ? "xterm" : "kitty";
-    for (const std::string& tool : {std::string(terminal_name(kind)), std::string("xdotool"), std::string("xwininfo")}) {
+    for (const std::string& tool :
+         {std::string(terminal_name(kind)), std::string("xdotool"), std::string("xwininfo")}) {
         if (find_program(tool).empty()) {
             *why_not = tool + " is not installed (Debian package " +
-                       (tool == "xdotool" ? "xdotool" : tool == "xwininfo" ? "x11-utils" : debian_package) + ")";
+                       (tool == "xdotool"    ? "xdotool"
+                        : tool == "xwininfo" ? "x11-utils"
+                                             : debian_package) +
+                       ")";
             return nullptr;
         }
     }
@@ -64,7 +68,7 @@ bool RealTerminal::launch(const std::vector<std::string>& command, std::string* 
         // -l: xterm logs what the program sends it, the one way to follow its screen.
         argv = {"xterm", "-l", "-lf", file("xterm.log"), "-geometry", "80x25", "-e"};
         replay_ = std::make_unique<VtermScreen>(25, 80, [](std::string_view) {});
-    // clang-format off
+        // clang-format off
     } else {
         argv = {"kitty", "--config", "NONE", "-o", "allow_remote_control=yes", "--listen-on",
                 "unix:" + file("kitty.sock"), "-o", "initial_window_width=80c", "-o",

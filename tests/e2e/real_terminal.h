@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
 #include "testing/vterm_screen.h"
-#include "tests/e2e/real_screen_text.h"
 #include "testing/vterm_session.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/real_screen_text.h"
 #include "tests/e2e/x_display.h"
 
 enum class TerminalKind { xterm, kitty };
@@ -44,8 +44,7 @@ public:
     // Starts the terminal at 80x25 on `display` in `directory`, running `command` there. The
     // command's exit status is kept in that directory. Null, with the reason, when the terminal
     // or a tool is not installed or the terminal does not come up.
-    static std::unique_ptr<RealTerminal> start(TerminalKind kind, const XDisplay& display,
-                                               const std::string& directory,
+    static std::unique_ptr<RealTerminal> start(TerminalKind kind, const XDisplay& display, const std::string& directory,
                                                const std::vector<std::string>& command, std::string* why_not);
     ~RealTerminal();
     RealTerminal(const RealTerminal&) = delete;

@@ -96,8 +96,9 @@ WaitResult RealTerminal::resize(int columns, int rows) {
         const std::optional<WindowCells> got = cells();
         if (got && got->columns == columns && got->rows == rows) return {};
         if (ms_left(deadline) == 0) {
-            return {false, "the terminal did not become " + std::to_string(columns) + "x" + std::to_string(rows) +
-                               (got ? ", it is " + std::to_string(got->columns) + "x" + std::to_string(got->rows) : "")};
+            return {false,
+                    "the terminal did not become " + std::to_string(columns) + "x" + std::to_string(rows) +
+                        (got ? ", it is " + std::to_string(got->columns) + "x" + std::to_string(got->rows) : "")};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
     }
@@ -138,7 +139,8 @@ std::optional<CellRgb> RealTerminal::cell_colour(const std::string& png_path, in
     const int x = (width - size->columns * cell_w) / 2 + column * cell_w + cell_w / 2;
     const int y = (height - size->rows * cell_h) / 2 + row * cell_h + cell_h / 2;
     const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-    const std::string format = "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]";
+    const std::string format =
+        "%[fx:int(255*" + p + ".r+0.5)] %[fx:int(255*" + p + ".g+0.5)] %[fx:int(255*" + p + ".b+0.5)]";
     const CommandResult r = run_command({"convert", png_path, "-format", format, "info:"}, env_, TOOL_TIMEOUT_MS);
     int red = 0, green = 0, blue = 0;
     if (!r.finished || std::sscanf(r.out.c_str(), "%d %d %d", &red, &green, &blue) != 3) return std::nullopt;

@@ -10,8 +10,8 @@ using namespace enemy_file_image;
 namespace {
 
 constexpr const char* NAMES[MONSTERS_PER_LEVEL] = {
-    "Bog Wight", "Mire Gnasher", "Lantern Eel", "Cobble Troll", "Sootwing",     "Fen Hag",
-    "Grumbleroot", "Ashen Newt", "Pudding Golem", "Rust Moth", "Moss Lurker",
+    "Bog Wight",   "Mire Gnasher", "Lantern Eel",   "Cobble Troll", "Sootwing",    "Fen Hag",
+    "Grumbleroot", "Ashen Newt",   "Pudding Golem", "Rust Moth",    "Moss Lurker",
 };
 constexpr const char* WEAPONS[MONSTERS_PER_LEVEL] = {
     "Rusty Ladle",   "Wet Sock",      "Bent Fork",    "Stale Loaf", "Brass Kettle", "Thorny Vine",
@@ -25,11 +25,7 @@ std::string sample_saying(int index) {
 }
 
 MonsterFields sample_monster(int i) {
-    return {sample_name(i),
-            10 + 3 * i,
-            250 * i + 5,
-            WEAPONS[i % MONSTERS_PER_LEVEL],
-            1000 + i,
+    return {sample_name(i),        10 + 3 * i, 250 * i + 5, WEAPONS[i % MONSTERS_PER_LEVEL], 1000 + i,
             i == 0 ? -12 : 20 + i,  // one negative
             sample_saying(i)};
 }

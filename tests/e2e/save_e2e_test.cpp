@@ -18,13 +18,14 @@ namespace {
 std::string gold_of(const std::string& table, int record) {
     int32_t v = 0;
     for (int i = 0; i < 4; ++i)
-        v |= static_cast<int32_t>(static_cast<uint8_t>(table[static_cast<size_t>(record * ENEMY_RECORD_SIZE + 65 + i)])) << (8 * i);
+        v |= static_cast<int32_t>(static_cast<uint8_t>(table[static_cast<size_t>(record * ENEMY_RECORD_SIZE + 65 + i)]))
+             << (8 * i);
     return std::to_string(v);
 }
 
 struct SecondSaverCase {
     const char* what;
-    std::string keys;  // the second editor's, at the changed-on-disk question
+    std::string keys;    // the second editor's, at the changed-on-disk question
     const char* gold_0;  // what the file holds at the end (the second editor edits record 0)
     const char* gold_1;  // the first editor edits record 1
 };
@@ -49,7 +50,9 @@ TEST(TwoEditors, TheSecondIsToldAtTheStartAndAskedWhenItSavesSecond) {
 
         first.send(">");
         ASSERT_TRUE(ok(first.wait_main_screen(1, 2)));
-        first.send("3\x19" "77\r");
+        first.send(
+            "3\x19"
+            "77\r");
         ASSERT_TRUE(ok(first.wait_row(6, "[77]")));
         ASSERT_TRUE(ok(first.open_exit_question()));
         first.send("y");
@@ -160,8 +163,8 @@ TEST(SignalDuringTheSave, LetsTheSaveFinishThenEndsTheProgram) {
 
 // Every signal whose default action ends the program ends it so, with the terminal as found.
 TEST(FatalSignals, EachGivesTheTerminalBackBeforeItEndsTheProgram) {
-    const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,  SIGVTALRM,
-                           SIGPROF, SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO, SIGRTMIN + 2};
+    const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,   SIGXFSZ, SIGVTALRM,
+                           SIGPROF, SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT, SIGIO,   SIGRTMIN + 2};
     for (int sig : signals) {
         SCOPED_TRACE(strsignal(sig));
         TableFolder folder;
@@ -184,8 +187,7 @@ TEST(FifoInTheTablesPlace, IsRefusedAtOnceWithError10) {
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
-    EXPECT_NE(run.session().screen().text(1, 0, 80).find("ERROR #0010"), std::string::npos)
-        << run.session().dump();
+    EXPECT_NE(run.session().screen().text(1, 0, 80).find("ERROR #0010"), std::string::npos) << run.session().dump();
     run.expect_terminal_restored();
 }
 

@@ -34,7 +34,8 @@ protected:
     // The editor started again ends at once, after the notice of a journal put back.
     void open_again(JournalLeft left) override {
         EditorRun again(folder_, editor_options());
-        ASSERT_TRUE(ok(left == JournalLeft::to_undo ? again.wait_notice_then_main_screen() : again.wait_main_screen(1, 1)));
+        ASSERT_TRUE(
+            ok(left == JournalLeft::to_undo ? again.wait_notice_then_main_screen() : again.wait_main_screen(1, 1)));
         again.send("\x1b");
         ExitStatus status;
         ASSERT_TRUE(ok(again.session().wait_exit(&status)));

@@ -63,8 +63,7 @@ TEST_P(TableNamedByPath, JournalsBesideThatFileAndSaysSavedWithItsPath) {
         ASSERT_TRUE(ok(run.session().wait_exit(&status)));
     }
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
-    EXPECT_TRUE(run.session().screen().contains(std::string("vesk-edit: saved ") + c.table))
-        << run.session().dump();
+    EXPECT_TRUE(run.session().screen().contains(std::string("vesk-edit: saved ") + c.table)) << run.session().dump();
     EXPECT_EQ(read_file(table), new_table_bytes());
     EXPECT_EQ(read_file(folder_.table()), old_table_bytes());
     EXPECT_FALSE(std::filesystem::exists(table + "-journal"));
@@ -91,9 +90,9 @@ TEST_P(TableNamedByPath, PutsBackAJournalBesideThatFileAtTheStart) {
     ASSERT_EQ(stat(table.c_str(), &st), 0);
     const std::string old = old_table_bytes();
     const auto* written_bytes = reinterpret_cast<const uint8_t*>(written.data());
-    const EnemyJournalHeader header = enemy_journal_header_for(
-        EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, ENEMY_FILE_BYTES,
-        written_bytes);
+    const EnemyJournalHeader header =
+        enemy_journal_header_for(EnemyFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+                                 ENEMY_FILE_BYTES, written_bytes);
     write_file(table + "-journal",
                enemy_journal_encode(header, reinterpret_cast<const uint8_t*>(old.data()), written_bytes));
     EditorRunOptions options;
@@ -113,9 +112,7 @@ TEST_P(TableNamedByPath, PutsBackAJournalBesideThatFileAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Named, TableNamedByPath, testing::ValuesIn(NAMED_TABLES),
-                         [](const testing::TestParamInfo<NamedTable>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<NamedTable>& info) { return std::string(info.param.name); });
 
 struct FailedSaveCase {
     const char* name;

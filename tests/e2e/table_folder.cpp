@@ -67,9 +67,9 @@ JournalLeft TableFolder::journal_left() const {
             continue;
         }
         // Finished by its mark, or by the table already holding what the save wrote.
-        const bool written = table_now.size() >= static_cast<size_t>(ENEMY_FILE_BYTES) &&
-                             enemy_crc32(reinterpret_cast<const uint8_t*>(table_now.data()), ENEMY_FILE_BYTES) ==
-                                 header.new_table_crc;
+        const bool written =
+            table_now.size() >= static_cast<size_t>(ENEMY_FILE_BYTES) &&
+            enemy_crc32(reinterpret_cast<const uint8_t*>(table_now.data()), ENEMY_FILE_BYTES) == header.new_table_crc;
         return header.finished() || written ? JournalLeft::finished : JournalLeft::to_undo;
     }
     return left;
@@ -78,6 +78,5 @@ JournalLeft TableFolder::journal_left() const {
 bool TableFolder::no_journal() const {
     std::error_code ignored;
     if (std::filesystem::exists(beside_journal(), ignored)) return false;
-    return !std::filesystem::exists(state_journals(), ignored) ||
-           std::filesystem::is_empty(state_journals(), ignored);
+    return !std::filesystem::exists(state_journals(), ignored) || std::filesystem::is_empty(state_journals(), ignored);
 }

@@ -13,9 +13,11 @@
 
 namespace {
 
-constexpr const char* UNDONE = "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
+constexpr const char* UNDONE =
+    "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
 constexpr const char* TORN = ": the torn journal of a save that stopped before it wrote the table was removed\n";
-constexpr const char* FINISHED = ": the journal of a save that had finished was removed; the table is as that save left it\n";
+constexpr const char* FINISHED =
+    ": the journal of a save that had finished was removed; the table is as that save left it\n";
 
 // The command that saves: an import of an export of the new table, or an apply of the mod
 // that makes the old table the new one.
@@ -93,8 +95,8 @@ TEST(TableKillThenEditor, TheEditorPutsBackWhatAKilledImportLeft) {
     write_export(new_table_bytes(), changes);
     // The import's second pwrite64: the journal is the first, the table the second.
     TableRunOptions traced;
-    traced.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
-                     "inject=pwrite64:signal=KILL:when=2"};
+    traced.strace = {"-E", "ASAN_OPTIONS=detect_leaks=0",       "-o", "/dev/null", "-e", "trace=pwrite64",
+                     "-e", "inject=pwrite64:signal=KILL:when=2"};
     const PipedResult killed = run_table_on(folder, {"import", changes}, traced);
     ASSERT_TRUE(killed.status.signalled && killed.status.signal == SIGKILL) << describe(killed.status) << killed.err;
     ASSERT_EQ(folder.journal_left(), JournalLeft::to_undo);

@@ -92,8 +92,7 @@ MeasuredRun run_measured(const TableFolder& folder, std::vector<std::string> arg
     MeasuredRun run;
     int raw = 0;
     rusage usage{};
-    while (wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {}
     run.status.exited = WIFEXITED(raw);
     run.status.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.status.signalled = WIFSIGNALED(raw);
@@ -114,22 +113,28 @@ std::vector<BombCase> bomb_cases() {
     std::string escaped;
     for (int i = 0; i < 100; ++i) escaped += "\\u{0001}";
     return {
-        {"bomb.json", {{"[", 8u << 20}, {"]", 8u << 20}},
+        {"bomb.json",
+         {{"[", 8u << 20}, {"]", 8u << 20}},
          "vesk-table: bomb.json: not JSON: too deeply nested at line 1, column 5: '[' opens level 5 of at most 4 "
          "(an export is an array of objects, 2 levels)\n"
          "vesk-table: 1 problem; nothing was changed\n"},
-        {"rows.csv", {{"1\n", 8u << 20}},
+        {"rows.csv",
+         {{"1\n", 8u << 20}},
          "vesk-table: rows.csv, line 1001: more than 1000 rows; the table has 131 records\n"
          "vesk-table: 1 problem; nothing was changed\n"},
-        {"fields.csv", {{"1,", (8u << 20) - 1}, {"1\n", 1}},
+        {"fields.csv",
+         {{"1,", (8u << 20) - 1}, {"1\n", 1}},
          "vesk-table: fields.csv, line 1: a row of more than 100 fields; an export has 10 columns\n"
          "vesk-table: 1 problem; nothing was changed\n"},
-        {"cell.csv", {{header + "\r\n\"", 1}, {"\x01", cell}, {"\"", 1}},
+        {"cell.csv",
+         {{header + "\r\n\"", 1}, {"\x01", cell}, {"\"", 1}},
          "vesk-table: cell.csv, line 2: the row has 1 field, the header 10\n"
-         "vesk-table: cell.csv, line 2, column record: \"" + escaped + "\"... (" + std::to_string(cell) +
+         "vesk-table: cell.csv, line 2, column record: \"" +
+             escaped + "\"... (" + std::to_string(cell) +
              " characters) is not a whole number; a whole number from -2147483648 to 2147483647 is wanted\n"
-         "vesk-table: cell.csv: records 1 to 131 are missing\n"
-         "vesk-table: 3 problems; nothing was changed (--partial imports a file of only some columns or records)\n"},
+             "vesk-table: cell.csv: records 1 to 131 are missing\n"
+             "vesk-table: 3 problems; nothing was changed (--partial imports a file of only some columns or "
+             "records)\n"},
     };
 }
 

@@ -25,21 +25,22 @@ struct CalcCase {
 std::string through_calc(const std::string& file, const std::string& filter) {
     const std::string soffice = "soffice -env:UserInstallation=file://$PWD/profile --headless ";
     return soffice + "--infilter=CSV:" + filter + " --convert-to xlsx --outdir sheet " + file + " >/dev/null && " +
-           soffice + "--convert-to 'csv:Text - txt - csv (StarCalc):" + filter + ",,0,false,true,true' --outdir back sheet/" +
-           file.substr(0, file.find('.')) + ".xlsx >/dev/null";
+           soffice + "--convert-to 'csv:Text - txt - csv (StarCalc):" + filter +
+           ",,0,false,true,true' --outdir back sheet/" + file.substr(0, file.find('.')) + ".xlsx >/dev/null";
 }
 
 TEST(TableSpreadsheet, ACalcRoundTripOfASpreadsheetSafeExportChangesOnlyWhatWasEdited) {
     if (!have_program("soffice")) GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: no Calc round trip";
     const std::string gold_9 = "sed -i 's/^\\(9,1,9,[^,]*,[0-9-]*\\),1,/\\1,750,/' t.csv";
     const CalcCase cases[] = {
-        {"csv", "--spreadsheet-safe -o t.csv", "44,34,76,1", "", "--spreadsheet-safe back/t.csv", "no field changed; nothing written\n"},
+        {"csv", "--spreadsheet-safe -o t.csv", "44,34,76,1", "", "--spreadsheet-safe back/t.csv",
+         "no field changed; nothing written\n"},
         {"semicolons", "--spreadsheet-safe --delimiter ';' -o t.csv", "59,34,76,1", "", "--spreadsheet-safe back/t.csv",
          "no field changed; nothing written\n"},
         {"tsv", "--spreadsheet-safe -o t.tsv", "9,34,76,1", "", "--spreadsheet-safe --format tsv back/t.csv",
          "no field changed; nothing written\n"},
-        {"one gold edited", "--spreadsheet-safe -o t.csv", "44,34,76,1", gold_9.c_str(), "--spreadsheet-safe back/t.csv",
-         "changed 1 field in 1 record of VENEMY.DAT\n"},
+        {"one gold edited", "--spreadsheet-safe -o t.csv", "44,34,76,1", gold_9.c_str(),
+         "--spreadsheet-safe back/t.csv", "changed 1 field in 1 record of VENEMY.DAT\n"},
     };
     for (const CalcCase& c : cases) {
         const ToolFolder folder;
@@ -71,14 +72,17 @@ TEST(TableSpreadsheet, GitShowsAChangedTableOneFieldALine) {
     if (!have_program("git") || !have_program("bash")) GTEST_SKIP() << "git or bash is not installed: no git recipe";
     const ToolFolder folder;
     const std::string git = "git -c user.name=Modder -c user.email=modder@example.invalid ";
-    folder.sh_ok("export GIT_CONFIG_NOSYSTEM=1 && git init -q . && echo 'VENEMY.DAT diff=vesk' > .gitattributes && "
-                 "git config diff.vesk.textconv \"'$T' export --format lines\" && git add VENEMY.DAT .gitattributes && " +
-                 git + "commit -qm monsters && printf 'record,gold\\n9,750\\n' > gold.csv && \"$T\" import -p gold.csv");
+    folder.sh_ok(
+        "export GIT_CONFIG_NOSYSTEM=1 && git init -q . && echo 'VENEMY.DAT diff=vesk' > .gitattributes && "
+        "git config diff.vesk.textconv \"'$T' export --format lines\" && git add VENEMY.DAT .gitattributes && " +
+        git + "commit -qm monsters && printf 'record,gold\\n9,750\\n' > gold.csv && \"$T\" import -p gold.csv");
     const std::string diff = folder.sh_ok("GIT_CONFIG_NOSYSTEM=1 git diff VENEMY.DAT");
     EXPECT_NE(diff.find("\n-record 9 (level 1, monster 9) gold: 1\n+record 9 (level 1, monster 9) gold: 750\n"),
-              std::string::npos) << diff;
+              std::string::npos)
+        << diff;
     EXPECT_EQ(diff.find('\r'), std::string::npos);
-    EXPECT_EQ(folder.sh_ok("git show HEAD:VENEMY.DAT | \"$T\" list - --level 1"), folder.sh_ok("\"$T\" list orig.dat --level 1"));
+    EXPECT_EQ(folder.sh_ok("git show HEAD:VENEMY.DAT | \"$T\" list - --level 1"),
+              folder.sh_ok("\"$T\" list orig.dat --level 1"));
     EXPECT_EQ(folder.sh_ok("bash -c '\"$T\" diff <(git show HEAD:VENEMY.DAT) VENEMY.DAT'", 1),
               "record 9 (level 1, monster 9) gold: 1 -> 750\n");
 }

@@ -31,7 +31,8 @@ ToolFolder::ToolFolder() {
 }
 
 PipedResult ToolFolder::sh(const std::string& command) const {
-    return run_piped("/usr/bin/env", {std::string("T=") + VESK_TABLE, "HOME=" + path(), "/bin/sh", "-c", command}, path(), 120'000);
+    return run_piped("/usr/bin/env", {std::string("T=") + VESK_TABLE, "HOME=" + path(), "/bin/sh", "-c", command},
+                     path(), 120'000);
 }
 
 std::string ToolFolder::sh_ok(const std::string& command, int status) const {

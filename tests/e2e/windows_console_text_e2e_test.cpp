@@ -26,9 +26,9 @@ namespace {
 const std::string WINDOWS_BUILD = VESK_WINDOWS_BIN_DIR;
 constexpr int WINE_WAIT_MS = 60'000;
 
-const std::string FOLDER = "Spiele \xC3\x84rger";  // Spiele Ärger
+const std::string FOLDER = "Spiele \xC3\x84rger";         // Spiele Ärger
 const std::string NAME = "K\xC3\xA4semaus \xE2\x98\xBA";  // Käsemaus ☺, as UTF-8
-const std::string NAME_CP437 = "K\x84semaus \x01";  // as the table holds it
+const std::string NAME_CP437 = "K\x84semaus \x01";        // as the table holds it
 
 // Wine's console writes to the terminal in the encoding of the Unix locale: a UTF-8 one, as a
 // user of a UTF-8 terminal has.
@@ -104,7 +104,9 @@ TEST_F(WindowsConsoleText, EveryProgramsLinesShowAsWritten) {
     const TerminalCase cases[] = {
         {"tools/table/vesk-table.exe", {"list", "--level", "1", FOLDER + "/VENEMY.DAT"}, 0, "1  " + NAME + "  "},
         {"tools/table/vesk-table.exe", {"list", FOLDER + "/NONE.DAT"}, 1, "(" + FOLDER + "/NONE.DAT)"},
-        {"tools/vesk-make-sample.exe", {FOLDER + "\\NEW.DAT"}, 0,
+        {"tools/vesk-make-sample.exe",
+         {FOLDER + "\\NEW.DAT"},
+         0,
          "vesk-make-sample: wrote 131 monsters to " + FOLDER + "\\NEW.DAT"},
         {"tools/vesk-make-sample.exe", {FOLDER + "/VENEMY.DAT"}, 1, FOLDER + "/VENEMY.DAT"},  // it exists
         {"app/vesk-edit.exe", {"--no-such-option", FOLDER}, 2, "vesk-edit: unknown option '--no-such-option'"},
@@ -140,7 +142,8 @@ protected:
     void SetUp() override { write_file(folder_.table(), table_with_the_name()); }
     EditorRunOptions under_wine(const std::vector<std::string>& arguments) const {
         EditorRunOptions options = with_arguments(arguments);
-        options.editor = {VESK_WINE_RUN, {"--prefix", WINDOWS_BUILD + "/wine-prefix", WINDOWS_BUILD + "/app/vesk-edit.exe"}};
+        options.editor = {VESK_WINE_RUN,
+                          {"--prefix", WINDOWS_BUILD + "/wine-prefix", WINDOWS_BUILD + "/app/vesk-edit.exe"}};
         options.environment = {UTF8_LOCALE};
         return options;
     }
@@ -163,7 +166,8 @@ TEST_F(WindowsEditorText, TheClosingLineShowsThePathAsGiven) {
     ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
     const std::string line = "vesk-edit: saved " + folder + "\\VENEMY.DAT";
-    EXPECT_NE(screen_text(run.session().screen()).find(line), std::string::npos) << line << "\n" << run.session().dump();
+    EXPECT_NE(screen_text(run.session().screen()).find(line), std::string::npos) << line << "\n"
+                                                                                 << run.session().dump();
     EXPECT_NE(read_file(folder_.table()), table_with_the_name());
 }
 

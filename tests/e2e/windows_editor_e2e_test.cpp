@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include "testing/piped_run.h"
+#include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_run.h"
 #include "tests/e2e/file_bytes.h"
 #include "tests/e2e/main_screen.h"
-#include "testing/piped_run.h"
-#include "testing/wait_result_gtest.h"
 
 namespace {
 
@@ -41,12 +41,11 @@ constexpr int32_t NEW_STRENGTH = 4242;
 // The first main screen; a failure says how much the program wrote at all (nothing: Wine did not
 // get as far as starting it).
 testing::AssertionResult wait_main_screen(EditorRun& run) {
-    const WaitResult r = run.session().wait_until(
-        [&] { return shows_main_screen(run.view(), 1, 1); },
-        "the main screen", WINE_WAIT_MS);
+    const WaitResult r =
+        run.session().wait_until([&] { return shows_main_screen(run.view(), 1, 1); }, "the main screen", WINE_WAIT_MS);
     if (r) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << r.failure << "\n" << run.session().output().size()
-                                       << " bytes came from the program";
+    return testing::AssertionFailure() << r.failure << "\n"
+                                       << run.session().output().size() << " bytes came from the program";
 }
 
 testing::AssertionResult edit_field(EditorRun& run, const char* key, const std::string& typed, int row,
@@ -84,8 +83,7 @@ TEST(WindowsEditorUnderWine, EditsAndSavesTheTableInPlace) {
     expected[0] = static_cast<char>(std::string(NEW_NAME).size());
     expected.replace(1, std::string(NEW_NAME).size(), NEW_NAME);
     expected[1 + std::string(NEW_NAME).size()] = '\0';
-    for (int i = 0; i < 4; ++i)
-        expected[61 + i] = static_cast<char>(static_cast<uint32_t>(NEW_STRENGTH) >> (8 * i));
+    for (int i = 0; i < 4; ++i) expected[61 + i] = static_cast<char>(static_cast<uint32_t>(NEW_STRENGTH) >> (8 * i));
     const std::string saved = run.file_bytes();
     ASSERT_EQ(saved.size(), expected.size());
     for (size_t i = 0; i < saved.size(); ++i)
@@ -145,8 +143,7 @@ TEST(WindowsEditorUnderWine, MissingFileShowsErrorTenAndEndsWithStatusOne) {
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
     EXPECT_TRUE(status.exited && status.code == 1) << describe(status);
-    EXPECT_TRUE(run.session().screen().contains(
-        "■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."))
+    EXPECT_TRUE(run.session().screen().contains("■ ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT)..."))
         << run.session().dump();
     run.expect_terminal_restored();
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/file_bytes.h"
-#include "tests/e2e/sample_monsters.h"
 #include "testing/piped_run.h"
 #include "testing/temp_dir.h"
+#include "tests/e2e/file_bytes.h"
+#include "tests/e2e/sample_monsters.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ TEST_F(WindowsTableUnderWine, WritesOutputsWholeAndNeverOverTheTable) {
     EXPECT_EQ(read_file(folder + "/m.csv"), run_linux_table({"export", relative_table}, dir_.path()).out);
 
     const std::string table_before = read_file(table());
-    PipedResult kept = run_piped(VESK_WINE_RUN, {"--prefix", prefix, sample, relative_table}, dir_.path(), WINE_WAIT_MS);
+    PipedResult kept =
+        run_piped(VESK_WINE_RUN, {"--prefix", prefix, sample, relative_table}, dir_.path(), WINE_WAIT_MS);
     std::erase(kept.err, '\r');
     EXPECT_EQ(kept.status.code, 1);
     EXPECT_EQ(kept.err, "vesk-make-sample: " + relative_table + " exists; use --force to replace it\n");
@@ -139,10 +140,10 @@ TEST_F(WindowsTableUnderWine, WritesOutputsWholeAndNeverOverTheTable) {
     const std::string made = read_file(dir_.path() + "/linux.dat");
     EXPECT_TRUE(read_file(table()) == made) << "not the table vesk-make-sample makes on Linux";
 
-    const PipedResult over = run_piped(
-        "/bin/sh", {"-c", "exec \"$0\" --prefix \"$1\" \"$2\" export - -o VENEMY.DAT < VENEMY.DAT", VESK_WINE_RUN, prefix,
-                    WINDOWS_BUILD + "/tools/table/vesk-table.exe"},
-        folder, WINE_WAIT_MS);
+    const PipedResult over = run_piped("/bin/sh",
+                                       {"-c", "exec \"$0\" --prefix \"$1\" \"$2\" export - -o VENEMY.DAT < VENEMY.DAT",
+                                        VESK_WINE_RUN, prefix, WINDOWS_BUILD + "/tools/table/vesk-table.exe"},
+                                       folder, WINE_WAIT_MS);
     EXPECT_EQ(over.status.code, 2) << over.err;
     EXPECT_TRUE(over.err.starts_with("vesk-table: will not write the export over the table itself")) << over.err;
     EXPECT_TRUE(read_file(table()) == made) << "the table was written over";

@@ -33,8 +33,8 @@ std::unique_ptr<XDisplay> XDisplay::start(std::string* why_not) {
     }
     // -displayfd: Xvfb picks a free display itself and writes its number once it listens.
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-    const std::vector<std::string> argv = {xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                           SCREEN, "-nolisten", "tcp", "-noreset"};
+    const std::vector<std::string> argv = {
+        xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"};
     Spawned x = spawn(argv, Environment(), "", "");
     close(ready[1]);
     if (x.pid < 0) {

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "keys/browser_keys.h"
 #include "pc/machine.h"
 #include "screen/pc_session.h"
 #include "testing/headless_console.h"
 #include "testing/temp_dir.h"
 #include "tools/sample_file.h"
 #include "tools/sample_table.h"
-#include "keys/browser_keys.h"
 #include "web/screen_text.h"
 
 namespace {

@@ -66,7 +66,8 @@ public:
         attributes_.resize(size);
         auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_.data());
         InitializeProcThreadAttributeList(list, 1, 0, &size);
-        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console_, sizeof console_, nullptr, nullptr);
+        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console_, sizeof console_, nullptr,
+                                  nullptr);
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof startup;
         startup.lpAttributeList = list;
@@ -151,7 +152,8 @@ TEST_F(OwnConsole, AloneItWaitsForAKeyWithTheMessageOnView) {
     ASSERT_TRUE(run.started()) << GetLastError();
     const bool prompted = run.read_until([&] { return run.text().find(PROMPT) != std::string::npos; });
     ASSERT_TRUE(prompted) << (run.ended() ? "ended with status " + std::to_string(run.exit_status()) : "still running")
-                          << "\n" << run.text();
+                          << "\n"
+                          << run.text();
     EXPECT_FALSE(run.ended()) << "the window would have closed";
     EXPECT_NE(run.text().find("vesk-edit: VENEMY.DAT: "), std::string::npos) << run.text();
     EXPECT_NE(run.text().find("vesk-make-sample VENEMY.DAT"), std::string::npos) << run.text();

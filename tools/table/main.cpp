@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     if (!out) {
         // A reader that stopped early (| head) wanted no more: that is no failure to report.
         if (errno == EPIPE) return status;
-        err << "vesk-table: cannot write to standard output" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << "\n";
+        err << "vesk-table: cannot write to standard output"
+            << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << "\n";
         return status == 0 ? 2 : status;
     }
     err.flush();

@@ -21,10 +21,10 @@ double table_level_median(const EnemyTable& table, const TableField& field, int 
 // A monster stands out in a number field when its value is above every value of the next level
 // or below every value of the level before: it would fit another level better than its own.
 struct BalanceOutlier {
-    int record = 0;          // 0-130
+    int record = 0;  // 0-130
     int32_t value = 0;
-    bool above = false;      // above the next level (else below the level before)
-    int32_t bound = 0;       // that level's highest (above) or lowest (below) value
+    bool above = false;  // above the next level (else below the level before)
+    int32_t bound = 0;   // that level's highest (above) or lowest (below) value
 };
 // In record order. Pre: the field is a number.
 std::vector<BalanceOutlier> table_balance_outliers(const EnemyTable& table, const TableField& field);

@@ -78,8 +78,8 @@ void draw_frame(const ChartScale& scale, std::string* svg) {
         const std::string y = svg_number(table_chart_y(scale, tick));
         *svg += "<line class=\"grid\" x1=\"" + svg_number(CHART_LEFT_X) + "\" x2=\"" + svg_number(CHART_RIGHT_X) +
                 "\" y1=\"" + y + "\" y2=\"" + y + "\"/><text class=\"tick\" x=\"" + svg_number(CHART_LEFT_X - 6) +
-                "\" y=\"" + y + "\" data-tick=\"" + svg_number(tick) + "\">" + grouped_number(static_cast<int64_t>(tick)) +
-                "</text>";
+                "\" y=\"" + y + "\" data-tick=\"" + svg_number(tick) + "\">" +
+                grouped_number(static_cast<int64_t>(tick)) + "</text>";
     }
     *svg += "<text class=\"axis\" x=\"" + svg_number((CHART_LEFT_X + CHART_RIGHT_X) / 2) + "\" y=\"" +
             svg_number(CHART_HEIGHT - 4) + "\">level</text>";
@@ -91,10 +91,10 @@ void draw_medians(const EnemyTable& table, const ChartScale& scale, const TableF
         const double median = table_level_median(table, field, level);
         const double x = CHART_LEFT_X + (level - 1) * CHART_LEVEL_WIDTH;
         const std::string y = svg_number(table_chart_y(scale, median));
-        *svg += std::string("<line class=\"") + kind + "\" data-level=\"" + std::to_string(level) + "\" data-median=\"" +
-                svg_number(median) + "\" x1=\"" + svg_number(x + 3) + "\" x2=\"" + svg_number(x + CHART_LEVEL_WIDTH - 3) +
-                "\" y1=\"" + y + "\" y2=\"" + y + "\"><title>level " + std::to_string(level) + " median: " +
-                median_text(median) + "</title></line>";
+        *svg += std::string("<line class=\"") + kind + "\" data-level=\"" + std::to_string(level) +
+                "\" data-median=\"" + svg_number(median) + "\" x1=\"" + svg_number(x + 3) + "\" x2=\"" +
+                svg_number(x + CHART_LEVEL_WIDTH - 3) + "\" y1=\"" + y + "\" y2=\"" + y + "\"><title>level " +
+                std::to_string(level) + " median: " + median_text(median) + "</title></line>";
     }
 }
 
@@ -107,16 +107,17 @@ void draw_was(const EnemyTable& table, const EnemyTable& before, const ChartScal
     *svg += "<line class=\"move\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + svg_number(table_chart_y(scale, was)) +
             "\" y2=\"" + svg_number(table_chart_y(scale, now)) + "\"/><circle class=\"was\" data-record=\"" +
             std::to_string(record + 1) + "\" data-was=\"" + std::to_string(was) + "\" cx=\"" + x + "\" cy=\"" +
-            svg_number(table_chart_y(scale, was)) + "\" r=\"3.2\"><title>" + name_of(before[static_cast<size_t>(record)]) +
-            " (record " + std::to_string(record + 1) + ", level " + std::to_string(table_record_place(record).level) +
-            ") was " + grouped_number(was) + "</title></circle>";
+            svg_number(table_chart_y(scale, was)) + "\" r=\"3.2\"><title>" +
+            name_of(before[static_cast<size_t>(record)]) + " (record " + std::to_string(record + 1) + ", level " +
+            std::to_string(table_record_place(record).level) + ") was " + grouped_number(was) + "</title></circle>";
 }
 
 void draw_point(const EnemyTable& table, const EnemyTable* before, const ChartScale& scale, const TableField& field,
                 int record, bool stands_out, std::string* svg) {
     const EnemyRecord& monster = table[static_cast<size_t>(record)];
     const int32_t value = enemy_number(monster, field.number);
-    const bool changed = before != nullptr && enemy_number((*before)[static_cast<size_t>(record)], field.number) != value;
+    const bool changed =
+        before != nullptr && enemy_number((*before)[static_cast<size_t>(record)], field.number) != value;
     std::string title = name_of(monster) + " (record " + std::to_string(record + 1) + ", level " +
                         std::to_string(table_record_place(record).level) + "): " + grouped_number(value);
     if (changed) title += ", was " + grouped_number(enemy_number((*before)[static_cast<size_t>(record)], field.number));
@@ -163,6 +164,7 @@ std::string table_balance_chart(const EnemyTable& table, const EnemyTable* befor
         if (before != nullptr && enemy_number((*before)[static_cast<size_t>(r)], field.number) !=
                                      enemy_number(table[static_cast<size_t>(r)], field.number))
             draw_was(table, *before, scale, field, r, &svg);
-    for (int r = 0; r < ENEMY_RECORD_COUNT; ++r) draw_point(table, before, scale, field, r, standing_out.contains(r), &svg);
+    for (int r = 0; r < ENEMY_RECORD_COUNT; ++r)
+        draw_point(table, before, scale, field, r, standing_out.contains(r), &svg);
     return svg + "</svg>";
 }

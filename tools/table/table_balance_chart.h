@@ -13,8 +13,8 @@
 // with the level tend to be), so that the first levels do not lie flat along the bottom.
 struct ChartScale {
     bool log = false;
-    double low = 0, high = 1;    // the values at the bottom and the top
-    std::vector<double> ticks;   // values with a line and a label, bottom first
+    double low = 0, high = 1;   // the values at the bottom and the top
+    std::vector<double> ticks;  // values with a line and a label, bottom first
 };
 // The axis for every value of the field in `table` and in `before` (when given).
 ChartScale table_chart_scale(const EnemyTable& table, const EnemyTable* before, const TableField& field);

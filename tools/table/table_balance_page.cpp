@@ -55,7 +55,8 @@ footer { color: var(--muted); font-size: 12.5px; padding-bottom: 28px; }
 
 // A swatch of the legend: a small SVG of one of the chart's marks.
 std::string swatch(const std::string& mark, const char* words) {
-    return "<li><svg width=\"22\" height=\"14\" viewBox=\"0 0 22 14\" aria-hidden=\"true\">" + mark + "</svg>" + words + "</li>";
+    return "<li><svg width=\"22\" height=\"14\" viewBox=\"0 0 22 14\" aria-hidden=\"true\">" + mark + "</svg>" + words +
+           "</li>";
 }
 
 std::string legend(bool with_before) {
@@ -65,9 +66,10 @@ std::string legend(bool with_before) {
     out += swatch("<circle class=\"p out\" cx=\"11\" cy=\"7\" r=\"4.6\"/>", "stands out");
     if (with_before) {
         out += swatch("<circle class=\"was\" cx=\"11\" cy=\"7\" r=\"3.6\"/>", "the old value");
-        out += swatch("<line class=\"move\" x1=\"11\" x2=\"11\" y1=\"1\" y2=\"13\"/><circle class=\"p changed\" cx=\"11\" "
-                      "cy=\"4\" r=\"3.6\"/>",
-                      "the new one");
+        out += swatch(
+            "<line class=\"move\" x1=\"11\" x2=\"11\" y1=\"1\" y2=\"13\"/><circle class=\"p changed\" cx=\"11\" "
+            "cy=\"4\" r=\"3.6\"/>",
+            "the new one");
         out += swatch("<line class=\"median was\" x1=\"2\" x2=\"20\" y1=\"7\" y2=\"7\"/>", "the old median");
     }
     return out + "</ul>";
@@ -79,9 +81,9 @@ std::string monster_name(const EnemyRecord& record) {
 
 std::string outlier_item(const EnemyTable& table, const BalanceOutlier& o) {
     const RecordPlace place = table_record_place(o.record);
-    return "<li data-record=\"" + std::to_string(o.record + 1) + "\"><b>" + monster_name(table[static_cast<size_t>(o.record)]) +
-           "</b>, level " + std::to_string(place.level) + " (record " + std::to_string(place.record) +
-           "): " + grouped_number(o.value) + ", " +
+    return "<li data-record=\"" + std::to_string(o.record + 1) + "\"><b>" +
+           monster_name(table[static_cast<size_t>(o.record)]) + "</b>, level " + std::to_string(place.level) +
+           " (record " + std::to_string(place.record) + "): " + grouped_number(o.value) + ", " +
            (o.above ? "above all of level " + std::to_string(place.level + 1) + " (at most "
                     : "below all of level " + std::to_string(place.level - 1) + " (at least ") +
            grouped_number(o.bound) + ")</li>";
@@ -93,7 +95,10 @@ std::string field_section(const BalanceReport& report, const TableField& field) 
                       html_text(field.heading) + "</h2><div class=\"row\"><figure>" +
                       table_balance_chart(*report.table, report.before, field, outliers) +
                       "</figure><aside><h3>Stand out</h3>";
-    if (outliers.empty()) return out + "<p class=\"none\">None: every monster lies within the levels beside its own.</p></aside></div></section>";
+    if (outliers.empty())
+        return out +
+               "<p class=\"none\">None: every monster lies within the levels beside its "
+               "own.</p></aside></div></section>";
     out += "<ul class=\"outliers\">";
     for (const BalanceOutlier& o : outliers) out += outlier_item(*report.table, o);
     return out + "</ul></aside></div></section>";
@@ -128,14 +133,16 @@ std::string changes_section(const BalanceReport& report, int* fields, int* recor
             const RecordPlace place = table_record_place(r);
             rows += "<tr data-record=\"" + std::to_string(place.record) + "\" data-field=\"" + std::string(field.key) +
                     "\"><td class=\"num\">" + std::to_string(place.record) + "</td><td class=\"num\">" +
-                    std::to_string(place.level) + "</td><td>" + monster_name(now) + "</td><td>" + html_text(field.heading) +
-                    "</td>" + value_cell(field, a) + value_cell(field, b) + change_cell(field, a, b) + "</tr>";
+                    std::to_string(place.level) + "</td><td>" + monster_name(now) + "</td><td>" +
+                    html_text(field.heading) + "</td>" + value_cell(field, a) + value_cell(field, b) +
+                    change_cell(field, a, b) + "</tr>";
             ++*fields;
             any = true;
         }
         *records += any;
     }
-    if (rows.empty()) return "<section id=\"changes\"><h2>Changes</h2><p class=\"none\">No field changed.</p></section>";
+    if (rows.empty())
+        return "<section id=\"changes\"><h2>Changes</h2><p class=\"none\">No field changed.</p></section>";
     return "<section id=\"changes\"><h2>Changes</h2><table><thead><tr><th>Record</th><th>Level</th><th>Monster</th>"
            "<th>Field</th><th>Was</th><th>Now</th><th>Change</th></tr></thead><tbody>" +
            rows + "</tbody></table></section>";
@@ -155,7 +162,8 @@ std::string table_balance_page(const BalanceReport& report) {
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Balance of " +
         heading + "</title>\n<style>" + STYLE + "</style></head>\n<body>\n<header><h1>Balance of " + heading +
-        "</h1>\n<p class=\"lede\">The " + std::to_string(ENEMY_RECORD_COUNT) + " monsters level by level, one point each, "
+        "</h1>\n<p class=\"lede\">The " + std::to_string(ENEMY_RECORD_COUNT) +
+        " monsters level by level, one point each, "
         "in each number field; a bar marks each level&#39;s median. Hover over a point for its monster. Beside each "
         "chart: the monsters above all of the next level or below all of the level before.</p>\n";
     if (report.before != nullptr)
@@ -164,7 +172,8 @@ std::string table_balance_page(const BalanceReport& report) {
     page += legend(report.before != nullptr) + "</header>\n<main>\n";
     for (const TableField& field : TABLE_FIELDS)
         if (!field.is_text) page += field_section(report, field) + "\n";
-    page += changes + "</main>\n<footer>Made by vesk-table report. Values as stored; a field whose values span powers "
-                      "of ten is drawn by powers of ten.</footer>\n</body></html>\n";
+    page += changes +
+            "</main>\n<footer>Made by vesk-table report. Values as stored; a field whose values span powers "
+            "of ten is drawn by powers of ten.</footer>\n</body></html>\n";
     return page;
 }

@@ -9,10 +9,10 @@
 #include "data/enemy_file.h"
 
 struct BalanceReport {
-    std::string heading;       // what the page is of: "VENEMY.DAT", "VENEMY.DAT with marsh.json"
+    std::string heading;  // what the page is of: "VENEMY.DAT", "VENEMY.DAT with marsh.json"
     const EnemyTable* table = nullptr;
     const EnemyTable* before = nullptr;  // none, another table, or the table before a mod
-    std::string before_words;  // what `before` is: "VENEMY.DAT.orig", "VENEMY.DAT as it is"
+    std::string before_words;            // what `before` is: "VENEMY.DAT.orig", "VENEMY.DAT as it is"
 };
 
 // Pre: report.table is set. The texts are outside input and are escaped; the page's content

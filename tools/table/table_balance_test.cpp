@@ -50,10 +50,10 @@ TEST(TableBalance, AMonsterStandsOutAboveAllOfTheNextLevelOrBelowAllOfTheLevelBe
     auto table = sample();
     EXPECT_TRUE(table_balance_outliers(*table, field_named("gold")).empty()) << "the sample grows level by level";
     const int32_t level2_highest = enemy_number((*table)[21], EnemyNumberField::gold);
-    set(table.get(), 3, "gold", level2_highest + 1);      // level 1, above all of level 2
-    set(table.get(), 14, "gold", -6);                     // level 2, below all of level 1
-    set(table.get(), 130, "gold", 2147483647);            // level 12: no next level to be above
-    set(table.get(), 0, "gold", -5);                      // level 1: no level before to be below
+    set(table.get(), 3, "gold", level2_highest + 1);  // level 1, above all of level 2
+    set(table.get(), 14, "gold", -6);                 // level 2, below all of level 1
+    set(table.get(), 130, "gold", 2147483647);        // level 12: no next level to be above
+    set(table.get(), 0, "gold", -5);                  // level 1: no level before to be below
     const std::vector<BalanceOutlier> out = table_balance_outliers(*table, field_named("gold"));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].record, 3);
@@ -123,7 +123,8 @@ TEST(TableBalancePage, DrawsWhatChangedOverWhatWasAndListsTheChanges) {
     EXPECT_NE(page.find("data-record=\"1\" data-was=\"4\""), std::string::npos);
     EXPECT_NE(page.find("<td class=\"num\">4</td><td class=\"num\">1,000</td><td class=\"num up\">+996 (+24900%)</td>"),
               std::string::npos);
-    EXPECT_NE(page.find("<td>Weapon</td><td>&quot;Barbed Reed&quot;</td><td>&quot;Big Spoon&quot;</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>Weapon</td><td>&quot;Barbed Reed&quot;</td><td>&quot;Big Spoon&quot;</td>"),
+              std::string::npos);
 }
 
 TEST(TableHtml, EscapesTextAndWritesNumbersWhateverTheLocale) {

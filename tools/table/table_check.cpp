@@ -18,8 +18,7 @@ int colour_code_at(std::string_view text, size_t i) {
     if (text[i] == '@' && i + 3 < text.size() && text[i + 3] == '@' && is_colour_digit(text[i + 1]) &&
         is_colour_digit(text[i + 2]))
         return 4;
-    if (text[i] == '`' && i + 1 < text.size() && ACCENT_CODES.find(text[i + 1]) != std::string_view::npos)
-        return 2;
+    if (text[i] == '`' && i + 1 < text.size() && ACCENT_CODES.find(text[i + 1]) != std::string_view::npos) return 2;
     return 0;
 }
 
@@ -50,10 +49,9 @@ void check_text(const std::string& head, const EnemyRecord& record, const TableF
     const EnemyTextLayout layout = enemy_text_layout(field.text);
     const int length = enemy_text_length(record, field.text);
     if (length > layout.limit)
-        lines->push_back(head + "length byte " + std::to_string(length) + " is over the limit of " +
-                         std::to_string(layout.limit) +
-                         (length > layout.capacity ? ", past the " + std::to_string(layout.capacity) + "-byte area"
-                                                   : ""));
+        lines->push_back(
+            head + "length byte " + std::to_string(length) + " is over the limit of " + std::to_string(layout.limit) +
+            (length > layout.capacity ? ", past the " + std::to_string(layout.capacity) + "-byte area" : ""));
     if (length >= layout.capacity)
         lines->push_back(head + "no room for a NUL after the text");
     else if (record.bytes[static_cast<size_t>(layout.offset + 1 + length)] != 0)

@@ -54,8 +54,8 @@ std::optional<TableFormat> format_of(const std::string& name) {
 }
 
 // CSV's separators, by name and as the character itself.
-constexpr std::pair<const char*, char> DELIMITERS[] = {
-    {"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {",", ','}, {";", ';'}, {"\t", '\t'}};
+constexpr std::pair<const char*, char> DELIMITERS[] = {{"comma", ','}, {"semicolon", ';'}, {"tab", '\t'},
+                                                       {",", ','},     {";", ';'},         {"\t", '\t'}};
 
 std::optional<char> delimiter_of(const std::string& name) {
     for (const auto& [word, delimiter] : DELIMITERS)
@@ -85,37 +85,45 @@ void add_csv_options(CLI::App* command, Arguments* a, const char* delimiter_what
 // Declares every command; returns them by name.
 std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
     std::map<std::string, CLI::App*> commands;
-    CLI::App* list = commands["list"] = app->add_subcommand(
-        "list", "The whole table as aligned text: record, level, monster and the seven fields.");
+    CLI::App* list = commands["list"] =
+        app->add_subcommand("list", "The whole table as aligned text: record, level, monster and the seven fields.");
     add_table(list, a);
     list->add_option("--level", a->level, "only the monsters of this level")->check(CLI::Range(1, LEVEL_COUNT));
 
-    CLI::App* exporter = commands["export"] = app->add_subcommand(
-        "export", "Every record as CSV (RFC 4180, UTF-8), TSV, JSON or lines (one field a line, for "
-                  "diffs), texts as UTF-8, numbers as stored.");
+    CLI::App* exporter = commands["export"] =
+        app->add_subcommand("export",
+                            "Every record as CSV (RFC 4180, UTF-8), TSV, JSON or lines (one field a line, for "
+                            "diffs), texts as UTF-8, numbers as stored.");
     add_table(exporter, a);
-    exporter->add_option("--format", a->format, "csv (the default), tsv, json or lines; -o NAME.json or NAME.tsv gives that")
+    exporter
+        ->add_option("--format", a->format,
+                     "csv (the default), tsv, json or lines; -o NAME.json or NAME.tsv gives that")
         ->check(CLI::IsMember({"csv", "tsv", "json", "lines"}));
     exporter->add_option("-o,--output", a->output, "write to FILE instead of standard output");
     add_csv_options(exporter, a, "CSV's separator: comma (the default), semicolon or tab; , and ; work too");
 
-    CLI::App* importer = commands["import"] = app->add_subcommand(
-        "import", "Reads a CSV, TSV or JSON export back: checks every row, then writes only the changed "
-                  "fields, or lists every problem and changes nothing.");
+    CLI::App* importer = commands["import"] =
+        app->add_subcommand("import",
+                            "Reads a CSV, TSV or JSON export back: checks every row, then writes only the changed "
+                            "fields, or lists every problem and changes nothing.");
     importer->add_option("FILE", a->other, "the CSV, TSV or JSON file (- for standard input)")->required();
     add_table(importer, a, "the monster table");
-    importer->add_option("--format", a->format, "csv, tsv or json (default: from FILE's name, else from its first character)")
+    importer
+        ->add_option("--format", a->format,
+                     "csv, tsv or json (default: from FILE's name, else from its first character)")
         ->check(CLI::IsMember({"csv", "tsv", "json"}));
-    add_csv_options(importer, a, "CSV's separator: comma, semicolon or tab (default: from the header row); , and ; work too");
+    add_csv_options(importer, a,
+                    "CSV's separator: comma, semicolon or tab (default: from the header row); , and ; work too");
     importer->add_option("--encoding", a->encoding, "utf-8 (the default) or cp1252, as older spreadsheets save")
         ->check(CLI::IsMember({"utf-8", "cp1252"}));
     importer->add_flag("-p,--partial", a->partial,
                        "the file has the record column and any others, and any records: change only those fields");
     importer->add_flag("-n,--dry-run", a->dry_run, "show what would change and write nothing");
 
-    CLI::App* diff = commands["diff"] = app->add_subcommand(
-        "diff", "The field-by-field differences of two tables; exit status 0 same, 1 different, "
-                "2 trouble.");
+    CLI::App* diff = commands["diff"] =
+        app->add_subcommand("diff",
+                            "The field-by-field differences of two tables; exit status 0 same, 1 different, "
+                            "2 trouble.");
     diff->add_option("A", a->table, "the old table (- for standard input, or a pipe)")->required();
     diff->add_option("B", a->other, "the new table (- for standard input, or a pipe)")->required();
     diff->add_flag("--mod", a->mod, "write the differences as a mod (JSON) that apply makes into A's changes");
@@ -124,35 +132,39 @@ std::map<std::string, CLI::App*> declare(CLI::App* app, Arguments* a) {
     diff->add_option("--author", a->info.author, "with --mod: who made it");
     diff->add_option("--description", a->info.description, "with --mod: what it does");
 
-    CLI::App* apply = commands["apply"] = app->add_subcommand(
-        "apply", "Writes the changes of one or more mods into the table, or lists every conflict and "
-                 "writes nothing (exit status 3).");
+    CLI::App* apply = commands["apply"] =
+        app->add_subcommand("apply",
+                            "Writes the changes of one or more mods into the table, or lists every conflict and "
+                            "writes nothing (exit status 3).");
     apply->add_option("FILES", a->files, "the mods (- for standard input), then the table unless the last is a mod")
         ->required();
     apply->add_flag("-n,--dry-run", a->dry_run, "show what would change and write nothing");
     apply->add_flag("--reverse", a->reverse, "take the mods back out: each changed field back to what it was");
     apply->add_flag("--force", a->force, "write over conflicts, naming each field overwritten");
 
-    CLI::App* mod_info = commands["mod-info"] = app->add_subcommand(
-        "mod-info", "What a mod changes, in words: its monsters and fields, level by level.");
+    CLI::App* mod_info = commands["mod-info"] =
+        app->add_subcommand("mod-info", "What a mod changes, in words: its monsters and fields, level by level.");
     mod_info->add_option("MOD", a->files, "the mod (- for standard input)")->required();
 
-    CLI::App* report = commands["report"] = app->add_subcommand(
-        "report", "The table's balance as one HTML page: each number field charted by level, the "
-                  "monsters that stand out listed; what changed, against an old table or with a mod.");
+    CLI::App* report = commands["report"] =
+        app->add_subcommand("report",
+                            "The table's balance as one HTML page: each number field charted by level, the "
+                            "monsters that stand out listed; what changed, against an old table or with a mod.");
     add_table(report, a);
     report->add_option("-o,--output", a->output, "write to FILE.html instead of standard output");
     CLI::Option* against = report->add_option("--against", a->against, "show the changes since this older table");
     report->add_option("--mod", a->report_mod, "show the changes this mod makes")->excludes(against);
 
-    CLI::App* check = commands["check"] = app->add_subcommand(
-        "check", "Size, over-long and unterminated texts, control bytes, colour codes and negative "
-                 "numbers; exit status 0 clean, 1 findings, 2 not a table.");
+    CLI::App* check = commands["check"] =
+        app->add_subcommand("check",
+                            "Size, over-long and unterminated texts, control bytes, colour codes and negative "
+                            "numbers; exit status 0 clean, 1 findings, 2 not a table.");
     add_table(check, a);
 
-    CLI::App* recover = commands["recover"] = app->add_subcommand(
-        "recover", "Undoes a save that was interrupted, from its journal, as the editor does at its "
-                   "start; the other commands only read, and say when one waits.");
+    CLI::App* recover = commands["recover"] =
+        app->add_subcommand("recover",
+                            "Undoes a save that was interrupted, from its journal, as the editor does at its "
+                            "start; the other commands only read, and say when one waits.");
     add_table(recover, a, "the monster table");
     for (auto& [name, command] : commands) command->footer(FOOTER);
     return commands;
@@ -175,7 +187,8 @@ int run(const std::string& name, const Arguments& a, std::ostream& out, std::ost
     const std::optional<TableFormat> format = format_of(a.format);
     if (name == "list") return table_command_list(a.table, a.level, out, err);
     if (name == "export")
-        return table_command_export(a.table, {format, delimiter_of(a.delimiter), a.spreadsheet_safe, a.output}, out, err);
+        return table_command_export(a.table, {format, delimiter_of(a.delimiter), a.spreadsheet_safe, a.output}, out,
+                                    err);
     if (name == "import") {
         const TableEncoding encoding = a.encoding == "cp1252" ? TableEncoding::cp1252 : TableEncoding::utf8;
         return table_command_import(
@@ -215,7 +228,8 @@ int table_cli_run(int argc, const char* const* argv, std::ostream& out, std::ost
     // CLI11 would take an unknown word for a missing command; it is named instead.
     if (argc > 1 && argv[1][0] != '-' && !commands.contains(argv[1])) {
         err << "vesk-table: unknown command " << table_quote(argv[1])
-            << "; the commands are apply, check, diff, export, import, list, mod-info, recover and report (see --help)\n";
+            << "; the commands are apply, check, diff, export, import, list, mod-info, recover and report (see "
+               "--help)\n";
         return TABLE_EXIT_TROUBLE;
     }
     try {

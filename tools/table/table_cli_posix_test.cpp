@@ -46,7 +46,9 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
         {"import", 2, "vesk-table: FILE is required"},
         {"diff VENEMY.DAT VENEMY.DAT", 0, ""},
         {"diff - - <VENEMY.DAT", 2, "vesk-table: diff: standard input (-) can be only one of the two tables"},
-        {"list - <short.dat", 6, "vesk-table: ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt (standard input): 100 bytes"},
+        {"list - <short.dat", 6,
+         "vesk-table: ERROR #0015: File Read Error, Unable to Load Entire File, File Corrupt (standard input): 100 "
+         "bytes"},
         {"import x.csv - <VENEMY.DAT", 2, "vesk-table: the table to change must be a file"},
         {"recover -", 2, "vesk-table: the table to change must be a file"},
         {"diff VENEMY.DAT changed.dat", 1, ""},
@@ -70,9 +72,9 @@ TEST_F(TableCliTest, ExitsWithTheStatusEachOutcomeHas) {
 }
 
 TEST_F(TableCliTest, HelpForTheToolAndEachCommand) {
-    for (const char* arguments : {"--help", "list --help", "export --help", "import --help", "diff --help",
-                                  "check --help", "recover --help", "apply --help", "mod-info --help",
-                                  "report --help", "-h", "import -h"}) {
+    for (const char* arguments :
+         {"--help", "list --help", "export --help", "import --help", "diff --help", "check --help", "recover --help",
+          "apply --help", "mod-info --help", "report --help", "-h", "import -h"}) {
         const ProgramRun r = run_table(arguments);
         EXPECT_EQ(r.status, 0) << arguments;
         EXPECT_NE(r.out.find("Usage: vesk-table"), std::string::npos) << arguments << ": " << r.out;
@@ -105,8 +107,9 @@ TEST_F(TableCliTest, ImportsFromStandardInputAndReportsToTheRightStreams) {
     const ProgramRun bad = run_table("import bad.json");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "vesk-table: bad.json, record 1, key gold: gold must be a whole number, not \"5\"\n"
-                       "vesk-table: 1 problem; nothing was changed\n");
+    EXPECT_EQ(bad.err,
+              "vesk-table: bad.json, record 1, key gold: gold must be a whole number, not \"5\"\n"
+              "vesk-table: 1 problem; nothing was changed\n");
 }
 
 struct StreamCase {
@@ -134,7 +137,8 @@ TEST_F(TableCliTest, ReadsATableFromStandardInputOrAPipeAsTheFile) {
     for (const StreamCase& c : cases) {
         const ProgramRun file = run_table(c.named);
         const ProgramRun from_stdin = run_table(with_table(c.arguments, "-") + " <" + c.input);
-        const ProgramRun piped = run_table(with_table(c.arguments, "/dev/stdin"), "", "cat " + std::string(c.input) + " |");
+        const ProgramRun piped =
+            run_table(with_table(c.arguments, "/dev/stdin"), "", "cat " + std::string(c.input) + " |");
         for (const ProgramRun* r : {&from_stdin, &piped}) {
             EXPECT_EQ(r->status, file.status) << c.arguments << " " << c.input << ": " << r->err;
             EXPECT_EQ(r->out, file.out) << c.arguments << " " << c.input;
@@ -142,7 +146,8 @@ TEST_F(TableCliTest, ReadsATableFromStandardInputOrAPipeAsTheFile) {
     }
     const ProgramRun written = run_table("import x.csv /dev/stdin", "", "cat VENEMY.DAT |");
     EXPECT_EQ(written.status, 1);
-    EXPECT_EQ(written.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (/dev/stdin): not a regular file\n");
+    EXPECT_EQ(written.err,
+              "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (/dev/stdin): not a regular file\n");
 }
 
 // The lines a version-control diff compares: one field a line, named by its record, no CR.

@@ -10,7 +10,8 @@ namespace {
 
 using namespace table_test;
 
-constexpr const char* UNDONE = "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
+constexpr const char* UNDONE =
+    "vesk-table: VENEMY.DAT: an interrupted save was undone: the table is as it was before it\n";
 constexpr const char* WAITING =
     "vesk-table: VENEMY.DAT: an interrupted save waits to be undone from VENEMY.DAT-journal: shown as it was "
     "before that save; vesk-table recover (or vesk-edit, where it may write the table) undoes it\n";
@@ -35,8 +36,9 @@ protected:
 TEST_F(TableCliSaveTest, AFileSizeLimitFailsTheImportWithError15AndLeavesTheTable) {
     const ProgramRun r = run_table("import m.csv", "ulimit -f 10");
     EXPECT_EQ(r.status, 6);
-    EXPECT_EQ(r.err, "vesk-table: ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt "
-                     "(VENEMY.DAT): the journal could not be written: File too large; the table was left as it was\n");
+    EXPECT_EQ(r.err,
+              "vesk-table: ERROR #0015: File Write Error, Unable to Save Entire File, File Corrupt "
+              "(VENEMY.DAT): the journal could not be written: File too large; the table was left as it was\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(table_is(before_));
     EXPECT_FALSE(journal_left());
@@ -57,8 +59,10 @@ TEST_F(TableCliSaveTest, AReadOnlyTableIsRefusedWithError10AndStatus1) {
     for (const std::string& word : as_other_user_words()) setpriv += word + " ";
     const ProgramRun r = run_table("import m.csv", "", setpriv, table);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): the file could not be opened for "
-                     "writing: Permission denied\n");
+    EXPECT_EQ(
+        r.err,
+        "vesk-table: ERROR #0010: Unable to Open VESK Enemy Data File (VENEMY.DAT): the file could not be opened for "
+        "writing: Permission denied\n");
     EXPECT_TRUE(table_is(before_));
     EXPECT_FALSE(journal_left());
 }
@@ -125,7 +129,8 @@ TEST_F(TableCliSaveTest, ImportAndRecoverUndoAnInterruptedSaveAtTheirOpenAndSayS
 TEST_F(TableCliSaveTest, ATableAnEditorHoldsIsReadButNotImportedInto) {
     const EditorHolding editor(ENEMY_FILE_NAME);
     ASSERT_TRUE(editor.held());
-    const std::string in_use = "vesk-table: VENEMY.DAT: in use by another editor (process " + std::to_string(editor.pid()) + "); ";
+    const std::string in_use =
+        "vesk-table: VENEMY.DAT: in use by another editor (process " + std::to_string(editor.pid()) + "); ";
     const std::string reading = in_use + "this is the table as last saved, without its unsaved changes\n";
     const struct {
         const char* arguments;
@@ -135,7 +140,8 @@ TEST_F(TableCliSaveTest, ATableAnEditorHoldsIsReadButNotImportedInto) {
     } cases[] = {
         {"import m.csv", 2, in_use + "nothing was written: import again once it has ended\n", ""},
         {"import --dry-run m.csv", 0, in_use + "the import itself is refused until it ends\n",
-         "record 1 (level 1, monster 1) gold: 4 -> 99\nwould change 1 field in 1 record; nothing written (--dry-run)\n"},
+         "record 1 (level 1, monster 1) gold: 4 -> 99\nwould change 1 field in 1 record; nothing written "
+         "(--dry-run)\n"},
         {"list", 0, reading, "Record  Level"},
         {"export", 0, reading, "record,level"},
         {"check", 0, reading, "size: 31309 bytes"},

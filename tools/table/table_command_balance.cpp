@@ -23,7 +23,8 @@ std::unique_ptr<EnemyTable> with_mod(const TableFile& file, const std::string& p
     if (!applied->problems.empty()) return nullptr;
     if (applied->conflicts > 0) {
         for (const ModField& field : applied->fields)
-            if (field.kind == ModFieldKind::conflict) table_report(err, table_mod_conflict_line(field, *mods, file.table));
+            if (field.kind == ModFieldKind::conflict)
+                table_report(err, table_mod_conflict_line(field, *mods, file.table));
         table_report(err, std::to_string(applied->conflicts) + (applied->conflicts == 1 ? " conflict" : " conflicts") +
                               "; no report was made");
         *status = TABLE_EXIT_CONFLICT;
@@ -56,5 +57,6 @@ int table_command_report(const std::string& table, const ReportRequest& request,
         if (!modded) return status;
         report = {name + " with " + table_input_name(request.mod), modded.get(), &file->table, name + " as it is"};
     }
-    return table_write_output(request.output, table_balance_page(report), {file.get(), old_file.get()}, "report", out, err);
+    return table_write_output(request.output, table_balance_page(report), {file.get(), old_file.get()}, "report", out,
+                              err);
 }

@@ -17,13 +17,15 @@ namespace {
 void report_problems(const std::string& input, const std::vector<ImportProblem>& problems, std::ostream& err) {
     const std::string name = table_input_name(input);
     for (const ImportProblem& p : problems) table_report(err, table_import_problem_line(name, p));
-    table_report(err, table_import_refusal(problems) +
-                          (table_import_missing_any(problems) ? " (--partial imports a file of only some columns or records)" : ""));
+    table_report(
+        err,
+        table_import_refusal(problems) +
+            (table_import_missing_any(problems) ? " (--partial imports a file of only some columns or records)" : ""));
 }
 
 // The file's rows, or false after its one problem: it cannot be read, or is not in its encoding.
-bool read_rows(const std::string& input, const ImportRequest& request, const ImportOptions& options,
-               ImportRows* rows, std::ostream& err) {
+bool read_rows(const std::string& input, const ImportRequest& request, const ImportOptions& options, ImportRows* rows,
+               std::ostream& err) {
     std::string raw;
     if (const int error = table_read_input(input, &raw); error != 0) {
         const std::string name = table_input_name(input);
@@ -95,11 +97,11 @@ int table_command_recover(const std::string& table, std::ostream& out, std::ostr
     switch (file->file.recovery.outcome) {
     case EnemyRecoveryOutcome::waiting:
         table_report(err, printable_text(table) + ": cannot put the journal back: the table cannot be written" +
-                              (file->file.not_writable_reason != 0 ? std::string(" (") + std::strerror(file->file.not_writable_reason) + ")" : ""));
+                              (file->file.not_writable_reason != 0
+                                   ? std::string(" (") + std::strerror(file->file.not_writable_reason) + ")"
+                                   : ""));
         return 1;
-    case EnemyRecoveryOutcome::nothing:
-        out << printable_text(table) << ": no interrupted save to undo\n";
-        return 0;
+    case EnemyRecoveryOutcome::nothing: out << printable_text(table) << ": no interrupted save to undo\n"; return 0;
     default: return 0;  // the open said what it did
     }
 }

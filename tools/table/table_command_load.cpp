@@ -20,9 +20,7 @@ void report_in_use(const TableFile& file, TableUse use, std::ostream& err) {
 }
 
 // Standard input, or what is neither a regular file nor a folder: a pipe, a device.
-bool is_stream(const std::string& path) {
-    return path == "-" || platform_path_facts(path).kind == PathKind::other;
-}
+bool is_stream(const std::string& path) { return path == "-" || platform_path_facts(path).kind == PathKind::other; }
 
 std::unique_ptr<TableFile> load_stream(const std::string& path, std::ostream& err, int* status, uint64_t* size) {
     std::string bytes;
@@ -50,23 +48,23 @@ int table_read_input(const std::string& path, std::string* text) {
                        : platform_read_whole_file(path, TABLE_INPUT_LIMIT, text);
 }
 
-std::string table_input_name(const std::string& path) {
-    return path == "-" ? "standard input" : printable_text(path);
-}
+std::string table_input_name(const std::string& path) { return path == "-" ? "standard input" : printable_text(path); }
 
-std::unique_ptr<TableFile> table_command_load(const std::string& path, TableUse use, std::ostream& err,
-                                              int* status, bool with_tail, uint64_t* size) {
+std::unique_ptr<TableFile> table_command_load(const std::string& path, TableUse use, std::ostream& err, int* status,
+                                              bool with_tail, uint64_t* size) {
     if (use == TableUse::read && is_stream(path)) return load_stream(path, err, status, size);
     if (path == "-") {
         *status = TABLE_EXIT_TROUBLE;
-        table_report(err, "the table to change must be a file: - (standard input) is a table only for list, "
-                          "export, diff and check");
+        table_report(err,
+                     "the table to change must be a file: - (standard input) is a table only for list, "
+                     "export, diff and check");
         return nullptr;
     }
     auto file = std::make_unique<TableFile>();
     // Only the import writes: every other command, its dry run included, opens the table for
     // reading, and so never puts a journal back or removes one.
-    const EnemyOpenMode mode = use == TableUse::write || use == TableUse::recover ? EnemyOpenMode::edit : EnemyOpenMode::read;
+    const EnemyOpenMode mode =
+        use == TableUse::write || use == TableUse::recover ? EnemyOpenMode::edit : EnemyOpenMode::read;
     const TableStatus loaded = table_file_load(path, file.get(), mode, with_tail);
     if (size != nullptr) *size = file->size;
     // A save undone at the open is said even when the table then turns out short.

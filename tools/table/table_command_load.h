@@ -20,8 +20,8 @@ enum class TableUse {
 // `*size`, when asked for, the file's size whenever it is known (a short table's too). For
 // reading, "-" is standard input and a pipe is read whole (TableFile::streamed); a table to
 // write must be a file.
-std::unique_ptr<TableFile> table_command_load(const std::string& path, TableUse use, std::ostream& err,
-                                              int* status, bool with_tail = false, uint64_t* size = nullptr);
+std::unique_ptr<TableFile> table_command_load(const std::string& path, TableUse use, std::ostream& err, int* status,
+                                              bool with_tail = false, uint64_t* size = nullptr);
 
 // An export is some 40 kB and a table 31,309 bytes: anything far larger is neither (and
 // /dev/zero is never read to its end).

@@ -77,8 +77,7 @@ struct ApplyFiles {
 };
 
 ApplyFiles split_files(const std::vector<std::string>& files) {
-    if (files.size() >= 2 && !names_a_mod(files.back()))
-        return {{files.begin(), files.end() - 1}, files.back(), true};
+    if (files.size() >= 2 && !names_a_mod(files.back())) return {{files.begin(), files.end() - 1}, files.back(), true};
     return {files, ENEMY_FILE_NAME, false};
 }
 
@@ -94,8 +93,8 @@ bool info_fits(const char* option, const std::string& text, int limit, std::ostr
         pos += static_cast<size_t>(length);
     }
     if (const int length = table_utf8_length(text); length > limit) {
-        table_report(err, std::string("diff: ") + option + " has " + std::to_string(length) + " characters; a mod takes " +
-                              std::to_string(limit) + "; nothing was written");
+        table_report(err, std::string("diff: ") + option + " has " + std::to_string(length) +
+                              " characters; a mod takes " + std::to_string(limit) + "; nothing was written");
         return false;
     }
     return true;
@@ -166,7 +165,8 @@ int table_command_diff_mod(const std::string& a, const std::string& b, const Mod
         return TABLE_EXIT_TROUBLE;
     }
     if (old_file->tail != new_file->tail)
-        table_report(err, "the bytes after the tables differ; a mod carries the fields of the records, not those bytes");
+        table_report(err,
+                     "the bytes after the tables differ; a mod carries the fields of the records, not those bytes");
     if (mod.changes.empty()) table_report(err, "the tables' fields are the same: the mod changes nothing");
     return table_write_output(request.output, table_mod_json(mod), {old_file.get(), new_file.get()}, "mod", out, err);
 }
@@ -194,7 +194,8 @@ int table_command_apply(const std::vector<std::string>& files, const ApplyReques
         return TABLE_EXIT_TROUBLE;
     }
     say_fields(*applied, *mods, file->table, request, out, err);
-    const std::string summary = table_mod_summary(*applied, *mods, table_input_name(named.table), options, request.dry_run);
+    const std::string summary =
+        table_mod_summary(*applied, *mods, table_input_name(named.table), options, request.dry_run);
     if (applied->conflicts > 0 && !request.force) {
         table_report(err, summary);
         return TABLE_EXIT_CONFLICT;

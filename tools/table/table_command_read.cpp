@@ -27,17 +27,19 @@ int table_command_list(const std::string& table, int level, std::ostream& out, s
     return status;
 }
 
-int table_command_export(const std::string& table, const ExportRequest& request, std::ostream& out,
-                         std::ostream& err) {
+int table_command_export(const std::string& table, const ExportRequest& request, std::ostream& out, std::ostream& err) {
     int status = 0;
     const auto file = load(table, err, &status);
     if (!file) return status;
     const std::string& output = request.output;
     const bool to_stdout = is_standard_output(output);
     ExportOptions options{TableFormat::csv, request.delimiter.value_or(','), request.spreadsheet_safe};
-    if (request.format) options.format = *request.format;
-    else if (!to_stdout && output.ends_with(".json")) options.format = TableFormat::json;
-    else if (!to_stdout && output.ends_with(".tsv")) options.format = TableFormat::tsv;
+    if (request.format)
+        options.format = *request.format;
+    else if (!to_stdout && output.ends_with(".json"))
+        options.format = TableFormat::json;
+    else if (!to_stdout && output.ends_with(".tsv"))
+        options.format = TableFormat::tsv;
     const std::string text = table_export(file->table, options);
     return table_write_output(output, text, {file.get()}, "export", out, err);
 }
@@ -67,8 +69,10 @@ int table_command_check(const std::string& table, std::ostream& out, std::ostrea
     }
     std::vector<std::string> findings = table_check_records(file->table);
     const std::string size = table_check_size(file->size);
-    if (file->size > static_cast<uint64_t>(ENEMY_FILE_BYTES)) findings.insert(findings.begin(), size);
-    else out << size << "\n";
+    if (file->size > static_cast<uint64_t>(ENEMY_FILE_BYTES))
+        findings.insert(findings.begin(), size);
+    else
+        out << size << "\n";
     for (const std::string& line : findings) out << line << "\n";
     out << (findings.empty() ? std::string("no findings")
                              : std::to_string(findings.size()) + (findings.size() == 1 ? " finding" : " findings"))

@@ -33,8 +33,7 @@ struct ExportRequest {
     bool spreadsheet_safe = false;      // of CSV and TSV
     std::string output;                 // "" or "-" for standard output
 };
-int table_command_export(const std::string& table, const ExportRequest& request, std::ostream& out,
-                         std::ostream& err);
+int table_command_export(const std::string& table, const ExportRequest& request, std::ostream& out, std::ostream& err);
 
 struct ImportRequest {
     std::optional<TableFormat> format;  // without it, table_guess_format

@@ -29,8 +29,12 @@ std::string tsv_unescape(const std::string& field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         const char next = i + 1 < field.size() ? field[i + 1] : '\0';
-        const char* escaped = field[i] != '\\' ? nullptr : next == '\\' ? "\\" : next == 't' ? "\t"
-                                                           : next == 'n' ? "\n" : next == 'r' ? "\r" : nullptr;
+        const char* escaped = field[i] != '\\' ? nullptr
+                              : next == '\\'   ? "\\"
+                              : next == 't'    ? "\t"
+                              : next == 'n'    ? "\n"
+                              : next == 'r'    ? "\r"
+                                               : nullptr;
         if (escaped == nullptr) {
             out.push_back(field[i]);
             continue;
@@ -59,8 +63,9 @@ bool read_quoted(Reader* r, std::string* field, CsvError* error) {
             }
             ++r->pos;
             if (r->at_field_end()) return true;
-            *error = {r->line, "a quoted field goes on after its closing quote (a quote inside "
-                               "quotes is written twice)"};
+            *error = {r->line,
+                      "a quoted field goes on after its closing quote (a quote inside "
+                      "quotes is written twice)"};
             return false;
         }
         if (is_line_end(c)) {
@@ -81,8 +86,9 @@ bool read_quoted(Reader* r, std::string* field, CsvError* error) {
 bool read_plain(Reader* r, std::string* field, CsvError* error) {
     while (!r->at_field_end()) {
         if (r->peek() == '"' && !r->dialect.tsv) {
-            *error = {r->line, "a quote in a field that does not begin with one (such a field "
-                               "is quoted whole, with its quotes written twice)"};
+            *error = {r->line,
+                      "a quote in a field that does not begin with one (such a field "
+                      "is quoted whole, with its quotes written twice)"};
             return false;
         }
         field->push_back(r->peek());
@@ -126,8 +132,7 @@ bool read_row(Reader* r, size_t field_limit, CsvRow* row, CsvError* error) {
 
 }  // namespace
 
-bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error, CsvLimits limits,
-              CsvDialect dialect) {
+bool csv_read(std::string_view text, std::vector<CsvRow>* rows, CsvError* error, CsvLimits limits, CsvDialect dialect) {
     rows->clear();
     Reader r{text, dialect};
     while (!r.at_end()) {

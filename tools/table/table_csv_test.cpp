@@ -161,8 +161,8 @@ TEST(TableCsv, WritesTsvEscapedAndQuotedOnlyAtAStartingQuote) {
 }
 
 TEST(TableCsv, WrittenRowsReadBackAsTheyWereInEveryDialect) {
-    const std::vector<Fields> rows = {{"", "x"}, {"\"", ",", "\r\n", "\r"}, {""}, {"☺ é", "@0F@"},
-                                      {"\t;\\t", "\"a\" b", " ;"}};
+    const std::vector<Fields> rows = {
+        {"", "x"}, {"\"", ",", "\r\n", "\r"}, {""}, {"☺ é", "@0F@"}, {"\t;\\t", "\"a\" b", " ;"}};
     for (const CsvDialect dialect : {CSV_DIALECT, CsvDialect{';', false}, CsvDialect{'\t', false}, TSV_DIALECT}) {
         std::string text;
         for (const Fields& row : rows) text += csv_write_row(row, dialect);

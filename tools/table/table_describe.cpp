@@ -4,8 +4,8 @@
 
 std::string table_record_name(int index) {
     const RecordPlace place = table_record_place(index);
-    return "record " + std::to_string(place.record) + " (level " + std::to_string(place.level) +
-           ", monster " + std::to_string(place.monster) + ")";
+    return "record " + std::to_string(place.record) + " (level " + std::to_string(place.level) + ", monster " +
+           std::to_string(place.monster) + ")";
 }
 
 std::string table_field_value(const EnemyRecord& record, const TableField& field) {

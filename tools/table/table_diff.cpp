@@ -7,8 +7,8 @@
 namespace {
 
 bool same_bytes(const EnemyRecord& a, const EnemyRecord& b, ByteRange range) {
-    return std::memcmp(a.bytes.data() + range.offset, b.bytes.data() + range.offset,
-                       static_cast<size_t>(range.size)) == 0;
+    return std::memcmp(a.bytes.data() + range.offset, b.bytes.data() + range.offset, static_cast<size_t>(range.size)) ==
+           0;
 }
 
 void diff_record(int index, const EnemyRecord& a, const EnemyRecord& b, std::vector<std::string>* lines) {

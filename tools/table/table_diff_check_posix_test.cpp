@@ -53,7 +53,8 @@ TEST(TableDiff, SeesTailsOfOneSizeThatDiffer) {
     Bytes a = plain_image(), b = plain_image();
     a.push_back(1);
     b.push_back(2);
-    EXPECT_EQ(table_diff(file_of(a), file_of(b)), std::vector<std::string>{"after the table: 1 byte each, not the same"});
+    EXPECT_EQ(table_diff(file_of(a), file_of(b)),
+              std::vector<std::string>{"after the table: 1 byte each, not the same"});
 }
 
 TEST(TableCheck, DescribesTheSize) {
@@ -69,10 +70,10 @@ TEST(TableCheck, FindsNothingInAPlainTableOrTheSample) {
 
 TEST(TableCheck, FindsEachKindOfOddity) {
     Bytes file = plain_image();
-    put_text(file, 0, NAME_AT, std::string(52, 'n'));          // over 51, NUL after it still
-    put_text(file, 1, WEAPON_AT, std::string(60, 'w'));        // fills the area: no room
-    file[2 * ENEMY_RECORD_SIZE + SAYING_AT] = 200;             // past the 100-byte area
-    file[3 * ENEMY_RECORD_SIZE + NAME_AT + 2] = 'x';           // no NUL after "T"
+    put_text(file, 0, NAME_AT, std::string(52, 'n'));    // over 51, NUL after it still
+    put_text(file, 1, WEAPON_AT, std::string(60, 'w'));  // fills the area: no room
+    file[2 * ENEMY_RECORD_SIZE + SAYING_AT] = 200;       // past the 100-byte area
+    file[3 * ENEMY_RECORD_SIZE + NAME_AT + 2] = 'x';     // no NUL after "T"
     put_text(file, 4, NAME_AT, std::string("a\x01\0b\x7F", 5));
     put_text(file, 5, SAYING_AT, "@0F@Hi `$x @1f@ `A @@0F@");
     put_number(file, 6, HIT_POINTS_AT, -1);
@@ -92,11 +93,12 @@ TEST(TableCheck, FindsEachKindOfOddity) {
         r7 + "hit_points: negative number -1",
     };
     // Record 3's saying runs past the record: its 100 characters hold the T and the NULs after.
-    expected.insert(expected.begin() + 5, r3 + "death_saying: control bytes " + [] {
-        std::string s;
-        for (int i = 2; i <= 100; ++i) s += (i > 2 ? ", " : "") + std::string("00h at ") + std::to_string(i);
-        return s;
-    }());
+    expected.insert(
+        expected.begin() + 5, r3 + "death_saying: control bytes " + [] {
+            std::string s;
+            for (int i = 2; i <= 100; ++i) s += (i > 2 ? ", " : "") + std::string("00h at ") + std::to_string(i);
+            return s;
+        }());
     EXPECT_EQ(table_check_records(*table_of(file)), expected);
 }
 

@@ -8,10 +8,10 @@
 namespace {
 
 // Windows-1252's bytes 80h to 9Fh; 0 where it has no character. The others are Latin-1's.
-constexpr std::array<char16_t, 32> CP1252_80 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> CP1252_80 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The line (from 1) of the byte at `pos`, counting LF, CRLF and CR alike.
 int line_of(std::string_view text, size_t pos) {
@@ -54,12 +54,15 @@ bool not_utf8(std::string_view text, ImportProblem* problem) {
         pos += length > 0 ? static_cast<size_t>(length) : 1;
     }
     if (count == 0) return false;
-    const std::string others = count == 1 ? "" : count == 2 ? " (nor is 1 more)" : " (nor are " + std::to_string(count - 1) + " more)";
+    const std::string others = count == 1   ? ""
+                               : count == 2 ? " (nor is 1 more)"
+                                            : " (nor are " + std::to_string(count - 1) + " more)";
     const char* advice = looks_like_json(text)
                              ? ", as in a file saved in Windows-1252 (cp1252): save it as UTF-8 JSON, "
                              : ", as in a file a spreadsheet saved in Windows-1252 (cp1252): save it as CSV UTF-8, ";
-    *problem = {"line " + std::to_string(line_of(text, first)),
-                "byte " + hex_byte(text[first]) + " is not UTF-8" + others + advice + "or import it with --encoding cp1252"};
+    *problem = {
+        "line " + std::to_string(line_of(text, first)),
+        "byte " + hex_byte(text[first]) + " is not UTF-8" + others + advice + "or import it with --encoding cp1252"};
     return true;
 }
 
@@ -83,8 +86,9 @@ bool from_cp1252(std::string_view text, std::string* utf8, ImportProblem* proble
 
 bool table_input_to_utf8(std::string_view raw, TableEncoding encoding, std::string* utf8, ImportProblem* problem) {
     if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) {
-        *problem = {"", looks_like_json(raw) ? "the file is UTF-16, as Windows PowerShell's > writes it; save it as UTF-8 JSON"
-                                             : "the file is UTF-16, as a spreadsheet's \"Unicode Text\" saves it; save it as CSV UTF-8"};
+        *problem = {"", looks_like_json(raw)
+                            ? "the file is UTF-16, as Windows PowerShell's > writes it; save it as UTF-8 JSON"
+                            : "the file is UTF-16, as a spreadsheet's \"Unicode Text\" saves it; save it as CSV UTF-8"};
         return false;
     }
     if (encoding == TableEncoding::cp1252 && !raw.starts_with("\xEF\xBB\xBF")) return from_cp1252(raw, utf8, problem);

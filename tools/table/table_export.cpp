@@ -25,8 +25,7 @@ std::string table_export_rows(const EnemyTable& table, CsvDialect dialect, bool 
     std::string out = csv_write_row(row, dialect);
     for (int i = 0; i < ENEMY_RECORD_COUNT; ++i) {
         const RecordPlace place = table_record_place(i);
-        row = {std::to_string(place.record), std::to_string(place.level),
-               std::to_string(place.monster)};
+        row = {std::to_string(place.record), std::to_string(place.level), std::to_string(place.monster)};
         for (const TableField& field : TABLE_FIELDS)
             row.push_back(field_text(table[static_cast<size_t>(i)], field, spreadsheet_safe));
         out += csv_write_row(row, dialect);

@@ -22,7 +22,8 @@ TableStatus failure(const EnemyFileError& error, EnemyFailureWhen when, const st
                     const std::string& journal) {
     const EnemyFailureWords words = enemy_file_describe_failure(error, when, journal);
     if (error.line == ENEMY_FILE_CHANGED)
-        return {error.line, "the table " + printable_text(path) + " is not as it was read: " + words.reason + "; " + words.state};
+        return {error.line,
+                "the table " + printable_text(path) + " is not as it was read: " + words.reason + "; " + words.state};
     std::string why = enemy_failure_text(words);
     if (error.line == ENEMY_FILE_DATA_ERROR && !words.state.empty()) why += "; " + words.state;
     return {error.line, error_line(error, when, path, why)};
@@ -44,7 +45,8 @@ TableStatus table_file_load(const std::string& path, TableFile* file, EnemyOpenM
     const EnemyFileError read = enemy_file_read_table(&file->file, &file->table);
     int error = read.system_error;
     if (!read.failed() && with_tail) error = enemy_file_read_after_table(&file->file, &file->tail);
-    if (error != 0) return failure({ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, error}, EnemyFailureWhen::load, path, "");
+    if (error != 0)
+        return failure({ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, error}, EnemyFailureWhen::load, path, "");
     if (read.failed())
         return {read.line, error_line(read, EnemyFailureWhen::load, path,
                                       std::to_string(file->file.loaded_count) + " bytes, a table has " +
@@ -60,19 +62,18 @@ TableStatus table_file_from_bytes(const std::string& name, const std::string& by
     file->tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(table_size), bytes.end());
     if (table_size == static_cast<size_t>(ENEMY_FILE_BYTES)) return {};
     const EnemyFileError short_table{ENEMY_FILE_DATA_ERROR, EnemyFileOperation::read, 0};
-    return {short_table.line, error_line(short_table, EnemyFailureWhen::load, name,
-                                         std::to_string(bytes.size()) + " bytes, a table has " +
-                                             std::to_string(ENEMY_FILE_BYTES))};
+    return {short_table.line,
+            error_line(short_table, EnemyFailureWhen::load, name,
+                       std::to_string(bytes.size()) + " bytes, a table has " + std::to_string(ENEMY_FILE_BYTES))};
 }
 
-std::vector<std::string> table_file_notes(const TableFile& file) {
-    return enemy_file_open_notes(file.file);
-}
+std::vector<std::string> table_file_notes(const TableFile& file) { return enemy_file_open_notes(file.file); }
 
 std::string table_file_save_note(const TableFile& file) { return enemy_file_save_note(file.file); }
 
 std::string table_file_in_use(const TableFile& file) {
-    if (file.file.in_use_by > 0) return "in use by another editor (process " + std::to_string(file.file.in_use_by) + ")";
+    if (file.file.in_use_by > 0)
+        return "in use by another editor (process " + std::to_string(file.file.in_use_by) + ")";
     if (file.file.in_use_by < 0) return "in use by another editor";
     return "";
 }
@@ -80,8 +81,8 @@ std::string table_file_in_use(const TableFile& file) {
 TableStatus table_file_save(TableFile* file, const EnemyTable& table) {
     const std::string& path = file->file.path;
     if (const std::string in_use = table_file_in_use(*file); !in_use.empty())
-        return {TABLE_FILE_IN_USE, printable_text(path) + ": " + in_use +
-                                       "; nothing was written: import again once it has ended"};
+        return {TABLE_FILE_IN_USE,
+                printable_text(path) + ": " + in_use + "; nothing was written: import again once it has ended"};
     const EnemyFileError saved = enemy_file_save(&file->file, &table, EnemySaveMode::checked);
     if (!saved.failed()) return {};
     return failure(saved, EnemyFailureWhen::save, path, file->file.failed_journal);

@@ -28,7 +28,8 @@ using TableFileTest = TableFolderTest;
 TEST_F(TableFileTest, RefusesWhatTheEditorRefusesWithItsErrorAndStatus) {
     const LoadCase cases[] = {
         {"missing", [] {}, 10, OPEN_ERROR + std::string("No such file or directory"), 1},
-        {"folder", [] { std::filesystem::create_directory("t"); }, 10, OPEN_ERROR + std::string("not a regular file"), 1},
+        {"folder", [] { std::filesystem::create_directory("t"); }, 10, OPEN_ERROR + std::string("not a regular file"),
+         1},
         {"fifo", [] { mkfifo("t", 0644); }, 10, OPEN_ERROR + std::string("not a regular file"), 1},
         {"empty", [] { write_file("t", {}); }, 15, READ_ERROR + std::string("0 bytes, a table has 31309"), 6},
         {"one byte short", [] { write_file("t", Bytes(ENEMY_FILE_BYTES - 1, 7)); }, 15,
@@ -79,7 +80,8 @@ TEST_F(TableFileTest, RemovesATornJournalAndLeavesTheTable) {
     auto file = std::make_unique<TableFile>();
     ASSERT_EQ(table_file_load("t", file.get(), EnemyOpenMode::edit).error, ENEMY_FILE_OK);
     EXPECT_EQ(table_file_notes(*file),
-              std::vector<std::string>{"t-journal: the torn journal of a save that stopped before it wrote the table was removed"});
+              std::vector<std::string>{
+                  "t-journal: the torn journal of a save that stopped before it wrote the table was removed"});
     EXPECT_EQ(read_file("t"), table);
     EXPECT_FALSE(std::filesystem::exists("t-journal"));
 }
@@ -95,15 +97,18 @@ TEST_F(TableFileTest, ATableWhoseJournalItCannotPutBackIsReadAsBeforeTheSave) {
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
     ASSERT_EQ(chmod("t-journal", 0444), 0);
-    const int code = run_in_child([&before] {
-        if (access("t", W_OK) == 0) return CHILD_SKIP;  // permission bits do not bind this user
-        auto file = std::make_unique<TableFile>();
-        const TableStatus status = table_file_load("t", file.get(), EnemyOpenMode::edit);
-        if (status.error != ENEMY_FILE_OK) return 1;
-        const std::vector<std::string> notes = table_file_notes(*file);
-        if (notes.size() != 1 || !notes[0].starts_with("t: an interrupted save waits to be undone from t-journal")) return 2;
-        return table_bytes(file->table) == Bytes(before.begin(), before.begin() + ENEMY_FILE_BYTES) ? 0 : 3;
-    }, true);
+    const int code = run_in_child(
+        [&before] {
+            if (access("t", W_OK) == 0) return CHILD_SKIP;  // permission bits do not bind this user
+            auto file = std::make_unique<TableFile>();
+            const TableStatus status = table_file_load("t", file.get(), EnemyOpenMode::edit);
+            if (status.error != ENEMY_FILE_OK) return 1;
+            const std::vector<std::string> notes = table_file_notes(*file);
+            if (notes.size() != 1 || !notes[0].starts_with("t: an interrupted save waits to be undone from t-journal"))
+                return 2;
+            return table_bytes(file->table) == Bytes(before.begin(), before.begin() + ENEMY_FILE_BYTES) ? 0 : 3;
+        },
+        true);
     if (code == CHILD_SKIP) GTEST_SKIP() << "permission bits do not bind here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file("t"), torn);

@@ -16,8 +16,8 @@ TEST(TableHelpWrap, FillsLinesToTheWidthAtWordBoundaries) {
         {"one", 10, "one"},
         {"one two three", 7, "one two\nthree"},
         {"one two three", 8, "one two\nthree"},
-        {"one\ntwo  three ", 20, "one two three"},         // line breaks and runs of spaces as one space
-        {"a verylongword b", 5, "a\nverylongword\nb"},       // a long word alone on its line
+        {"one\ntwo  three ", 20, "one two three"},      // line breaks and runs of spaces as one space
+        {"a verylongword b", 5, "a\nverylongword\nb"},  // a long word alone on its line
         {"exactly ten", 11, "exactly ten"},
     };
     for (const Case& c : cases) EXPECT_EQ(table_help_wrap(c.text, c.width), c.wrapped) << c.text;

@@ -13,8 +13,8 @@
 #include "tools/table/table_fields.h"
 
 struct ImportProblem {
-    std::string where;  // "line 5, column gold", "record 12, key name", "" for the whole file
-    std::string what;   // what is wrong and what is allowed
+    std::string where;     // "line 5, column gold", "record 12, key name", "" for the whole file
+    std::string what;      // what is wrong and what is allowed
     bool missing = false;  // a column, key or record that a partial import would not need
 };
 

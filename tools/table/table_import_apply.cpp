@@ -22,8 +22,8 @@ std::optional<int32_t> number_cell(const ImportRow& row, int c, std::vector<Impo
     switch (table_parse_number(*row.cells[i], &value)) {
     case NumberParse::ok: return value;
     case NumberParse::not_a_number:
-        problems->push_back({row.cell_where[i], table_quote(*row.cells[i]) + " is not a whole number; " +
-                                                    RANGE_TEXT + " is wanted"});
+        problems->push_back(
+            {row.cell_where[i], table_quote(*row.cells[i]) + " is not a whole number; " + RANGE_TEXT + " is wanted"});
         break;
     case NumberParse::out_of_range:
         problems->push_back({row.cell_where[i], table_safe_cut(*row.cells[i]) + " is out of the signed 32-bit range; " +
@@ -41,13 +41,13 @@ std::optional<int> record_of(const ImportRow& row, std::vector<ImportProblem>* p
     const std::optional<int32_t> monster = number_cell(row, 2, problems);
     if (!record) return std::nullopt;
     if (*record < 1 || *record > ENEMY_RECORD_COUNT) {
-        problems->push_back({row.cell_where[0], "record " + std::to_string(*record) +
-                                                    " does not exist; the records are 1 to 131"});
+        problems->push_back(
+            {row.cell_where[0], "record " + std::to_string(*record) + " does not exist; the records are 1 to 131"});
         return std::nullopt;
     }
     const RecordPlace place = table_record_place(*record - 1);
-    const std::string is = "record " + std::to_string(*record) + " is level " +
-                           std::to_string(place.level) + ", monster " + std::to_string(place.monster);
+    const std::string is = "record " + std::to_string(*record) + " is level " + std::to_string(place.level) +
+                           ", monster " + std::to_string(place.monster);
     if (level && *level != place.level)
         problems->push_back({row.cell_where[1], "level " + std::to_string(*level) + " does not match: " + is});
     if (monster && *monster != place.monster)
@@ -93,8 +93,9 @@ bool apply_field(const ImportRow& row, int c, bool spreadsheet_safe, EnemyRecord
     }
     if (bytes == enemy_text_bytes(*record, field.text)) return false;
     if (!spreadsheet_safe && is_marked_copy(cell, *record, field.text)) {
-        problems->push_back({row.cell_where[i], table_quote(cell) + " begins with the apostrophe of export "
-                                                "--spreadsheet-safe; import with --spreadsheet-safe to drop it"});
+        problems->push_back({row.cell_where[i], table_quote(cell) +
+                                                    " begins with the apostrophe of export "
+                                                    "--spreadsheet-safe; import with --spreadsheet-safe to drop it"});
         return false;
     }
     const int limit = enemy_text_layout(field.text).limit;
@@ -141,8 +142,7 @@ TableFormat table_guess_format(std::string_view name, std::string_view text) {
     if (lower.ends_with(".csv")) return TableFormat::csv;
     text = table_strip_bom(text);
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && (text[first] == '[' || text[first] == '{'))
-        return TableFormat::json;
+    if (first != std::string_view::npos && (text[first] == '[' || text[first] == '{')) return TableFormat::json;
     return TableFormat::csv;
 }
 
@@ -160,8 +160,8 @@ ImportChanges table_import_rows(const EnemyTable& current, const ImportRows& row
         EnemyRecord scratch = current[static_cast<size_t>(*index)];
         EnemyRecord* record = &out.table[static_cast<size_t>(*index)];
         if (first != nullptr) {
-            out.problems.push_back({row.where, "record " + std::to_string(*index + 1) +
-                                                   " is given twice, also at " + first->where});
+            out.problems.push_back(
+                {row.where, "record " + std::to_string(*index + 1) + " is given twice, also at " + first->where});
             record = &scratch;  // its cells are still checked, against the record as it was
         } else {
             first = &row;

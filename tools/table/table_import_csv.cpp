@@ -29,8 +29,10 @@ int column_of(std::string_view name) {
 std::string unknown_column(std::string_view name) {
     const std::string_view rest = table_strip_bom(name);
     if (rest.size() < name.size() && column_of(rest) >= 0)
-        return "unknown column " + table_quote(name) + ": a byte-order mark (U+FEFF), which most editors do not show, "
-               "stands before " + std::string(rest) + "; remove it";
+        return "unknown column " + table_quote(name) +
+               ": a byte-order mark (U+FEFF), which most editors do not show, "
+               "stands before " +
+               std::string(rest) + "; remove it";
     return "unknown column " + table_quote(name) + "; the columns are " + all_columns();
 }
 
@@ -47,8 +49,8 @@ std::vector<int> read_header(const CsvRow& header, bool partial, std::vector<Imp
         if (c < 0) {
             problems->push_back({where, unknown_column(name)});
         } else if (seen_at[static_cast<size_t>(c)] != 0) {
-            problems->push_back({where, "column " + name + " is also column " +
-                                            std::to_string(seen_at[static_cast<size_t>(c)])});
+            problems->push_back(
+                {where, "column " + name + " is also column " + std::to_string(seen_at[static_cast<size_t>(c)])});
         } else {
             seen_at[static_cast<size_t>(c)] = static_cast<int>(i + 1);
         }
@@ -57,13 +59,13 @@ std::vector<int> read_header(const CsvRow& header, bool partial, std::vector<Imp
     for (int c = 0; c < TABLE_COLUMN_COUNT; ++c) {
         if (seen_at[static_cast<size_t>(c)] != 0 || (partial && c != 0)) continue;
         const std::string what = "column " + std::string(table_column_key(c)) + " is missing";
-        problems->push_back({line, partial ? what + "; a partial import finds each row's record by it" : what, !partial});
+        problems->push_back(
+            {line, partial ? what + "; a partial import finds each row's record by it" : what, !partial});
     }
     return columns;
 }
 
-ImportRow read_row(const CsvRow& row, const std::vector<int>& columns,
-                   std::vector<ImportProblem>* problems) {
+ImportRow read_row(const CsvRow& row, const std::vector<int>& columns, std::vector<ImportProblem>* problems) {
     ImportRow out;
     out.where = "line " + std::to_string(row.line);
     for (int c = 0; c < TABLE_COLUMN_COUNT; ++c)
@@ -99,13 +101,12 @@ ImportRows table_read_csv(std::string_view text, CsvDialect dialect, bool partia
         return result;
     }
     if (rows.empty()) {
-        result.problems.push_back({"", "the file is empty; a header row of " + all_columns() +
-                                           " and a row per record are wanted"});
+        result.problems.push_back(
+            {"", "the file is empty; a header row of " + all_columns() + " and a row per record are wanted"});
         return result;
     }
     const std::vector<int> columns = read_header(rows.front(), partial, &result.problems);
-    for (size_t r = 1; r < rows.size(); ++r)
-        result.rows.push_back(read_row(rows[r], columns, &result.problems));
+    for (size_t r = 1; r < rows.size(); ++r) result.rows.push_back(read_row(rows[r], columns, &result.problems));
     return result;
 }
 

@@ -63,10 +63,11 @@ TEST(TableImportCsv, StopsAtTheFirstRowOrFieldFarPastAnExport) {
         {"with LF line ends", rows_of(1001, "\n"), rows_past(1001)},
         {"after a byte-order mark", "\xEF\xBB\xBF" + rows_of(1001), rows_past(1001)},
         {"empty lines not counted", "\r\n\r\n" + rows_of(1001) + "\r\n\r\n", rows_past(1003)},
-        {"a quoted field over lines", HEADER + "\r\n1,1,1,\"a\r\nb\nc\",1,1,,1,1,\r\n" + rows_of(1000).substr(HEADER.size() + 2),
-         rows_past(1003)},
+        {"a quoted field over lines",
+         HEADER + "\r\n1,1,1,\"a\r\nb\nc\",1,1,,1,1,\r\n" + rows_of(1000).substr(HEADER.size() + 2), rows_past(1003)},
         {"a header one past", header_of(101), fields_past(1)},
-        {"a later row one past", table_export_csv(*table_of(sample_image())) + repeat("1,", 100) + "1\r\n", fields_past(133)},
+        {"a later row one past", table_export_csv(*table_of(sample_image())) + repeat("1,", 100) + "1\r\n",
+         fields_past(133)},
     };
     for (const PastCase& c : cases) {
         const ImportRows rows = table_read_csv(c.text);

@@ -34,5 +34,6 @@ inline void table_fuzz_import(TableFormat format, std::string_view text) {
     if ((changes->fields_changed == 0) != table_fuzz_same(changes->table, *sample)) std::abort();
     const auto again = std::make_unique<ImportChanges>(
         table_import_rows(changes->table, table_fuzz_read(format, table_export(changes->table, format))));
-    if (!again->problems.empty() || again->fields_changed != 0 || !table_fuzz_same(again->table, changes->table)) std::abort();
+    if (!again->problems.empty() || again->fields_changed != 0 || !table_fuzz_same(again->table, changes->table))
+        std::abort();
 }

@@ -59,8 +59,8 @@ struct JsonWatch {
         Open& parent = open.back();
         if (open.size() == 1 && !parent.is_object) element = parent.members + 1;
         if (++parent.members <= (parent.is_object ? JSON_KEY_LIMIT : JSON_ELEMENT_LIMIT)) return;
-        refuse(parent.is_object ? "an object of more than " + std::to_string(JSON_KEY_LIMIT) +
-                                      " keys; a record has " + std::to_string(TABLE_COLUMN_COUNT)
+        refuse(parent.is_object ? "an object of more than " + std::to_string(JSON_KEY_LIMIT) + " keys; a record has " +
+                                      std::to_string(TABLE_COLUMN_COUNT)
                                 : "an array of more than " + std::to_string(JSON_ELEMENT_LIMIT) +
                                       " values; the table has " + std::to_string(ENEMY_RECORD_COUNT) + " records");
     }
@@ -110,8 +110,8 @@ std::string parse_error_text(const json::exception& e) {
         if (end == std::string::npos || end < start) end = what.rfind('\'');
         if (end == std::string::npos || end < start) break;
         const std::string_view text(what);
-        return "not JSON: " + table_safe_quote(text.substr(0, start)) + table_safe_cut(text.substr(start, end - start)) +
-               table_safe_quote(text.substr(end));
+        return "not JSON: " + table_safe_quote(text.substr(0, start)) +
+               table_safe_cut(text.substr(start, end - start)) + table_safe_quote(text.substr(end));
     }
     return "not JSON: " + table_safe_quote(what);  // no text of the file's: as short as the parser's words
 }
@@ -119,9 +119,8 @@ std::string parse_error_text(const json::exception& e) {
 // In the words of the parser's messages, which come from the same text.
 std::string too_deep_text(const JsonPlace& place, char bracket) {
     return "not JSON: too deeply nested at line " + std::to_string(place.line) + ", column " +
-           std::to_string(place.column) + ": '" + bracket + "' opens level " +
-           std::to_string(JSON_DEPTH_LIMIT + 1) + " of at most " + std::to_string(JSON_DEPTH_LIMIT) +
-           " (an export is an array of objects, 2 levels)";
+           std::to_string(place.column) + ": '" + bracket + "' opens level " + std::to_string(JSON_DEPTH_LIMIT + 1) +
+           " of at most " + std::to_string(JSON_DEPTH_LIMIT) + " (an export is an array of objects, 2 levels)";
 }
 
 // The record number the object names, if it names one plainly.
@@ -194,7 +193,8 @@ ImportRow read_object(const json& object, CellSource* source, bool partial, std:
         if (!object.contains(table_column_key(c)) && (!partial || c == 0))
             problems->push_back({row.cell_where[static_cast<size_t>(c)],
                                  partial ? "the key is missing; a partial import finds each object's record by it"
-                                         : "the key is missing", !partial});
+                                         : "the key is missing",
+                                 !partial});
     return row;
 }
 
@@ -210,10 +210,9 @@ ImportRows table_read_json(std::string_view text, bool partial) {
     JsonWatch watch;
     json document;
     try {
-        document = json::parse(text.begin(), text.end(),
-                               [&](int, json::parse_event_t event, json& parsed) {
-                                   return watch.on_event(event, parsed);
-                               });
+        document = json::parse(text.begin(), text.end(), [&](int, json::parse_event_t event, json& parsed) {
+            return watch.on_event(event, parsed);
+        });
     } catch (const json::exception& e) {
         result.problems.push_back({"", parse_error_text(e)});
         return result;

@@ -59,7 +59,8 @@ TEST(TableImportJson, RefusesNestingPastTheLimitByItsFirstBracketTooDeep) {
         {"an escaped quote", "[[[[\"\\\"[[[\"]]]]", {"element 1: an object is wanted, not array"}},
         {"an escaped backslash", "[[[[\"\\\\\", [0]]]]]", {too_deep(1, 11, '[')}},
         // Past the first value the parser stops, with its own message.
-        {"after the value", "[] [[[[[",
+        {"after the value",
+         "[] [[[[[",
          {": not JSON: parse error at line 1, column 4: syntax error while parsing value - unexpected '['; "
           "expected end of input"}},
     };
@@ -79,8 +80,11 @@ TEST(TableImportJson, StopsAtAnArrayOrObjectFarLargerThanAnExport) {
         {"an array one past", zeros(1001), {"element 1001: " + array_past}},
         {"an array inside an object", "{\"records\": " + zeros(1001) + "}", {": " + array_past}},
         {"an array inside an element", "[" + zeros(1001) + "]", {"element 1: " + array_past}},
-        {"an object one past", "[{}, " + keys(101) + "]", {"element 2: an object of more than 100 keys; a record has 10"}},
-        {"too many values in all", "[[" + repeat(zeros(1000) + ",", 200) + "0]]",
+        {"an object one past",
+         "[{}, " + keys(101) + "]",
+         {"element 2: an object of more than 100 keys; a record has 10"}},
+        {"too many values in all",
+         "[[" + repeat(zeros(1000) + ",", 200) + "0]]",
          {"element 1: more than 200000 values in all; an export has 1442"}},
     };
     for (const JsonCase& c : cases) EXPECT_EQ(problems_of(table_read_json(c.text)), c.problems) << c.name;

@@ -23,7 +23,8 @@ std::vector<std::string> problems(const std::string& text, TableFormat format) {
     auto table = std::make_unique<EnemyTable>();
     sample_fill_table(table.get());
     const ImportOptions options{format, std::nullopt, true, false};
-    const auto changes = std::make_unique<ImportChanges>(table_import_rows(*table, table_read_rows(text, options), options));
+    const auto changes =
+        std::make_unique<ImportChanges>(table_import_rows(*table, table_read_rows(text, options), options));
     std::vector<std::string> lines;
     for (const ImportProblem& p : changes->problems) lines.push_back(p.where + ": " + p.what);
     return lines;
@@ -44,38 +45,61 @@ std::vector<MessageCase> message_cases() {
     constexpr TableFormat csv = TableFormat::csv, json = TableFormat::json;
     const std::string range = "; a whole number from -2147483648 to 2147483647 is wanted";
     return {
-        {"a huge record number", csv, "record,gold\n" + digits + ",1\n",
+        {"a huge record number",
+         csv,
+         "record,gold\n" + digits + ",1\n",
          {"line 2, column record: " + cut('9', HUGE_SIZE) + " is out of the signed 32-bit range" + range}},
-        {"a huge column name", csv, "record," + letters + "\n1,1\n",
+        {"a huge column name",
+         csv,
+         "record," + letters + "\n1,1\n",
          {"line 1, column 2: unknown column \"" + std::string(100, 'x') + "\"... (" + std::to_string(HUGE_SIZE) +
           " characters); the columns are record, level, monster, name, strength, gold, weapon, experience, "
           "hit_points, death_saying"}},
-        {"a second byte-order mark", csv, "\xEF\xBB\xBF\xEF\xBB\xBFrecord,gold\n1,1\n",
+        {"a second byte-order mark",
+         csv,
+         "\xEF\xBB\xBF\xEF\xBB\xBFrecord,gold\n1,1\n",
          {"line 1, column 1: unknown column \"\\u{FEFF}record\": a byte-order mark (U+FEFF), which most editors "
           "do not show, stands before record; remove it",
           "line 1: column record is missing; a partial import finds each row's record by it"}},
         {"one field", csv, HEADER + "\n1\n", {"line 2: the row has 1 field, the header 10"}},
-        {"a huge unknown key", json, "[{\"record\": 1, \"" + letters + "\": 1}]",
+        {"a huge unknown key",
+         json,
+         "[{\"record\": 1, \"" + letters + "\": 1}]",
          {"record 1: unknown key \"" + std::string(100, 'x') + "\"... (" + std::to_string(HUGE_SIZE) + " characters)"}},
-        {"a huge key twice", json, "[{\"record\": 1, \"" + letters + "\": 1, \"" + letters + "\": 2}]",
-         {"element 1: key \"" + std::string(100, 'x') + "\"... (" + std::to_string(HUGE_SIZE) + " characters) is given twice",
+        {"a huge key twice",
+         json,
+         "[{\"record\": 1, \"" + letters + "\": 1, \"" + letters + "\": 2}]",
+         {"element 1: key \"" + std::string(100, 'x') + "\"... (" + std::to_string(HUGE_SIZE) +
+              " characters) is given twice",
           "record 1: unknown key \"" + std::string(100, 'x') + "\"... (" + std::to_string(HUGE_SIZE) + " characters)"}},
-        {"a string never closed", json, "[{\"name\": \"" + letters,
+        {"a string never closed",
+         json,
+         "[{\"name\": \"" + letters,
          {": not JSON: parse error at line 1, column " + std::to_string(HUGE_SIZE + 12) +
           ": syntax error while parsing value - invalid string: missing closing quote; last read: '\"" +
           std::string(99, 'x') + "... (" + std::to_string(HUGE_SIZE + 1) + " characters)'"}},
-        {"a number past a double's range", json, "[{\"record\": 1, \"gold\": 1" + std::string(HUGE_SIZE, '0') + "}]",
+        {"a number past a double's range",
+         json,
+         "[{\"record\": 1, \"gold\": 1" + std::string(HUGE_SIZE, '0') + "}]",
          {": not JSON: number overflow parsing '1" + std::string(99, '0') + "... (" + std::to_string(HUGE_SIZE + 1) +
           " characters)'"}},
-        {"a number past 64 bits", json, "[{\"record\": 1, \"gold\": 123456789012345678901234567890}]",
+        {"a number past 64 bits",
+         json,
+         "[{\"record\": 1, \"gold\": 123456789012345678901234567890}]",
          {"record 1, key gold: 123456789012345678901234567890 is out of the signed 32-bit range" + range}},
-        {"a huge record given as a string", json, "[{\"record\": \"" + letters + "\"}]",
+        {"a huge record given as a string",
+         json,
+         "[{\"record\": \"" + letters + "\"}]",
          {"element 1, key record: record must be a whole number, not \"" + std::string(100, 'x') + "\"... (" +
           std::to_string(HUGE_SIZE) + " characters)"}},
-        {"a huge record given as an array", json, "[{\"record\": [\"" + letters + "\"]}]",
+        {"a huge record given as an array",
+         json,
+         "[{\"record\": [\"" + letters + "\"]}]",
          {"element 1, key record: record must be a whole number, not [\"" + std::string(98, 'x') + "... (" +
           std::to_string(HUGE_SIZE + 4) + " characters)"}},
-        {"an exponent", json, "[{\"record\": 1, \"gold\": 5e0, \"strength\": 1.50}]",
+        {"an exponent",
+         json,
+         "[{\"record\": 1, \"gold\": 5e0, \"strength\": 1.50}]",
          {"record 1, key gold: gold must be a whole number, not 5e0",
           "record 1, key strength: strength must be a whole number, not 1.50"}},
     };

@@ -63,7 +63,8 @@ TEST(TablePartialImport, LeavesEveryOtherByteAsItWas) {
         table_import_rows(*table, table_read_rows("record,gold,hit_points\r\n3,750,22\r\n", options), options);
     ASSERT_TRUE(changes.problems.empty()) << changes.problems[0].what;
     EXPECT_EQ(changes.fields_changed, 1);  // hit points 22 as they were
-    const std::array<bool, TABLE_COLUMN_COUNT> given = {true, false, false, false, false, true, false, false, true, false};
+    const std::array<bool, TABLE_COLUMN_COUNT> given = {true, false, false, false, false,
+                                                        true, false, false, true,  false};
     EXPECT_EQ(changes.given, given);
     Bytes expected = odd_image();
     expected.resize(ENEMY_FILE_BYTES);

@@ -3,21 +3,21 @@
 
 namespace {
 
-std::string count(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string count(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
 
 std::string table_import_summary(const ImportChanges& changes) {
-    return count(changes.fields_changed, "field", "fields") + " in " + count(changes.records_changed, "record", "records");
+    return count(changes.fields_changed, "field", "fields") + " in " +
+           count(changes.records_changed, "record", "records");
 }
 
 std::string table_import_partial_note(const ImportChanges& changes, bool partial) {
     if (!partial) return "";
     std::string columns;
     for (int c = 3; c < TABLE_COLUMN_COUNT; ++c)
-        if (changes.given[static_cast<size_t>(c)]) columns += (columns.empty() ? "" : ", ") + std::string(table_column_key(c));
+        if (changes.given[static_cast<size_t>(c)])
+            columns += (columns.empty() ? "" : ", ") + std::string(table_column_key(c));
     return " (a partial import: " + (columns.empty() ? std::string("no field columns") : "columns " + columns) + "; " +
            count(changes.rows, "record", "records") + ")";
 }

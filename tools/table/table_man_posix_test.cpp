@@ -29,10 +29,14 @@ std::vector<Example> examples(const std::string& page) {
     std::istringstream in(page);
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
-        if (line == ".EX") inside = true;
-        else if (line == ".EE") inside = false;
-        else if (inside && line.starts_with("$ ")) all.push_back({unroff(line.substr(2)), ""});
-        else if (inside && !all.empty()) all.back().output += unroff(line) + "\n";
+        if (line == ".EX")
+            inside = true;
+        else if (line == ".EE")
+            inside = false;
+        else if (inside && line.starts_with("$ "))
+            all.push_back({unroff(line.substr(2)), ""});
+        else if (inside && !all.empty())
+            all.back().output += unroff(line) + "\n";
     }
     return all;
 }

@@ -50,7 +50,7 @@ struct ModChange {
     int record = 0;  // the record's index, 0-130
     int field = 0;   // its index in TABLE_FIELDS
     ModValue from, to;
-    int place = 0;   // the change's place in its file, from 1 (0 for one not read from a file)
+    int place = 0;  // the change's place in its file, from 1 (0 for one not read from a file)
     bool operator==(const ModChange& other) const {
         return record == other.record && field == other.field && from == other.from && to == other.to;
     }

@@ -40,7 +40,8 @@ std::map<std::pair<int, int>, ModField> gather(const EnemyTable& current, const 
         }
     }
     for (auto& [key, field] : fields)
-        field.held = table_mod_value(current[static_cast<size_t>(field.record)], TABLE_FIELDS[static_cast<size_t>(field.field)]);
+        field.held =
+            table_mod_value(current[static_cast<size_t>(field.record)], TABLE_FIELDS[static_cast<size_t>(field.field)]);
     return fields;
 }
 
@@ -61,9 +62,9 @@ std::string too_long(const std::vector<Mod>& mods, const ModField& field, const 
     const int limit = enemy_text_layout(table_field.text).limit;
     if (static_cast<int>(want.sets.text.size()) <= limit) return "";
     return mods[static_cast<size_t>(want.mod)].name + ", change " + std::to_string(want.place) + " (record " +
-           std::to_string(field.record + 1) + " " + std::string(table_field.key) + "), key from: " +
-           std::to_string(want.sets.text.size()) + " characters; " + std::string(table_field.key) + " takes at most " +
-           std::to_string(limit) + ", and --reverse would write it";
+           std::to_string(field.record + 1) + " " + std::string(table_field.key) +
+           "), key from: " + std::to_string(want.sets.text.size()) + " characters; " + std::string(table_field.key) +
+           " takes at most " + std::to_string(limit) + ", and --reverse would write it";
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ ModApplied table_mod_apply(const EnemyTable& current, const std::vector<Mod>& mo
         // Forced, the last mod named has the last word.
         const ModValue& sets = field.wants.back().sets;
         field.written = field.held != sets && (field.kind == ModFieldKind::change || options.force);
-        if (const std::string problem = field.written ? too_long(mods, field, field.wants.back()) : ""; !problem.empty()) {
+        if (const std::string problem = field.written ? too_long(mods, field, field.wants.back()) : "";
+            !problem.empty()) {
             out.problems.push_back(problem);
             field.written = false;
         }

@@ -51,4 +51,5 @@ struct ModApplied {
 // bytes after the NUL as they were; so a mod of the editor's changes makes the very bytes the
 // editor saved. Reversed, the characters of the text it replaces that lie past the new NUL are
 // cleared too: a table whose texts have nothing after them comes back byte for byte.
-ModApplied table_mod_apply(const EnemyTable& current, const std::vector<Mod>& mods, const ModApplyOptions& options = {});
+ModApplied table_mod_apply(const EnemyTable& current, const std::vector<Mod>& mods,
+                           const ModApplyOptions& options = {});

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int NAME = 0, GOLD = 2, WEAPON = 3;  // in TABLE_FIELDS
 
-ModChange gold(int record, int32_t from, int32_t to, int place = 1) { return {record, GOLD, {from, ""}, {to, ""}, place}; }
+ModChange gold(int record, int32_t from, int32_t to, int place = 1) {
+    return {record, GOLD, {from, ""}, {to, ""}, place};
+}
 
 std::unique_ptr<EnemyTable> sample() {
     auto table = std::make_unique<EnemyTable>();
@@ -43,7 +45,11 @@ TEST(TableModApply, EachChangeIsMadeAlreadyMadeOrAConflict) {
         {"two mods agreeing", {{gold(0, 4, 10)}, {gold(0, 4, 10)}}, {}, ModFieldKind::change, 10},
         {"two mods agreeing on the end", {{gold(0, 4, 10)}, {gold(0, 7, 10)}}, {}, ModFieldKind::conflict, 4},
         {"two mods disagreeing", {{gold(0, 4, 10)}, {gold(0, 4, 11)}}, {}, ModFieldKind::conflict, 4},
-        {"forced, the last mod's value", {{gold(0, 4, 10)}, {gold(0, 4, 11)}}, {false, true}, ModFieldKind::conflict, 11},
+        {"forced, the last mod's value",
+         {{gold(0, 4, 10)}, {gold(0, 4, 11)}},
+         {false, true},
+         ModFieldKind::conflict,
+         11},
         {"forced over the table", {{gold(0, 3, 10)}}, {false, true}, ModFieldKind::conflict, 10},
         {"reversed", {{gold(0, 10, 4)}}, {true, false}, ModFieldKind::change, 10},
         {"reversed, already out", {{gold(0, 4, 10)}}, {true, false}, ModFieldKind::already, 4},
@@ -54,7 +60,8 @@ TEST(TableModApply, EachChangeIsMadeAlreadyMadeOrAConflict) {
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Mod> mods;
-        for (const auto& changes : c.mods) mods.push_back({"m" + std::to_string(mods.size() + 1) + ".json", {}, changes});
+        for (const auto& changes : c.mods)
+            mods.push_back({"m" + std::to_string(mods.size() + 1) + ".json", {}, changes});
         const auto out = std::make_unique<ModApplied>(table_mod_apply(*table, mods, c.options));
         ASSERT_EQ(out->fields.size(), 1u);
         EXPECT_EQ(out->fields[0].kind, c.kind);
@@ -68,7 +75,8 @@ TEST(TableModApply, EachChangeIsMadeAlreadyMadeOrAConflict) {
 // One conflict anywhere, and nothing of any mod is applied.
 TEST(TableModApply, AConflictKeepsEveryOtherChangeOutToo) {
     const auto table = sample();
-    const std::vector<Mod> mods = {{"a.json", {}, {gold(0, 4, 10), gold(1, 999, 5, 2)}}, {"b.json", {}, {gold(2, gold_of(*table, 2), 1)}}};
+    const std::vector<Mod> mods = {{"a.json", {}, {gold(0, 4, 10), gold(1, 999, 5, 2)}},
+                                   {"b.json", {}, {gold(2, gold_of(*table, 2), 1)}}};
     const auto out = std::make_unique<ModApplied>(table_mod_apply(*table, mods));
     EXPECT_EQ(out->conflicts, 1);
     EXPECT_EQ(out->fields_changed, 0);
@@ -83,13 +91,15 @@ TEST(TableModApply, WritesTextsAsTheEditorAndClearsALongerOneWhenReversed) {
     mod_test::editor_store(&(*table)[0], EnemyTextField::name, "Rat");
     const Mod mod{"m.json", {}, {{0, NAME, {0, "Rat"}, {0, "Ratling"}, 1}}};
     const auto forward = std::make_unique<ModApplied>(table_mod_apply(*table, {mod}));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(forward->table[0].bytes.data()), 10), std::string("\x07Ratling\0\0", 10));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(forward->table[0].bytes.data()), 10),
+              std::string("\x07Ratling\0\0", 10));
     const auto back = std::make_unique<ModApplied>(table_mod_apply(forward->table, {mod}, {true, false}));
     EXPECT_TRUE(mod_test::same_bytes(back->table, *table));
 
     const Mod shorter{"m.json", {}, {{0, NAME, {0, "Ratling"}, {0, "Ra"}, 1}}};
     const auto kept = std::make_unique<ModApplied>(table_mod_apply(forward->table, {shorter}));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->table[0].bytes.data()), 10), std::string("\x02Ra\0ling\0\0", 10));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->table[0].bytes.data()), 10),
+              std::string("\x02Ra\0ling\0\0", 10));
 }
 
 // A table may hold a text longer than the editor takes; a mod taking such a change back out
@@ -99,8 +109,9 @@ TEST(TableModApply, ReversedAStoredTextOverTheEditorsLimitIsRefused) {
     mod_test::editor_store(&(*table)[3], EnemyTextField::weapon, "Spoon");
     const Mod mod{"m.json", {}, {{3, WEAPON, {0, std::string(55, 'w')}, {0, "Spoon"}, 4}, gold(0, 10, 4, 5)}};
     const auto out = std::make_unique<ModApplied>(table_mod_apply(*table, {mod}, {true, false}));
-    EXPECT_EQ(out->problems, std::vector<std::string>{"m.json, change 4 (record 4 weapon), key from: 55 characters; weapon "
-                                                      "takes at most 51, and --reverse would write it"});
+    EXPECT_EQ(out->problems,
+              std::vector<std::string>{"m.json, change 4 (record 4 weapon), key from: 55 characters; weapon "
+                                       "takes at most 51, and --reverse would write it"});
     EXPECT_TRUE(mod_test::same_bytes(out->table, *table));
     EXPECT_EQ(out->fields_changed, 0);
 
@@ -112,25 +123,31 @@ TEST(TableModApply, ReversedAStoredTextOverTheEditorsLimitIsRefused) {
 
 TEST(TableModWords, SaysChangesConflictsAndWhatWasOverwritten) {
     const auto table = sample();
-    const std::vector<Mod> mods = {{"a.json", {}, {gold(0, 3, 10)}}, {"b.json", {}, {gold(0, 4, 11), gold(1, gold_of(*table, 1), 12)}}};
+    const std::vector<Mod> mods = {{"a.json", {}, {gold(0, 3, 10)}},
+                                   {"b.json", {}, {gold(0, 4, 11), gold(1, gold_of(*table, 1), 12)}}};
     const auto refused = std::make_unique<ModApplied>(table_mod_apply(*table, mods));
-    EXPECT_EQ(table_mod_conflict_line(refused->fields[0], mods, *table),
-              "conflict: record 1 (level 1, monster 1) \"Cellar Mouse\" gold: the table holds 4; a.json changes 3 -> 10; "
-              "b.json changes 4 -> 11");
-    EXPECT_EQ(table_mod_summary(*refused, mods, "VENEMY.DAT", {}, false), "1 conflict; nothing was changed (--force writes over it)");
+    EXPECT_EQ(
+        table_mod_conflict_line(refused->fields[0], mods, *table),
+        "conflict: record 1 (level 1, monster 1) \"Cellar Mouse\" gold: the table holds 4; a.json changes 3 -> 10; "
+        "b.json changes 4 -> 11");
+    EXPECT_EQ(table_mod_summary(*refused, mods, "VENEMY.DAT", {}, false),
+              "1 conflict; nothing was changed (--force writes over it)");
 
     const auto forced = std::make_unique<ModApplied>(table_mod_apply(*table, mods, {false, true}));
-    EXPECT_EQ(table_mod_conflict_line(forced->fields[0], mods, *table),
-              "overwrote record 1 (level 1, monster 1) \"Cellar Mouse\" gold with 11 (b.json): the table held 4; a.json "
-              "changes 3 -> 10; b.json changes 4 -> 11");
-    EXPECT_EQ(table_mod_change_line(forced->fields[1], *table, forced->table), "record 2 (level 1, monster 2) gold: " +
-                                                                                   std::to_string(gold_of(*table, 1)) + " -> 12");
+    EXPECT_EQ(
+        table_mod_conflict_line(forced->fields[0], mods, *table),
+        "overwrote record 1 (level 1, monster 1) \"Cellar Mouse\" gold with 11 (b.json): the table held 4; a.json "
+        "changes 3 -> 10; b.json changes 4 -> 11");
+    EXPECT_EQ(table_mod_change_line(forced->fields[1], *table, forced->table),
+              "record 2 (level 1, monster 2) gold: " + std::to_string(gold_of(*table, 1)) + " -> 12");
     EXPECT_EQ(table_mod_summary(*forced, mods, "VENEMY.DAT", {false, true}, false),
               "changed 2 fields in 2 records of VENEMY.DAT (applied a.json, b.json); 1 conflict forced");
 
     const auto again = std::make_unique<ModApplied>(table_mod_apply(forced->table, {mods[1]}));
-    EXPECT_EQ(table_mod_already_line(again->fields[0], {mods[1]}, false), "record 1 (level 1, monster 1) gold: already 11 (b.json)");
-    EXPECT_EQ(table_mod_summary(*again, {mods[1]}, "VENEMY.DAT", {}, true), "every change is already applied; nothing written (--dry-run)");
+    EXPECT_EQ(table_mod_already_line(again->fields[0], {mods[1]}, false),
+              "record 1 (level 1, monster 1) gold: already 11 (b.json)");
+    EXPECT_EQ(table_mod_summary(*again, {mods[1]}, "VENEMY.DAT", {}, true),
+              "every change is already applied; nothing written (--dry-run)");
     const auto back = std::make_unique<ModApplied>(table_mod_apply(forced->table, {mods[1]}, {true, false}));
     EXPECT_EQ(table_mod_summary(*back, {mods[1]}, "VENEMY.DAT", {true, false}, true),
               "would change 2 fields in 2 records of VENEMY.DAT (taking out b.json); nothing written (--dry-run)");
@@ -140,17 +157,18 @@ TEST(TableModWords, DescribesAModMonsterByMonsterLevelByLevel) {
     const Mod mod{"marsh.json",
                   {"Wetter marshes", "Ann", "Tougher reeds.\r\nAnd \x1b[1mbolder\x1b[0m newts."},
                   {{11, NAME, {0, "Reed Lurker"}, {0, "Reed Stalker"}, 1}, gold(11, 500, 750, 2), gold(0, 4, 5, 3)}};
-    EXPECT_EQ(table_mod_describe(mod), (std::vector<std::string>{
-                                           "marsh.json: a mod of 3 changes to 2 monsters in 2 levels (name, gold)",
-                                           "title: Wetter marshes",
-                                           "author: Ann",
-                                           "description: Tougher reeds.",
-                                           "  And \\u{001B}[1mbolder\\u{001B}[0m newts.",
-                                           "level 1, 1 monster:",
-                                           "  monster 1 (record 1): gold 4 -> 5",
-                                           "level 2, 1 monster:",
-                                           "  monster 1 (record 12, \"Reed Lurker\"): name \"Reed Lurker\" -> \"Reed Stalker\", gold 500 -> 750",
-                                       }));
+    EXPECT_EQ(table_mod_describe(mod),
+              (std::vector<std::string>{
+                  "marsh.json: a mod of 3 changes to 2 monsters in 2 levels (name, gold)",
+                  "title: Wetter marshes",
+                  "author: Ann",
+                  "description: Tougher reeds.",
+                  "  And \\u{001B}[1mbolder\\u{001B}[0m newts.",
+                  "level 1, 1 monster:",
+                  "  monster 1 (record 1): gold 4 -> 5",
+                  "level 2, 1 monster:",
+                  "  monster 1 (record 12, \"Reed Lurker\"): name \"Reed Lurker\" -> \"Reed Stalker\", gold 500 -> 750",
+              }));
     const auto table = sample();
     EXPECT_EQ(table_mod_describe(mod, table.get())[6], "  monster 1 (record 1, \"Cellar Mouse\"): gold 4 -> 5");
     EXPECT_EQ(table_mod_describe({"empty.json", {}, {}}), std::vector<std::string>{"empty.json: a mod of no changes"});

@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const ModRead again = table_mod_read("fuzz.json", table_mod_json(read.mod));
-    if (!again.problems.empty() || !(again.mod.changes == read.mod.changes) || !(again.mod.info == read.mod.info)) std::abort();
-    for (const ModApplyOptions options : {ModApplyOptions{false, false}, ModApplyOptions{true, false}, ModApplyOptions{false, true}}) {
+    if (!again.problems.empty() || !(again.mod.changes == read.mod.changes) || !(again.mod.info == read.mod.info))
+        std::abort();
+    for (const ModApplyOptions options :
+         {ModApplyOptions{false, false}, ModApplyOptions{true, false}, ModApplyOptions{false, true}}) {
         const auto applied = std::make_unique<ModApplied>(table_mod_apply(*sample, {read.mod}, options));
         // (Forced, a field written over may still be neither what its change expects nor makes.)
         if (!applied->problems.empty() || applied->conflicts > 0) continue;

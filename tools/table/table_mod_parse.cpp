@@ -66,7 +66,8 @@ struct ModWatch {
         case json::parse_event_t::key:
             count_member();
             if (!open.back().keys.insert(parsed.get<std::string>()).second)
-                found.push_back({"", "key \"" + table_safe_quote(parsed.get<std::string>()) + "\" is given twice in one object"});
+                found.push_back(
+                    {"", "key \"" + table_safe_quote(parsed.get<std::string>()) + "\" is given twice in one object"});
             break;
         case json::parse_event_t::value: count_value(); break;
         }
@@ -86,8 +87,9 @@ std::optional<json> table_mod_parse(std::string_view text, std::vector<ImportPro
     }
     ModWatch watch;
     try {
-        json document = json::parse(text.begin(), text.end(),
-                                    [&](int, json::parse_event_t event, json& parsed) { return watch.on_event(event, parsed); });
+        json document = json::parse(text.begin(), text.end(), [&](int, json::parse_event_t event, json& parsed) {
+            return watch.on_event(event, parsed);
+        });
         problems->insert(problems->end(), watch.found.begin(), watch.found.end());
         return document;
     } catch (const json::exception& e) {
@@ -100,4 +102,3 @@ std::optional<json> table_mod_parse(std::string_view text, std::vector<ImportPro
     }
     return std::nullopt;
 }
-

@@ -80,10 +80,12 @@ private:
         const auto it = object_.find("record");
         if (it == object_.end()) return problem("record", "the key is missing"), false;
         if (!it->is_number_integer()) return problem("record", "must be a whole number, not " + shown(*it)), false;
-        const bool in_range = it->is_number_unsigned()
-                                  ? it->get<unsigned long long>() >= 1 && it->get<unsigned long long>() <= ENEMY_RECORD_COUNT
-                                  : it->get<long long>() >= 1 && it->get<long long>() <= ENEMY_RECORD_COUNT;
-        if (!in_range) return problem("record", "record " + it->dump() + " does not exist; the records are 1 to 131"), false;
+        const bool in_range =
+            it->is_number_unsigned()
+                ? it->get<unsigned long long>() >= 1 && it->get<unsigned long long>() <= ENEMY_RECORD_COUNT
+                : it->get<long long>() >= 1 && it->get<long long>() <= ENEMY_RECORD_COUNT;
+        if (!in_range)
+            return problem("record", "record " + it->dump() + " does not exist; the records are 1 to 131"), false;
         change_.record = it->get<int>() - 1;
         return true;
     }
@@ -94,7 +96,9 @@ private:
         if (!it->is_string()) return problem("field", "must be a string, not " + shown(*it)), false;
         change_.field = field_index(it->get<std::string>());
         if (change_.field < 0)
-            return problem("field", "unknown field " + table_quote(it->get<std::string>()) + "; the fields are " + field_names()), false;
+            return problem("field", "unknown field " + table_quote(it->get<std::string>()) + "; the fields are " +
+                                        field_names()),
+                   false;
         return true;
     }
 
@@ -102,7 +106,8 @@ private:
     bool read_value(const char* key, const json& value, ModValue* out, bool written) {
         const TableField& field = TABLE_FIELDS[static_cast<size_t>(change_.field)];
         if (!field.is_text) return read_number(key, value, &out->number);
-        if (!value.is_string()) return problem(key, std::string(field.key) + " is a text: a string is wanted, not " + shown(value)), false;
+        if (!value.is_string())
+            return problem(key, std::string(field.key) + " is a text: a string is wanted, not " + shown(value)), false;
         std::string why;
         if (!table_text_from_utf8(value.get<std::string>(), &out->text, &why)) return problem(key, why), false;
         const EnemyTextLayout layout = enemy_text_layout(field.text);
@@ -118,14 +123,17 @@ private:
 
     bool read_number(const char* key, const json& value, int32_t* out) {
         const std::string name(TABLE_FIELDS[static_cast<size_t>(change_.field)].key);
-        if (!value.is_number_integer()) return problem(key, name + " must be a whole number, not " + shown(value)), false;
+        if (!value.is_number_integer())
+            return problem(key, name + " must be a whole number, not " + shown(value)), false;
         const bool fits = value.is_number_unsigned()
-                              ? value.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int32_t>::max())
+                              ? value.get<unsigned long long>() <=
+                                    static_cast<unsigned long long>(std::numeric_limits<int32_t>::max())
                               : value.get<long long>() >= std::numeric_limits<int32_t>::min() &&
                                     value.get<long long>() <= std::numeric_limits<int32_t>::max();
         if (!fits)
-            return problem(key, value.dump() + " is out of the signed 32-bit range; a whole number from -2147483648 to "
-                                               "2147483647 is wanted"),
+            return problem(key, value.dump() +
+                                    " is out of the signed 32-bit range; a whole number from -2147483648 to "
+                                    "2147483647 is wanted"),
                    false;
         *out = value.get<int32_t>();
         return true;
@@ -170,8 +178,8 @@ void read_info_text(const json& document, const char* key, int limit, std::strin
     }
     const std::string& text = it->get_ref<const std::string&>();
     if (const int length = table_utf8_length(text); length > limit) {
-        problems->push_back({std::string("key ") + key, std::to_string(length) + " characters; at most " +
-                                                            std::to_string(limit) + " are taken"});
+        problems->push_back({std::string("key ") + key,
+                             std::to_string(length) + " characters; at most " + std::to_string(limit) + " are taken"});
         return;
     }
     *out = text;
@@ -183,7 +191,8 @@ void read_changes(const json& changes, Mod* mod, std::vector<ImportProblem>* pro
     for (const json& item : changes) {
         ++place;
         if (!item.is_object()) {
-            problems->push_back({"change " + std::to_string(place), std::string("an object is wanted, not ") + item.type_name()});
+            problems->push_back(
+                {"change " + std::to_string(place), std::string("an object is wanted, not ") + item.type_name()});
             continue;
         }
         ChangeReader reader(item, place, problems);
@@ -191,7 +200,8 @@ void read_changes(const json& changes, Mod* mod, std::vector<ImportProblem>* pro
         if (!change) continue;
         const auto [it, first] = seen.emplace(std::pair{change->record, change->field}, place);
         if (!first) {
-            problems->push_back({reader.where(), "the field is changed twice; also by change " + std::to_string(it->second)});
+            problems->push_back(
+                {reader.where(), "the field is changed twice; also by change " + std::to_string(it->second)});
             continue;
         }
         mod->changes.push_back(*change);
@@ -213,7 +223,8 @@ ModRead table_mod_read(std::string_view name, std::string_view text) {
     const std::optional<json> document = table_mod_parse(table_strip_bom(text), &problems);
     if (!document) return result;
     if (!document->is_object()) {
-        problems.push_back({"", "the file holds a JSON " + std::string(document->type_name()) + "; a vesk-mod object is wanted" +
+        problems.push_back({"", "the file holds a JSON " + std::string(document->type_name()) +
+                                    "; a vesk-mod object is wanted" +
                                     (document->is_array() ? " (an export's array is read by import)" : "")});
         return result;
     }
@@ -221,8 +232,9 @@ ModRead table_mod_read(std::string_view name, std::string_view text) {
     for (const auto& [key, value] : document->items()) {
         static const std::set<std::string> known = {"author", "changes", "description", "format", "title", "version"};
         if (!known.contains(key))
-            problems.push_back({"", "unknown key \"" + table_safe_quote(key) + "\"; a mod has format, version, title, "
-                                                                               "author, description and changes"});
+            problems.push_back({"", "unknown key \"" + table_safe_quote(key) +
+                                        "\"; a mod has format, version, title, "
+                                        "author, description and changes"});
     }
     read_info_text(*document, "title", MOD_TITLE_LIMIT, &result.mod.info.title, &problems);
     read_info_text(*document, "author", MOD_TITLE_LIMIT, &result.mod.info.author, &problems);

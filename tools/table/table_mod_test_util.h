@@ -61,7 +61,8 @@ inline std::unique_ptr<EnemyTable> random_table(std::mt19937& rng) {
 
 // Up to `count` fields set to random values the editor's way, each once, none of `avoid`; the
 // fields set.
-inline std::set<Field> random_edits(std::mt19937& rng, EnemyTable* table, int count, const std::set<Field>& avoid = {}) {
+inline std::set<Field> random_edits(std::mt19937& rng, EnemyTable* table, int count,
+                                    const std::set<Field>& avoid = {}) {
     std::set<Field> edited;
     for (int i = 0; i < count; ++i) {
         const Field at{static_cast<int>(rng() % ENEMY_RECORD_COUNT), static_cast<int>(rng() % TABLE_FIELD_COUNT)};

@@ -8,9 +8,7 @@
 
 namespace {
 
-std::string count(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string count(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 const TableField& field_of(const ModField& field) { return TABLE_FIELDS[static_cast<size_t>(field.field)]; }
 
@@ -20,7 +18,8 @@ std::string monster_name(const EnemyTable& table, int record) {
 
 std::string names_of(const ModField& field, const std::vector<Mod>& mods) {
     std::string names;
-    for (const ModWant& want : field.wants) names += (names.empty() ? "" : ", ") + mods[static_cast<size_t>(want.mod)].name;
+    for (const ModWant& want : field.wants)
+        names += (names.empty() ? "" : ", ") + mods[static_cast<size_t>(want.mod)].name;
     return names;
 }
 
@@ -39,8 +38,8 @@ std::string record_changes(const std::vector<const ModChange*>& changes) {
     std::string words;
     for (const ModChange* change : changes) {
         const TableField& field = TABLE_FIELDS[static_cast<size_t>(change->field)];
-        words += (words.empty() ? "" : ", ") + std::string(field.key) + " " + table_mod_value_words(field, change->from) +
-                 " -> " + table_mod_value_words(field, change->to);
+        words += (words.empty() ? "" : ", ") + std::string(field.key) + " " +
+                 table_mod_value_words(field, change->from) + " -> " + table_mod_value_words(field, change->to);
     }
     return words;
 }
@@ -109,20 +108,25 @@ std::string table_mod_summary(const ModApplied& applied, const std::vector<Mod>&
     if (applied.conflicts > 0 && !options.force)
         return count(applied.conflicts, "conflict", "conflicts") + "; nothing was changed (--force writes over " +
                (applied.conflicts == 1 ? "it)" : "them)");
-    const std::string already = applied.already == 0 ? ""
-                                : "; " + count(applied.already, "change", "changes") +
-                                      (options.reverse ? " already taken out" : " already applied");
-    const std::string forced = applied.conflicts == 0 ? "" : "; " + count(applied.conflicts, "conflict", "conflicts") + " forced";
+    const std::string already = applied.already == 0
+                                    ? ""
+                                    : "; " + count(applied.already, "change", "changes") +
+                                          (options.reverse ? " already taken out" : " already applied");
+    const std::string forced =
+        applied.conflicts == 0 ? "" : "; " + count(applied.conflicts, "conflict", "conflicts") + " forced";
     const std::string how = std::string(dry_run ? (options.reverse ? "taking out " : "applying ")
                                                 : (options.reverse ? "took out " : "applied ")) +
                             table_mod_names(mods);
     if (applied.fields_changed == 0)
         return (applied.fields.empty() ? "the mods change nothing"
-                                       : options.reverse ? "every change is already taken out" : "every change is already applied") +
+                : options.reverse      ? "every change is already taken out"
+                                       : "every change is already applied") +
                std::string("; nothing written") + (dry_run ? " (--dry-run)" : "");
-    const std::string changed = count(applied.fields_changed, "field", "fields") + " in " +
-                                count(applied.records_changed, "record", "records");
-    if (dry_run) return "would change " + changed + " of " + table + " (" + how + ")" + already + forced + "; nothing written (--dry-run)";
+    const std::string changed =
+        count(applied.fields_changed, "field", "fields") + " in " + count(applied.records_changed, "record", "records");
+    if (dry_run)
+        return "would change " + changed + " of " + table + " (" + how + ")" + already + forced +
+               "; nothing written (--dry-run)";
     return "changed " + changed + " of " + table + " (" + how + ")" + already + forced;
 }
 
@@ -136,20 +140,23 @@ std::vector<std::string> table_mod_describe(const Mod& mod, const EnemyTable* ta
     int monsters = 0;
     for (const auto& [level, records] : by_level) monsters += static_cast<int>(records.size());
     std::string field_list;
-    for (int f : fields) field_list += (field_list.empty() ? "" : ", ") + std::string(TABLE_FIELDS[static_cast<size_t>(f)].key);
+    for (int f : fields)
+        field_list += (field_list.empty() ? "" : ", ") + std::string(TABLE_FIELDS[static_cast<size_t>(f)].key);
     std::vector<std::string> lines;
     lines.push_back(mod.name + ": a mod of " +
-                    (mod.changes.empty() ? std::string("no changes")
-                                         : count(static_cast<int>(mod.changes.size()), "change", "changes") + " to " +
-                                               count(monsters, "monster", "monsters") + " in " +
-                                               count(static_cast<int>(by_level.size()), "level", "levels") + " (" +
-                                               field_list + ")"));
+                    (mod.changes.empty()
+                         ? std::string("no changes")
+                         : count(static_cast<int>(mod.changes.size()), "change", "changes") + " to " +
+                               count(monsters, "monster", "monsters") + " in " +
+                               count(static_cast<int>(by_level.size()), "level", "levels") + " (" + field_list + ")"));
     describe_info(mod, &lines);
     for (const auto& [level, records] : by_level) {
-        lines.push_back("level " + std::to_string(level) + ", " + count(static_cast<int>(records.size()), "monster", "monsters") + ":");
+        lines.push_back("level " + std::to_string(level) + ", " +
+                        count(static_cast<int>(records.size()), "monster", "monsters") + ":");
         for (const auto& [record, changes] : records)
             lines.push_back("  monster " + std::to_string(table_record_place(record).monster) + " (record " +
-                            std::to_string(record + 1) + record_name(record, changes, table) + "): " + record_changes(changes));
+                            std::to_string(record + 1) + record_name(record, changes, table) +
+                            "): " + record_changes(changes));
     }
     return lines;
 }

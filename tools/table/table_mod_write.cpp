@@ -15,8 +15,8 @@ namespace {
 using nlohmann::json;
 
 bool same_bytes(const EnemyRecord& a, const EnemyRecord& b, ByteRange range) {
-    return std::memcmp(a.bytes.data() + range.offset, b.bytes.data() + range.offset,
-                       static_cast<size_t>(range.size)) == 0;
+    return std::memcmp(a.bytes.data() + range.offset, b.bytes.data() + range.offset, static_cast<size_t>(range.size)) ==
+           0;
 }
 
 std::string field_head(int record, const TableField& field) {
@@ -42,8 +42,9 @@ void note_inexact(const EnemyTable& before, const EnemyTable& after, const Mod& 
             const EnemyRecord& made = applied->table[static_cast<size_t>(r)];
             if (same_bytes(made, after[static_cast<size_t>(r)], table_field_bytes(field))) continue;
             const bool changed = table_mod_value(before[static_cast<size_t>(r)], field) != table_mod_value(made, field);
-            notes->push_back({field_head(r, field) + (changed ? "the new text, but not the bytes after it in the field"
-                                                              : "the same text, other bytes in the field beyond it") +
+            notes->push_back({field_head(r, field) +
+                              (changed ? "the new text, but not the bytes after it in the field"
+                                       : "the same text, other bytes in the field beyond it") +
                               "; a mod carries texts, not those bytes"});
         }
     }
@@ -57,8 +58,10 @@ json value_json(const TableField& field, const ModValue& value) {
 // One change a line: {"field": "gold", "from": 4, "record": 1, "to": 1000}.
 std::string change_line(const ModChange& change) {
     const TableField& field = TABLE_FIELDS[static_cast<size_t>(change.field)];
-    return "{\"field\": " + json(std::string(field.key)).dump() + ", \"from\": " + value_json(field, change.from).dump() +
-           ", \"record\": " + std::to_string(change.record + 1) + ", \"to\": " + value_json(field, change.to).dump() + "}";
+    return "{\"field\": " + json(std::string(field.key)).dump() +
+           ", \"from\": " + value_json(field, change.from).dump() +
+           ", \"record\": " + std::to_string(change.record + 1) + ", \"to\": " + value_json(field, change.to).dump() +
+           "}";
 }
 
 void put_text_key(std::string* out, const char* key, const std::string& value) {
@@ -99,7 +102,8 @@ std::string table_mod_json(const Mod& mod) {
     std::string out = "{\n";
     put_text_key(&out, "author", mod.info.author);
     out += "  \"changes\": [";
-    for (size_t i = 0; i < mod.changes.size(); ++i) out += (i == 0 ? "\n    " : ",\n    ") + change_line(mod.changes[i]);
+    for (size_t i = 0; i < mod.changes.size(); ++i)
+        out += (i == 0 ? "\n    " : ",\n    ") + change_line(mod.changes[i]);
     out += mod.changes.empty() ? "],\n" : "\n  ],\n";
     put_text_key(&out, "description", mod.info.description);
     out += "  \"format\": " + json(std::string(MOD_FORMAT)).dump() + ",\n";

@@ -36,9 +36,10 @@ int table_write_output(const std::string& output, const std::string& text, const
     const OutputWrite written = platform_write_output(output, text, true);
     if (!written.ok()) {
         // Where only the folder stands in the way, the shell can still write into the file.
-        const std::string in_place = written.no_new_file && written.existed && !written.replaced_link
-                                         ? "; without -o, the shell's > " + shell_word(output) + " writes into it in place"
-                                         : "";
+        const std::string in_place =
+            written.no_new_file && written.existed && !written.replaced_link
+                ? "; without -o, the shell's > " + shell_word(output) + " writes into it in place"
+                : "";
         table_report(err, output_failure_words(output, written, "") + in_place);
         return TABLE_EXIT_TROUBLE;
     }

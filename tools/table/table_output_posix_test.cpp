@@ -1,8 +1,8 @@
 // The built vesk-table's outputs and inputs at their edges: an export named over the table it
 // reads from standard input, an export that cannot be written whole, an output name that is a
 // symbolic link, and a named pipe whose writer comes late.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,9 +80,9 @@ TEST_F(TableOutputTest, AnExportKilledPartWayLeavesTheOldFile) {
         SCOPED_TRACE(call);
         write_text("m.csv", "the old export");
         // LeakSanitizer cannot run under ptrace.
-        const ProgramRun r = run_table("export -o m.csv", "",
-                                       strace + " -o /dev/null -E ASAN_OPTIONS=detect_leaks=0 -e inject=" + call +
-                                           ":signal=KILL:when=1");
+        const ProgramRun r = run_table(
+            "export -o m.csv", "",
+            strace + " -o /dev/null -E ASAN_OPTIONS=detect_leaks=0 -e inject=" + call + ":signal=KILL:when=1");
         EXPECT_EQ(r.status, 128 + SIGKILL) << r.err;
         EXPECT_EQ(read_text("m.csv"), "the old export");
     }
@@ -101,9 +101,10 @@ TEST_F(TableOutputTest, AnExportWhereNoNewFileCanBeMadeSaysSoAndTheWayThatWrites
     for (const std::string& word : as_other_user_words()) setpriv += word + " ";
     const ProgramRun r = run_table("export -o m.csv", "", setpriv, table);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "vesk-table: cannot write m.csv: no new file can be made in its folder (Permission denied), and "
-                     "it is replaced only by a whole new one; it is as it was; without -o, the shell's > m.csv "
-                     "writes into it in place\n");
+    EXPECT_EQ(r.err,
+              "vesk-table: cannot write m.csv: no new file can be made in its folder (Permission denied), and "
+              "it is replaced only by a whole new one; it is as it was; without -o, the shell's > m.csv "
+              "writes into it in place\n");
     EXPECT_EQ(read_text("m.csv"), "the old export");
 }
 
@@ -114,8 +115,9 @@ TEST_F(TableOutputTest, AnOutputThatIsASymbolicLinkIsReplacedNotFollowed) {
     ASSERT_EQ(symlink("notes.txt", "monsters.csv"), 0);
     const ProgramRun r = run_table("export -o monsters.csv");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "vesk-table: monsters.csv was a symbolic link: it is now a file of its own, and what it "
-                     "pointed to is as it was\n");
+    EXPECT_EQ(r.err,
+              "vesk-table: monsters.csv was a symbolic link: it is now a file of its own, and what it "
+              "pointed to is as it was\n");
     EXPECT_FALSE(std::filesystem::is_symlink("monsters.csv"));
     EXPECT_EQ(read_text("monsters.csv"), export_);
     EXPECT_EQ(read_text("notes.txt"), "my notes");

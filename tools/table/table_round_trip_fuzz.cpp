@@ -17,8 +17,10 @@ namespace {
 void round_trip(const EnemyTable& table, TableFormat format, bool spreadsheet_safe = false) {
     const std::string text = table_export(table, ExportOptions{format, ',', spreadsheet_safe});
     const ImportOptions options{format, std::nullopt, false, spreadsheet_safe};
-    const auto changes = std::make_unique<ImportChanges>(table_import_rows(table, table_read_rows(text, options), options));
-    if (!changes->problems.empty() || changes->fields_changed != 0 || !table_fuzz_same(changes->table, table)) std::abort();
+    const auto changes =
+        std::make_unique<ImportChanges>(table_import_rows(table, table_read_rows(text, options), options));
+    if (!changes->problems.empty() || changes->fields_changed != 0 || !table_fuzz_same(changes->table, table))
+        std::abort();
 }
 
 }  // namespace

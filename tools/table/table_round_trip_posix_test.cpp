@@ -49,10 +49,11 @@ TEST(TableRoundTrip, AnUnchangedExportChangesNoFieldOfAnyFixture) {
     for (const auto& [name, bytes] : fixtures()) {
         const auto table = table_of(bytes);
         for (const Dialect& d : DIALECTS) {
-            const ImportChanges changes = table_import_rows(*table, read_rows(d, table_export(*table, d.exported)),
-                                                            {TableFormat::csv, std::nullopt, false, d.spreadsheet_safe});
-            EXPECT_TRUE(changes.problems.empty()) << name << " " << d.name << ": " << changes.problems[0].where
-                                                  << ": " << changes.problems[0].what;
+            const ImportChanges changes =
+                table_import_rows(*table, read_rows(d, table_export(*table, d.exported)),
+                                  {TableFormat::csv, std::nullopt, false, d.spreadsheet_safe});
+            EXPECT_TRUE(changes.problems.empty())
+                << name << " " << d.name << ": " << changes.problems[0].where << ": " << changes.problems[0].what;
             EXPECT_EQ(changes.fields_changed, 0) << name << " " << d.name;
             EXPECT_EQ(table_bytes(changes.table), table_bytes(*table)) << name << " " << d.name;
         }
@@ -107,9 +108,10 @@ TEST_F(TableRoundTripFile, AnEditedExportChangesOnlyTheEditedFields) {
     write_text(csv.file, text);
 
     ASSERT_EQ(run_import(csv.file, true), 0) << err_;
-    EXPECT_EQ(out_, "record 2 (level 1, monster 2) name: \"Puddle Newt\" -> \"Newt\"\n"
-                    "record 2 (level 1, monster 2) gold: -3 -> 750\n"
-                    "would change 2 fields in 1 record; nothing written (--dry-run)\n");
+    EXPECT_EQ(out_,
+              "record 2 (level 1, monster 2) name: \"Puddle Newt\" -> \"Newt\"\n"
+              "record 2 (level 1, monster 2) gold: -3 -> 750\n"
+              "would change 2 fields in 1 record; nothing written (--dry-run)\n");
     EXPECT_EQ(read_file(ENEMY_FILE_NAME), before);
 
     ASSERT_EQ(run_import(csv.file), 0) << err_;

@@ -47,7 +47,8 @@ protected:
 };
 
 TEST_F(TableSaveTest, WritesInPlaceAndKeepsTheBytesAfterTheTable) {
-    struct stat st_before {}, st_after {};
+    struct stat st_before {
+    }, st_after{};
     ASSERT_EQ(stat("t", &st_before), 0);
     const TableStatus status = table_file_save(&loaded_, *changed_);
     EXPECT_EQ(status.error, ENEMY_FILE_OK) << status.message;
@@ -65,20 +66,26 @@ struct Interference {
 
 TEST_F(TableSaveTest, NeverWritesOverATableThatChangedOrWasReplaced) {
     const Interference cases[] = {
-        {"changed in place", [] {
+        {"changed in place",
+         [] {
              Bytes now = read_file("t");
              now[100] ^= 1;
              write_file("t", now);
-         }, "the file changed since it was loaded; nothing was written"},
-        {"renamed over", [] {
+         },
+         "the file changed since it was loaded; nothing was written"},
+        {"renamed over",
+         [] {
              write_file("u", read_file("t"));
              std::filesystem::rename("u", "t");
-         }, "the file was replaced by another one; nothing was written"},
-        {"a symlink to another file", [] {
+         },
+         "the file was replaced by another one; nothing was written"},
+        {"a symlink to another file",
+         [] {
              write_file("other", read_file("t"));
              std::filesystem::remove("t");
              std::filesystem::create_symlink("other", "t");
-         }, "the file was replaced by another one; nothing was written"},
+         },
+         "the file was replaced by another one; nothing was written"},
     };
     for (const Interference& c : cases) {
         std::filesystem::remove("t");
@@ -100,12 +107,17 @@ TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
     enemy_file_close(&loaded_.file);  // the child's own load must not find this process holding it
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod("t", 0444), 0);
-    const int code = run_in_child([&] {
-        if (access("t", W_OK) == 0) return CHILD_SKIP;  // permission bits do not bind this user
-        if (table_file_load("t", &loaded_, EnemyOpenMode::edit).error != ENEMY_FILE_OK) return 98;
-        const TableStatus status = table_file_save(&loaded_, *changed_);
-        return status.message == OPEN_ERROR + std::string("the file could not be opened for writing: Permission denied") ? table_status_exit(status) : 99;
-    }, true);
+    const int code = run_in_child(
+        [&] {
+            if (access("t", W_OK) == 0) return CHILD_SKIP;  // permission bits do not bind this user
+            if (table_file_load("t", &loaded_, EnemyOpenMode::edit).error != ENEMY_FILE_OK) return 98;
+            const TableStatus status = table_file_save(&loaded_, *changed_);
+            return status.message ==
+                           OPEN_ERROR + std::string("the file could not be opened for writing: Permission denied")
+                       ? table_status_exit(status)
+                       : 99;
+        },
+        true);
     if (code == CHILD_SKIP) GTEST_SKIP() << "permission bits do not bind here";
     EXPECT_EQ(code, 1);
     EXPECT_EQ(read_file("t"), before_);
@@ -115,15 +127,18 @@ TEST_F(TableSaveTest, AReadOnlyTableIsRefusedWithError10AndLeftAsItWas) {
 // A file-size limit below the table's size, SIGXFSZ at its default: the save ignores it while
 // it runs, so the journal's write fails with EFBIG before the table is touched.
 TEST_F(TableSaveTest, AFileSizeLimitFailsTheSaveBeforeTheTableIsTouched) {
-    const int code = run_in_child([&] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{10240, 10240};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return CHILD_SKIP;
-        const TableStatus status = table_file_save(&loaded_, *changed_);
-        const std::string said = WRITE_ERROR + std::string("the journal could not be written: File too large; "
-                                                           "the table was left as it was");
-        return status.error == ENEMY_FILE_DATA_ERROR && status.message == said ? table_status_exit(status) : 99;
-    }, false);
+    const int code = run_in_child(
+        [&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{10240, 10240};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return CHILD_SKIP;
+            const TableStatus status = table_file_save(&loaded_, *changed_);
+            const std::string said = WRITE_ERROR + std::string(
+                                                       "the journal could not be written: File too large; "
+                                                       "the table was left as it was");
+            return status.error == ENEMY_FILE_DATA_ERROR && status.message == said ? table_status_exit(status) : 99;
+        },
+        false);
     EXPECT_EQ(code, 6);
     EXPECT_EQ(read_file("t"), before_);
     EXPECT_FALSE(journal_left());
@@ -143,13 +158,16 @@ struct FailureCase {
 
 TEST_F(TableSaveTest, AFailingSystemCallIsSaidWithWhatTheTableHoldsAfterIt) {
     const FailureCase cases[] = {
-        {Failing::journal_write, "the journal could not be written: Input/output error; the table was left as it was", false},
-        {Failing::table_write, "the table could not be written: Input/output error; the table was put back as it was", false},
-        {Failing::table_sync, "the table could not be synced to the disk: Input/output error; the table was put back as it was",
+        {Failing::journal_write, "the journal could not be written: Input/output error; the table was left as it was",
          false},
+        {Failing::table_write, "the table could not be written: Input/output error; the table was put back as it was",
+         false},
+        {Failing::table_sync,
+         "the table could not be synced to the disk: Input/output error; the table was put back as it was", false},
         {Failing::every_table_write,
          "the table could not be written: Input/output error; the table may hold part of the new one: its journal "
-         "puts the old one back at the next open", true},
+         "puts the old one back at the next open",
+         true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.said);

@@ -3,8 +3,8 @@
 // and the built program run as a child with its output and exit status.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +26,8 @@
 namespace table_test {
 
 using enemy_file_image::Bytes;
-using enemy_file_image::NAME_AT, enemy_file_image::STRENGTH_AT, enemy_file_image::GOLD_AT, enemy_file_image::WEAPON_AT;
 using enemy_file_image::EXPERIENCE_AT, enemy_file_image::HIT_POINTS_AT, enemy_file_image::SAYING_AT;
+using enemy_file_image::NAME_AT, enemy_file_image::STRENGTH_AT, enemy_file_image::GOLD_AT, enemy_file_image::WEAPON_AT;
 using enemy_file_image::put_number;
 using enemy_file_image::put_text;
 using enemy_file_image::table_bytes;
@@ -106,8 +106,8 @@ struct ProgramRun {
 // goes before the program.
 inline ProgramRun run_table(const std::string& arguments, const std::string& before = "",
                             const std::string& launcher = "", const std::string& program = VESK_TABLE) {
-    const std::string command = (before.empty() ? "" : before + "; ") + launcher + " '" + program + "' " +
-                                arguments + " >out.txt 2>err.txt";
+    const std::string command =
+        (before.empty() ? "" : before + "; ") + launcher + " '" + program + "' " + arguments + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text("out.txt"), read_text("err.txt")};
 }
@@ -125,8 +125,8 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(old_dir_);
         std::error_code ignored;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(dir_, ignored);
     }
     std::filesystem::path dir_;

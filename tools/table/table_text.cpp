@@ -65,9 +65,10 @@ bool table_text_from_utf8(std::string_view utf8, std::string* cp437, std::string
         }
         const int byte = byte_of(cp);
         if (byte < 0) {
-            std::string shown = is_control(cp) ? "" : " (" + std::string(utf8.substr(pos, static_cast<size_t>(length))) + ")";
-            *problem = "character " + std::to_string(character) + ", " + code_point_name(cp) +
-                       shown + ", is not in code page 437";
+            std::string shown =
+                is_control(cp) ? "" : " (" + std::string(utf8.substr(pos, static_cast<size_t>(length))) + ")";
+            *problem = "character " + std::to_string(character) + ", " + code_point_name(cp) + shown +
+                       ", is not in code page 437";
             return false;
         }
         cp437->push_back(static_cast<char>(byte));

@@ -56,15 +56,22 @@ TEST(TableText, CountsCharactersNotBytes) {
 TEST(TableText, SafeQuoteEscapesWhatWouldActOnATerminal) {
     EXPECT_EQ(table_safe_quote("ok é ☺"), "ok é ☺");
     EXPECT_EQ(table_safe_quote("\x1B[2J\x9B"), "\\u{001B}[2J\\x9B");
-    EXPECT_EQ(table_safe_quote("\xC2\x9B" "a\\"), "\\u{009B}a\\\\");  // C1 CSI as UTF-8
-    EXPECT_EQ(table_safe_quote("\xE2\x80\xAE" "txt"), "\\u{202E}txt");
+    EXPECT_EQ(table_safe_quote("\xC2\x9B"
+                               "a\\"),
+              "\\u{009B}a\\\\");  // C1 CSI as UTF-8
+    EXPECT_EQ(table_safe_quote("\xE2\x80\xAE"
+                               "txt"),
+              "\\u{202E}txt");
 }
 
 // A character that shows as nothing would make a quote seem to hold what it does not
 // ("\uFEFFrecord" shown as "record").
 TEST(TableText, SafeQuoteWritesWhatShowsAsNothingAsItsCode) {
     EXPECT_EQ(table_safe_quote("\xEF\xBB\xBFrecord"), "\\u{FEFF}record");
-    EXPECT_EQ(table_safe_quote("a\xE2\x80\x8B" "b\xE2\x80\x8F" "c\xE2\x81\xA0"), "a\\u{200B}b\\u{200F}c\\u{2060}");
+    EXPECT_EQ(table_safe_quote("a\xE2\x80\x8B"
+                               "b\xE2\x80\x8F"
+                               "c\xE2\x81\xA0"),
+              "a\\u{200B}b\\u{200F}c\\u{2060}");
     EXPECT_EQ(table_safe_quote("\xE2\x80\x90"), "\xE2\x80\x90");  // a hyphen shows
 }
 
