@@ -201,6 +201,7 @@ async function checkWaits(t) {
       const shown = Module.vesk.showPixels;
       Module.vesk.showPixels = (...args) => {
         shown(...args);
+        if (args[5]) return;  // (a blink's, while the field still waits)
         Module.vesk.showPixels = shown;
         const bytes = new TextEncoder().encode(${JSON.stringify(fs.readFileSync(path.join(t.scratch, "gold.json"), "utf8"))});
         const at = Module._malloc(bytes.length), name = Module._malloc(16), table = Module._malloc(16);
