@@ -159,8 +159,8 @@ bench: bench-deps
 	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
 	    build/bench/figures.txt build/bench/app/vesk-edit $(CURDIR)/$(BENCH_WEB)/node_modules,the page's figures are)
 
-# The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
-# and vesk-table's balance report in headless Chromium.
+# The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page,
+# vesk-table's balance report and the page's Balance view in headless Chromium.
 screenshots: check-deps
 	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-table vesk-real-screenshots -j $(JOBS)
@@ -169,6 +169,8 @@ screenshots: check-deps
 	    docs/screenshots/web-field.png,the web page's picture is)
 	$(call in_chromium,tests/web/report_screenshot.cjs $(CURDIR)/build/screenshots/tools/table/vesk-table \
 	    build/screenshots/tools/vesk-make-sample docs/screenshots/balance-report.png,the balance report's picture is)
+	$(call on_the_page,tests/web/page_balance_screenshot.cjs $(WEB)/vesk-edit.html build/screenshots/tools/vesk-make-sample \
+	    build/screenshots/tools/table/vesk-table docs/screenshots/web-balance.png,the web page's Balance picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
 # the Debian package, the static Linux archive, the Windows zip, the web page, the source

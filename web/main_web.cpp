@@ -62,6 +62,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     auto editor = std::make_unique<EditorState>();
     g_editor = editor.get();
     editor_run_in(g_editor, argc, argv.data());
+    page_run_ended(*editor);
     g_editor = nullptr;
     const EditorOutcome& outcome = editor->outcome;
     screen_destroy(&g_screen, 0);
@@ -71,7 +72,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     g_console = nullptr;
     // The page takes the saved table from TABLE_PATH, and says so when it cannot.
     const OutcomeLines lines = editor_outcome_lines(outcome);
-    const std::string left = import_left ? "The import was not taken: the editor ended before it could take it.\n" : "";
+    const std::string left = import_left ? "The import or mod was not taken: the editor ended before it could take it.\n" : "";
     page_editor_ended(outcome.table == TableOutcome::saved ? 1 : 0, (lines.out + lines.err + left).c_str());
 }
 
