@@ -3,6 +3,7 @@
 #                no effects; rm build/release/demo/VENEMY.DAT for a fresh sample)
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 #                (the Windows build's too, under Wine, and the web page's in headless Chromium)
+#   make check-repeat N=20  run the tests that wait on a terminal, a pty, Wine or a browser N times each
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
 #   make web     the editor as one web page, build/web/vesk-edit.html (make serve-web serves it)
 # Each first makes sure the Debian packages it needs are installed.
@@ -86,6 +87,22 @@ check: check-deps fuzz-build windows web web-test-modules
 	$(MAKE) portable-check
 	cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) dist-check
+
+# The tests that wait on something outside themselves, each run N times and failed at its first
+# failed run: those labelled real_terminal (xterm and kitty on a virtual X display), pty and
+# browser in the check build, and every Windows test (labelled wine). Run beside a load
+# (stress-ng --cpu 8, a build) or on two processors (taskset -c 0,1) to find one that flakes.
+N ?= 20
+.PHONY: check-repeat
+check-repeat: check-deps windows web web-test-modules
+	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS) \
+	      -DVESK_WEB_PAGE=$(CURDIR)/$(WEB)/vesk-edit.html -DVESK_WEB_TEST_MODULES=$(CURDIR)/$(WEB_TEST)/node_modules
+	cmake --build $(CHECK) -j $(JOBS)
+	status=0; \
+	(cd $(CHECK) && ctest --output-on-failure -j $(JOBS) -L '^(real_terminal|pty|browser|wine)$$' \
+	  --repeat until-fail:$(N)) || status=1; \
+	(cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS) -L '^wine$$' --repeat until-fail:$(N)) || status=1; \
+	exit $$status
 
 # The POSIX build as on macOS and the BSDs (VESK_PORTABLE_ONLY: each Linux-only call replaced by
 # its portable fallback): the terminal console's tests and the editor end to end on it.
