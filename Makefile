@@ -3,6 +3,7 @@
 #                no effects; rm build/release/demo/VENEMY.DAT for a fresh sample)
 #   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
 #                (the Windows build's too, under Wine, and the web page's in headless Chromium)
+#   make check-repeat N=20  run the tests that wait on a terminal, a pty, Wine or a browser N times each
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
 #   make web     the editor as one web page, build/web/vesk-edit.html (make serve-web serves it)
 # Each first makes sure the Debian packages it needs are installed.
@@ -114,6 +115,22 @@ tidy: tidy-deps
 	run-clang-tidy -p $(TIDY) -j $(JOBS) -quiet \
 	  '^$(CURDIR)/(?!tests/e2e/no_locks_preload\.cpp)($(subst $(space),|,$(SOURCE_FOLDERS)))/.*\.cpp$$'
 
+# The tests that wait on something outside themselves, each run N times and failed at its first
+# failed run: those labelled real_terminal (xterm and kitty on a virtual X display), pty and
+# browser in the check build, and every Windows test (labelled wine). Run beside a load
+# (stress-ng --cpu 8, a build) or on two processors (taskset -c 0,1) to find one that flakes.
+N ?= 20
+.PHONY: check-repeat
+check-repeat: check-deps windows web web-test-modules
+	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS) \
+	      -DVESK_WEB_PAGE=$(CURDIR)/$(WEB)/vesk-edit.html -DVESK_WEB_TEST_MODULES=$(CURDIR)/$(WEB_TEST)/node_modules
+	cmake --build $(CHECK) -j $(JOBS)
+	status=0; \
+	(cd $(CHECK) && ctest --output-on-failure -j $(JOBS) -L '^(real_terminal|pty|browser|wine)$$' \
+	  --repeat until-fail:$(N)) || status=1; \
+	(cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS) -L '^wine$$' --repeat until-fail:$(N)) || status=1; \
+	exit $$status
+
 # The POSIX build as on macOS and the BSDs (VESK_PORTABLE_ONLY: each Linux-only call replaced by
 # its portable fallback): the terminal console's tests and the editor end to end on it.
 portable-check: check-deps
@@ -186,8 +203,8 @@ bench: bench-deps
 	$(call on_the_page,bench/web_figures.cjs $(WEB)/vesk-edit.html build/bench/tools/vesk-make-sample \
 	    build/bench/figures.txt build/bench/app/vesk-edit $(CURDIR)/$(BENCH_WEB)/node_modules,the page's figures are)
 
-# The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page
-# and vesk-table's balance report in headless Chromium.
+# The README's pictures: the editor in xterm and kitty on a virtual X display, then the web page,
+# vesk-table's balance report and the page's Balance view in headless Chromium.
 screenshots: check-deps
 	cmake -S . -B build/screenshots -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build/screenshots --target vesk-edit vesk-make-sample vesk-table vesk-real-screenshots -j $(JOBS)
@@ -196,6 +213,8 @@ screenshots: check-deps
 	    docs/screenshots/web-field.png,the web page's picture is)
 	$(call in_chromium,tests/web/report_screenshot.cjs $(CURDIR)/build/screenshots/tools/table/vesk-table \
 	    build/screenshots/tools/vesk-make-sample docs/screenshots/balance-report.png,the balance report's picture is)
+	$(call on_the_page,tests/web/page_balance_screenshot.cjs $(WEB)/vesk-edit.html build/screenshots/tools/vesk-make-sample \
+	    build/screenshots/tools/table/vesk-table docs/screenshots/web-balance.png,the web page's Balance picture is)
 
 # The release artefacts of the commit checked out, in build/dist/ (tools/dist/make-dist.sh):
 # the Debian package, the static Linux archive, the Windows zip, the web page, the source

@@ -131,6 +131,7 @@ int editor_start(EditorState* s, const EditorOptions& options) {
         return EXIT_INCOMPLETE;
     }
     enemy_file_terminate_texts(&s->table);
+    s->opened = s->table;
     editor_show_cursor();
     editor_set_spfx_text(s);
     editor_show_start_notice(s);

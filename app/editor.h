@@ -78,6 +78,9 @@ struct EditorState {
     EditorOutcome outcome;
     // The main screen, and nothing over it, waits for a command key (editor_take_table).
     bool waiting_for_command = false;
+    // The table as loaded and first shown (its texts terminated), kept through the run and its
+    // save: what the web page's mod and balance report take the changes from.
+    EnemyTable opened{};
 };
 
 // Runs the editor with the options; returns the process exit status, and what became of the

@@ -135,6 +135,8 @@ TEST_F(EditorRun, TakesATableFromOutsideOnlyAtTheMainScreensWait) {
     EditorState state;
     ASSERT_EQ(start_editor(&state, {"-N"}), EDITOR_RUNNING);
     auto table = std::make_unique<EnemyTable>(state.table);
+    const auto loaded = std::make_unique<EnemyTable>(state.table);
+    EXPECT_EQ(std::memcmp(state.opened.data(), loaded->data(), sizeof(EnemyTable)), 0) << "the table as opened";
     enemy_file_store_text(&(*table)[0], EnemyTextField::name, "Imported Eel");
     EXPECT_FALSE(editor_take_table(&state, *table)) << "before the main screen waits";
     EXPECT_FALSE(state.modified);
@@ -158,6 +160,8 @@ TEST_F(EditorRun, TakesATableFromOutsideOnlyAtTheMainScreensWait) {
     editor_finish(&state);
     const Bytes saved = read_file();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[1]), saved[0]), "Imported Eel");
+    EXPECT_EQ(std::memcmp(state.opened.data(), loaded->data(), sizeof(EnemyTable)), 0)
+        << "the table as opened, kept through the save";
 }
 
 TEST_F(EditorRun, F1ShowsTheHelpBoxUntilAnyKeyAndChangesNothing) {

@@ -59,6 +59,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
         const PcSession session(g_console);
         g_editor = editor.get();
         editor_run_in(g_editor, options);
+        page_run_ended(*editor);
         g_editor = nullptr;
     }
     const EditorOutcome& outcome = editor->outcome;
@@ -67,7 +68,8 @@ EMSCRIPTEN_KEEPALIVE void web_start(int sample, int effects) {
     g_console = nullptr;
     // The page takes the saved table from TABLE_PATH, and says so when it cannot.
     const OutcomeLines lines = editor_outcome_lines(outcome);
-    const std::string left = import_left ? "The import was not taken: the editor ended before it could take it.\n" : "";
+    const std::string left =
+        import_left ? "The import or mod was not taken: the editor ended before it could take it.\n" : "";
     page_editor_ended(outcome.table == TableOutcome::saved ? 1 : 0, (lines.out + lines.err + left).c_str());
 }
 

@@ -8,3 +8,6 @@
 EditorState* page_editor();
 // The console it runs on, or null.
 WebConsole* page_console();
+// Called as a run ends, its state still whole: what the page's mod and balance work on after it
+// (the table as opened, and as saved; as opened again when it was not saved).
+void page_run_ended(const EditorState& editor);

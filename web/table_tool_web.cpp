@@ -1,6 +1,7 @@
 // The table tool's buttons: Export CSV and Export JSON give the table the editor holds (every
 // edit on its screen, saved or not) as vesk-table exports it; Import CSV/JSON reads a file into
-// it as vesk-table imports, and the editor takes the result as an edit.
+// it as vesk-table imports, and the editor takes the result as an edit (page_take, which Apply
+// a mod goes through too).
 #include <emscripten.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "web/page_editor.h"
 #include "web/page_table_tool.h"
+#include "web/page_take.h"
 
 namespace {
 
@@ -37,6 +39,29 @@ EM_JS(void, page_import_done, (const char* lines), {
 
 }  // namespace
 
+std::string page_take(const PageRead& read, const char* waits) {
+    EditorState* editor = page_editor();
+    WebConsole* console = page_console();
+    if (editor == nullptr || console == nullptr) return "No table is open: try the sample or open a table first.";
+    if (!editor->waiting_for_command && console->waits_for_key()) return waits;
+    if (!editor->waiting_for_command) {
+        console->run_soon([editor, read, waits] {
+            if (!editor->waiting_for_command) return page_import_done(waits);
+            PageImport got = read(editor->table);
+            if (got.table) editor_take_table(editor, *got.table);
+            page_import_done(joined(got.lines).c_str());
+        });
+        return "";
+    }
+    PageImport got = read(editor->table);
+    if (!got.table) return joined(got.lines);
+    auto table = std::shared_ptr<EnemyTable>(std::move(got.table));
+    console->run_soon([editor, table, waits, lines = joined(got.lines)] {
+        page_import_done(editor_take_table(editor, *table) ? lines.c_str() : waits);
+    });
+    return "";
+}
+
 extern "C" {
 
 // The export of the running editor's table (`json`, else CSV), named after `table_name`: its
@@ -58,35 +83,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_too_large(const char* name, double s
 }
 
 // Reads the file `name` (its `size` bytes at `bytes`) into the running editor's table, only
-// some columns or records when `partial`: what the page says of it, a line each, or "" when the
-// lines come later through importDone. The editor takes a table only while its main screen
-// waits for a command key, where it is handed over in the editor's own course (it draws the
-// main screen anew, which waits for the retrace). While a box waits for a key the import is
-// refused at once; while the editor is between screens (a box opening or closing, a redraw) it
-// is held, and read where the editor next waits for a key: taken if the main screen waits
-// then, else refused through importDone.
+// some columns or records when `partial`, and hands it to the editor (page_take): what the page
+// says of it, a line each, or "" when the lines come later through importDone.
 EMSCRIPTEN_KEEPALIVE const char* web_import(const char* name, const char* bytes, int size, int partial) {
-    EditorState* editor = page_editor();
-    WebConsole* console = page_console();
-    if (editor == nullptr || console == nullptr) return said("No table is open: try the sample or open a table first.");
-    const std::string_view raw(bytes, static_cast<size_t>(size));
-    if (!editor->waiting_for_command && console->waits_for_key()) return said(WAIT_FOR_THE_MAIN_SCREEN);
-    if (!editor->waiting_for_command) {
-        console->run_soon([editor, name = std::string(name), raw = std::string(raw), partial] {
-            if (!editor->waiting_for_command) return page_import_done(WAIT_FOR_THE_MAIN_SCREEN);
-            PageImport read = page_import(editor->table, name, raw, partial != 0);
-            if (read.table) editor_take_table(editor, *read.table);
-            page_import_done(joined(read.lines).c_str());
-        });
-        return said("");
-    }
-    PageImport read = page_import(editor->table, name, raw, partial != 0);
-    if (!read.table) return said(joined(read.lines));
-    auto table = std::shared_ptr<EnemyTable>(std::move(read.table));
-    console->run_soon([editor, table, lines = joined(read.lines)] {
-        page_import_done(editor_take_table(editor, *table) ? lines.c_str() : WAIT_FOR_THE_MAIN_SCREEN);
-    });
-    return said("");
+    return said(page_take([name = std::string(name), raw = std::string(bytes, static_cast<size_t>(size)), partial](
+                              const EnemyTable& current) { return page_import(current, name, raw, partial != 0); },
+                          WAIT_FOR_THE_MAIN_SCREEN));
 }
 
 }  // extern "C"

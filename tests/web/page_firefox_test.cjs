@@ -1,8 +1,9 @@
 // The page's main path in Firefox ESR, the second engine, over WebDriver BiDi: the sample tried,
 // the help and the arrows, a name edited in its field, Export JSON as vesk-table exports, a
-// refused import in vesk-table import's words, the exit question answered and the saved table
-// downloaded byte for byte, no cursor left on the last picture; then a table longer than the
-// table itself opened from the file input and saved whole.
+// refused import in vesk-table import's words, the mod of the edit saved and a mod applied, the
+// Balance view shown, the exit question answered and the saved table downloaded byte for byte, no
+// cursor left on the last picture; then a table longer than the table itself opened from the
+// file input and saved whole.
 //
 // usage: node page_firefox_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE
 "use strict";
@@ -60,6 +61,24 @@ runFirefoxTest("page_firefox_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE", as
   await waitFor("the refusal", t.statusHas("comma.json: not JSON"));
   check(await t.status() === words, "a refused JSON import in Firefox says what vesk-table import says: " +
         JSON.stringify(await t.status()));
+
+  // The mod of the name's edit, as vesk-table diff --mod makes it; a mod of a gold applied and
+  // shown; the Balance view of both.
+  await value("document.getElementById('mod-save').click()");
+  const mod = await t.downloaded("VENEMY-mod.json");
+  check(mod !== null && mod.equals(execFileSync(vesk_table, ["diff", "--mod", path.join(t.scratch, "VENEMY.DAT"), edited])),
+        "Save my changes as a mod in Firefox gives what vesk-table diff --mod gives" + (mod ? "" : " (no download)"));
+  const gold = path.join(t.scratch, "gold.json");
+  fs.writeFileSync(gold, JSON.stringify({ format: "vesk-mod", version: 1, changes: [
+    { record: 12, field: "gold", from: sample.readInt32LE(record + GOLD), to: 4242 }] }));
+  await t.setFiles("#mod-file", [gold]);
+  await waitFor("the mod's gold", showing("[4242]") + " && " + t.statusHas("(applied gold.json)"));
+  expected.writeInt32LE(4242, record + GOLD);
+  await value("document.getElementById('balance').click()");
+  await waitFor("the balance view", `(() => { const d = document.getElementById('balance-frame').contentDocument;
+      return d && d.readyState === 'complete' && d.querySelectorAll('svg.chart').length === 4 &&
+             d.getElementById('against').textContent === 'Against VENEMY.DAT as opened: 2 fields changed in 1 record.'; })()`);
+  check(true, "a mod applied in Firefox is shown, and the Balance view has both changes");
 
   await press("Escape", "Escape");
   await waitFor("the exit question", showing("YES"));

@@ -105,6 +105,7 @@ async function checkImports(t, drop, statusHas, table) {
       const shown = Module.vesk.showPixels;
       Module.vesk.showPixels = (...args) => {
         shown(...args);
+        if (args[5]) return;  // (a blink's, while the field still waits)
         Module.vesk.showPixels = shown;
         const bytes = new TextEncoder().encode("record,gold\\n1,97\\n");
         const at = Module._malloc(bytes.length), name = Module._malloc(16);
