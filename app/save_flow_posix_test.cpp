@@ -16,7 +16,7 @@ namespace {
 
 class SaveFlow : public EditorFixture {
 protected:
-    int run(std::vector<const char*> args = {"-N"}) { return run_editor(args); }
+    int run(const std::vector<const char*>& args = {"-N"}) { return run_editor(args); }
     // One accepted edit: the first monster's gold becomes 42.
     void edit_gold() {
         push({'3', KEY_CTRL_Y});
