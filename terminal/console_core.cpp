@@ -47,14 +47,14 @@ void ConsoleCore::present(const Frame& frame) {
     if (screen_.entered()) send_output();
 }
 
-void ConsoleCore::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
+void ConsoleCore::read_input(std::deque<PcInput>& input, bool wait) {
     send_output();
     wait_once(NO_WAIT);
     while (wait && keys_.empty() && !leave_asked_) wait_once(FOREVER);
-    console_deliver_keys(keys_, keys);
+    console_deliver_keys(keys_, input);
     settled_keys_ = keys_.size();
     // The keys typed before the request go first; then Esc, for as long as the program waits.
-    if (wait && leave_asked_ && keys.empty()) keys.push_back(ESC_KEY);
+    if (wait && leave_asked_ && input.empty()) input.emplace_back(ESC_KEY);
 }
 
 void ConsoleCore::finish(const Frame& last) {

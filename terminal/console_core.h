@@ -22,7 +22,7 @@ public:
 
     void sleep_until_ns(int64_t deadline_ns) final;
     void present(const Frame& frame) final;
-    void read_keys(std::deque<PcKeystroke>& keys, bool wait) final;
+    void read_input(std::deque<PcInput>& input, bool wait) final;
     void finish(const Frame& last) final;
     void set_can_leave(bool can_leave) final;
 

@@ -16,3 +16,5 @@ void console_settle_keys(std::deque<PcKeystroke>& pending, size_t arrived, const
 
 // Moves as many pending keys into the PC's keyboard FIFO as it has room for.
 void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo);
+// The same into the PC's input, under the same capacity.
+void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcInput>& input);
