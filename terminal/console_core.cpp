@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <variant>
 
 #include "pc/us_keyboard.h"
 #include "terminal/console_keys.h"
@@ -100,7 +101,10 @@ void ConsoleCore::set_can_leave(bool can_leave) {
 }
 
 void ConsoleCore::take_leave_request() {
-    const auto is_leave_key = [](const PcKeystroke& k) { return k.ascii == ESC_KEY.ascii || k.ascii == CTRL_C_ASCII; };
+    const auto is_leave_key = [](const PcInput& in) {
+        const auto* k = std::get_if<PcKeystroke>(&in);
+        return k != nullptr && (k->ascii == ESC_KEY.ascii || k->ascii == CTRL_C_ASCII);
+    };
     if (std::none_of(arrived_keys(), keys_.end(), is_leave_key)) return;
     if (can_leave_) {
         leave_asked_ = true;  // the program ends by its own way out, as after its user's Esc
@@ -111,7 +115,10 @@ void ConsoleCore::take_leave_request() {
 }
 
 void ConsoleCore::suspend_if_asked() {
-    const auto is_ctrl_z = [](const PcKeystroke& k) { return k.ascii == CTRL_Z_ASCII; };
+    const auto is_ctrl_z = [](const PcInput& in) {
+        const auto* k = std::get_if<PcKeystroke>(&in);
+        return k != nullptr && k->ascii == CTRL_Z_ASCII;
+    };
     if (!tty_can_suspend() || std::none_of(arrived_keys(), keys_.end(), is_ctrl_z)) return;
     keys_.erase(std::remove_if(arrived_keys(), keys_.end(), is_ctrl_z), keys_.end());
     tty_suspend();  // back here after fg, the screen drawn again (a continue event)
@@ -124,7 +131,7 @@ void ConsoleCore::settle_keys() {
     settled_keys_ = keys_.size();
 }
 
-std::deque<PcKeystroke>::iterator ConsoleCore::arrived_keys() {
+std::deque<PcInput>::iterator ConsoleCore::arrived_keys() {
     return keys_.begin() + static_cast<std::ptrdiff_t>(std::min(settled_keys_, keys_.size()));
 }
 
