@@ -26,7 +26,7 @@ struct PointerTest : ::testing::Test {
     void TearDown() override { pc_machine_stop(); }
 
     // A handler that notes each report and answers it with `answer`.
-    void answer_with(std::vector<PcKeystroke> answer) {
+    void answer_with(const std::vector<PcKeystroke>& answer) {
         pc_mouse_set_handler([this, answer](const PcPointer& p) {
             seen.push_back(p);
             keys_waiting_when_called.push_back(pc_machine().keyboard.size());
