@@ -17,6 +17,8 @@ const char* const EDITOR_USAGE =
     "it (VENEMY.DAT in the current folder when none is given).\n"
     "\n"
     "  -N, --no-effects  start with the special effects off (also -n, /N, /n)\n"
+    "      --no-mouse    leave the mouse to the terminal: no clicks or wheel (also\n"
+    "                    when VESK_NO_MOUSE is set to anything but 0 or nothing)\n"
     "  -h, --help        show this help and exit (also -?, /?)\n"
     "      --version     show the version and exit\n"
     "\n"
@@ -63,6 +65,10 @@ CommandChoice refused(std::string line) {
 
 }  // namespace
 
+bool editor_env_refuses_mouse(const char* vesk_no_mouse) {
+    return vesk_no_mouse != nullptr && vesk_no_mouse[0] != '\0' && std::string_view(vesk_no_mouse) != "0";
+}
+
 std::string editor_table_in_folder(const std::string& folder) {
     return platform_path_in_folder(folder, ENEMY_FILE_NAME);
 }
@@ -79,6 +85,10 @@ CommandChoice editor_read_command_line(int argc, char** argv) {
             if (a == "--version") return answered(CommandAction::version);
             if (a == "--") {
                 options_end = true;
+                continue;
+            }
+            if (a == "--no-mouse") {
+                choice.mouse = false;
                 continue;
             }
             if (is_no_effects(a, i == 1)) {

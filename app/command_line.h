@@ -1,4 +1,5 @@
-// The editor's command line: the effects switch, the table to open, the help and the version.
+// The editor's command line: the effects switch, the mouse switch (--no-mouse), the table to
+// open, the help and the version.
 //
 // Every argument counts. `-N`, `-n`, `/N` and `/n` switch the effects off, as does any first
 // argument beginning with one of them (`-Nfoo`, `/nothing`), and `--no-effects`; `-h`, `-?`,
@@ -21,6 +22,10 @@ struct CommandChoice : EditorOptions {
     // With CommandAction::refuse: the one line (with its end) saying what was wrong.
     std::string refusal;
 };
+
+// Whether the environment's VESK_NO_MOUSE (its value, null when unset) leaves the mouse off: any
+// value but an empty one or 0.
+bool editor_env_refuses_mouse(const char* vesk_no_mouse);
 
 // Each program reads its command line once, with this, and hands the options to the editor.
 CommandChoice editor_read_command_line(int argc, char** argv);

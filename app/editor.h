@@ -21,6 +21,7 @@ inline constexpr int EDITOR_RUNNING = 0;                            // editor_st
 // How a run goes, as the command line (editor_read_command_line) or the page asks for it.
 struct EditorOptions {
     bool effects = true;  // off: boxes drawn at once, no fades
+    bool mouse = true;    // off: the console is not asked for the pointer (--no-mouse)
     // The table to load and save, as the user named it (a folder followed by /VENEMY.DAT).
     std::string table_path = ENEMY_FILE_NAME;
 };

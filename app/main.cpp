@@ -74,6 +74,7 @@ int run(int raw_argc, char** raw_argv, PlainLines& lines) {
     if (answered >= 0) return answered;
     const std::unique_ptr<TerminalConsole> console = open_terminal(lines);
     if (!console) return EXIT_USAGE;
+    console->use_mouse(command.mouse && !editor_env_refuses_mouse(std::getenv("VESK_NO_MOUSE")));
     EditorOutcome outcome;
     int status = 0;
     {

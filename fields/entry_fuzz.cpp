@@ -171,7 +171,7 @@ public:
     int64_t midnight_offset_ns() override { return 0; }
     void sleep_until_ns(int64_t deadline_ns) override { now_ = std::max(now_, deadline_ns); }
     void present(const Frame&) override {}
-    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
+    void read_input(std::deque<PcInput>& input, bool wait) override {
         if (!wait) return;
         Run& run = *g_run;
         check_between_keys(run);
@@ -180,7 +180,7 @@ public:
         // Enter and Esc end either field; Ctrl-C ends the numeric one as Esc does.
         if (key.ascii == 0x0D || key.ascii == 0x1B || (run.field.numeric && key.ascii == 0x03)) run.ended = true;
         run.last_given = key;
-        keys.push_back(key);
+        input.emplace_back(key);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "keys/pc_key_table.h"
+#include "pc/console.h"
 #include "pc/us_keyboard.h"
 
 namespace {
@@ -92,22 +93,69 @@ std::optional<PcKeystroke> tilde_key(int n, KeyMods mods) {
 
 int rxvt_modifiers(uint8_t f) { return f == '$' ? 2 : f == '^' ? 5 : f == '@' ? 6 : 1; }
 
-void emit(std::optional<PcKeystroke> key, std::deque<PcKeystroke>& keys) {
+void emit(std::optional<PcKeystroke> key, KeySink& keys) {
     if (key) keys.push_back(*key);
 }
 
 constexpr PcKeystroke ALT_O{0x00, 0x18};
 
+// The mouse's buttons as SGR reports number them: the modifier bits, motion, and the buttons
+// that are a wheel.
+constexpr int MOUSE_SHIFT = 4, MOUSE_META = 8, MOUSE_CTRL = 16, MOUSE_MOTION = 32;
+constexpr int MOUSE_PRIMARY = 0, WHEEL_UP = 64, WHEEL_DOWN = 65, WHEEL_LEFT = 66, WHEEL_RIGHT = 67;
+// The legacy report's bytes after CSI M: button, column, row.
+constexpr uint8_t X10_REPORT_BYTES = 3;
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::deque<PcKeystroke>& keys) {
+    KeySink sink(keys);
+    feed_all(bytes, sink);
+}
+
+void KeyDecoder::feed(std::string_view bytes, std::deque<PcInput>& input) {
+    KeySink sink(input);
+    feed_all(bytes, sink);
+}
+
+void KeyDecoder::feed_all(std::string_view bytes, KeySink& keys) {
     for (char c : bytes) feed_byte(static_cast<uint8_t>(c), keys);
 }
 
 void KeyDecoder::timeout(std::deque<PcKeystroke>& keys) {
+    KeySink sink(keys);
+    timeout_into(sink);
+}
+
+void KeyDecoder::timeout(std::deque<PcInput>& input) {
+    KeySink sink(input);
+    timeout_into(sink);
+}
+
+void KeyDecoder::timeout_into(KeySink& keys) {
     if (state_ == State::Escape) keys.push_back(ESC_KEY);
     if (state_ == State::Ss3 && param_count_ == 0) keys.push_back(ALT_O);
     reset();
+}
+
+void KeyDecoder::sgr_mouse_press(int button, int column, int row, KeySink& keys) const {
+    if (button & MOUSE_MOTION) return;
+    const bool shift = (button & MOUSE_SHIFT) != 0;
+    std::optional<PcPointer> report;
+    switch (button & ~(MOUSE_SHIFT | MOUSE_META | MOUSE_CTRL)) {
+    case MOUSE_PRIMARY: report = PcPointer{PcPointerAction::click, 0, 0, shift}; break;
+    case WHEEL_UP: report = PcPointer{PcPointerAction::wheel_up, 0, 0, shift}; break;
+    case WHEEL_DOWN: report = PcPointer{PcPointerAction::wheel_down, 0, 0, shift}; break;
+    case WHEEL_LEFT: report = PcPointer{PcPointerAction::wheel_up, 0, 0, true}; break;
+    case WHEEL_RIGHT: report = PcPointer{PcPointerAction::wheel_down, 0, 0, true}; break;
+    default: return;  // the other buttons
+    }
+    const int frame_column = column - 1 - origin_.column, frame_row = row - 1 - origin_.row;
+    if (!origin_.shown || frame_column < 0 || frame_column >= FRAME_COLUMNS || frame_row < 0 || frame_row >= FRAME_ROWS)
+        return;
+    report->column = static_cast<uint8_t>(frame_column);
+    report->row = static_cast<uint8_t>(frame_row);
+    keys.pointer(*report);
 }
 
 void KeyDecoder::reset() {
@@ -116,9 +164,11 @@ void KeyDecoder::reset() {
     overflow_ = false;
 }
 
-void KeyDecoder::feed_byte(uint8_t byte, std::deque<PcKeystroke>& keys) {
+void KeyDecoder::feed_byte(uint8_t byte, KeySink& keys) {
     if (paste_.active()) {
-        paste_.feed(byte, keys);
+        pasted_.clear();
+        paste_.feed(byte, pasted_);
+        for (const PcKeystroke key : pasted_) keys.push_back(key);
         return;
     }
     const bool final_byte = byte >= 0x40 && byte <= 0x7E;
@@ -149,6 +199,13 @@ void KeyDecoder::feed_byte(uint8_t byte, std::deque<PcKeystroke>& keys) {
             return;
         }
         break;
+    case State::X10Mouse:
+        // The button and the cells come as bytes from 32 on; anything else broke the report off.
+        if (byte >= 0x20) {
+            if (--x10_left_ == 0) reset();
+            return;
+        }
+        break;
     case State::LinuxFunction:
         if (final_byte) {
             if (byte >= 'A' && byte <= 'E') emit(pc_function_key(byte - 'A' + 1, {}), keys);
@@ -172,7 +229,7 @@ bool KeyDecoder::collect(uint8_t byte) {
     return true;
 }
 
-void KeyDecoder::ground(uint8_t byte, std::deque<PcKeystroke>& keys) {
+void KeyDecoder::ground(uint8_t byte, KeySink& keys) {
     if (byte == 0x1B) {
         state_ = State::Escape;
     } else if (byte >= 0x80) {
@@ -182,7 +239,7 @@ void KeyDecoder::ground(uint8_t byte, std::deque<PcKeystroke>& keys) {
     }
 }
 
-void KeyDecoder::escape(uint8_t byte, std::deque<PcKeystroke>& keys) {
+void KeyDecoder::escape(uint8_t byte, KeySink& keys) {
     reset();
     if (byte == '[') {
         state_ = State::Csi;
@@ -215,7 +272,7 @@ void KeyDecoder::start_utf8(uint8_t lead, bool after_escape) {
     state_ = State::Utf8;
 }
 
-void KeyDecoder::utf8(uint8_t byte, std::deque<PcKeystroke>& keys) {
+void KeyDecoder::utf8(uint8_t byte, KeySink& keys) {
     if ((byte & 0xC0) != 0x80) {  // the character broke off
         reset();
         ground(byte, keys);
@@ -230,11 +287,21 @@ void KeyDecoder::utf8(uint8_t byte, std::deque<PcKeystroke>& keys) {
     if (valid && !utf8_after_escape_) emit(pc_codepoint_key(code_point_, {}), keys);
 }
 
-void KeyDecoder::finish_csi(uint8_t f, std::deque<PcKeystroke>& keys) {
+void KeyDecoder::finish_csi(uint8_t f, KeySink& keys) {
     const Params p = parse_params({params_.data(), param_count_});
     const bool dropped = overflow_;
+    const bool legacy_mouse = f == 'M' && param_count_ == 0;
     reset();
     if (dropped) return;
+    if (legacy_mouse) {  // CSI M and three bytes: read whole, reported by no key
+        state_ = State::X10Mouse;
+        x10_left_ = X10_REPORT_BYTES;
+        return;
+    }
+    if (p.marker == '<' && !p.intermediate && (f == 'M' || f == 'm')) {  // SGR mouse; a release is nothing
+        if (f == 'M' && p.count == 3) sgr_mouse_press(p.at(0), p.at(1), p.at(2), keys);
+        return;
+    }
     if (p.marker == '?' && !p.intermediate) {  // replies to the start-up queries
         if (f == 'u') {
             replies_.kitty_flags = true;
@@ -272,7 +339,7 @@ void KeyDecoder::finish_csi(uint8_t f, std::deque<PcKeystroke>& keys) {
     }
 }
 
-void KeyDecoder::finish_ss3(uint8_t f, std::deque<PcKeystroke>& keys) {
+void KeyDecoder::finish_ss3(uint8_t f, KeySink& keys) {
     const Params p = parse_params({params_.data(), param_count_});
     reset();
     if (p.marker != 0 || p.intermediate) return;

@@ -2,8 +2,9 @@
 // falling between any two of them. The sanitizers catch a read or write outside the decoder's
 // buffers; the checks below catch a keystroke no PC keyboard gives, a result that depends on
 // where the reads split the bytes, more keys than bytes, a timeout that leaves the decoder
-// waiting, a paste that its end marker does not end, and a decoder left unable to take a plain
-// typed character.
+// waiting, a paste that its end marker does not end, a decoder left unable to take a plain
+// typed character, and a reader of keys and pointer reports that gets other keys than a reader
+// of keys alone or a report outside the frame.
 //
 // The input is a run of chunks, each a header byte and then up to 63 bytes fed in one call:
 // header bits 0-5 give the chunk's length, bit 6 asks for a timeout before the chunk and bit 7
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "keys/key_decoder.h"
@@ -119,6 +121,30 @@ std::deque<PcKeystroke> decode_bytewise(const std::vector<Chunk>& chunks) {
     return keys;
 }
 
+// The same bytes into keys and pointer reports, the frame placed by the input's first byte: the
+// keys as the keys-only reader's, every report inside the 80x25 frame.
+std::deque<PcKeystroke> decode_with_pointer(const std::vector<Chunk>& chunks, uint8_t place) {
+    KeyDecoder decoder;
+    decoder.set_pointer_origin({place & 0x0F, (place >> 4) & 0x07, (place & 0x80) == 0});
+    std::deque<PcInput> input;
+    for (const Chunk& c : chunks) {
+        if (c.timeout_before) decoder.timeout(input);
+        decoder.feed(c.bytes, input);
+        if (c.timeout_after) decoder.timeout(input);
+    }
+    decoder.timeout(input);
+    std::deque<PcKeystroke> keys;
+    for (const PcInput& item : input) {
+        if (const auto* key = std::get_if<PcKeystroke>(&item)) {
+            keys.push_back(*key);
+            continue;
+        }
+        const PcPointer& p = std::get<PcPointer>(item);
+        if (p.column >= 80 || p.row >= 25 || (place & 0x80) != 0) std::abort();
+    }
+    return keys;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyDecoder decoder;
     std::deque<PcKeystroke> keys = decode_in_chunks(decoder, chunks);
     if (keys != decode_bytewise(chunks)) std::abort();
+    if (size > 0 && keys != decode_with_pointer(chunks, data[0])) std::abort();
 
     // At rest after the timeout (and the end of a paste still open), a typed letter is that
     // letter and nothing else.

@@ -1,4 +1,4 @@
-// The interface the emulated PC is shown on and typed at: its clock, its display and its keys.
+// The interface the emulated PC is shown on and typed at: its clock, its display and its input.
 // A terminal console (terminal/) or, in tests, a headless one (testing/) implements it; the
 // machine is its only caller, so the screen library and all above it see only pc.h.
 #pragma once
@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "pc/pc.h"
+#include "pc/pointer.h"
 
 struct Rgb {
     uint8_t r, g, b;  // 8-bit display values
@@ -65,8 +66,13 @@ public:
     // ignores it.
     virtual void set_can_leave(bool can_leave) { (void)can_leave; }
 
-    // Appends the keystrokes that have arrived to `keys`, never making it longer than
-    // PC_KEYBOARD_CAPACITY (a console that takes input the program does not ask for drops what
-    // does not fit). With `wait`, blocks until at least one.
-    virtual void read_keys(std::deque<PcKeystroke>& keys, bool wait) = 0;
+    // Appends the input that has arrived (keystrokes and pointer reports, in order) to `input`,
+    // never making it longer than PC_KEYBOARD_CAPACITY (a console that takes input the program
+    // does not ask for drops what does not fit). With `wait`, blocks until at least one. A
+    // console without a pointer gives keystrokes only.
+    virtual void read_input(std::deque<PcInput>& input, bool wait) = 0;
+
+    // read_input keeping only the keystrokes, under the same capacity; with `wait`, blocks until
+    // at least one keystroke.
+    void read_keys(std::deque<PcKeystroke>& keys, bool wait);
 };

@@ -22,6 +22,8 @@ void power_on(PcMachine& m) {
     m.active_page = 0;
     m.blink = true;
     m.keyboard.clear();
+    m.input.clear();
+    m.mouse_handler = nullptr;
     vga_dac_reset(m);
     m.last_status_phase = -1;
     m.last_tick = -1;
@@ -48,7 +50,7 @@ public:
     int64_t midnight_offset_ns() override { return 0; }
     void sleep_until_ns(int64_t deadline_ns) override { now_ = std::max(now_, deadline_ns); }
     void present(const Frame&) override {}
-    void read_keys(std::deque<PcKeystroke>&, bool wait) override {
+    void read_input(std::deque<PcInput>&, bool wait) override {
         if (wait) throw std::logic_error("a key was awaited with no console attached");
     }
 

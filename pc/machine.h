@@ -16,6 +16,11 @@ struct PcMachine {
     bool blink = true;
 
     std::deque<PcKeystroke> keyboard;
+    // What the console gave and the program has not been served yet: a pointer report waits
+    // here until the keys before it are taken, so that the handler answers it for the screen
+    // those keys led to (and the keys after it wait behind it).
+    std::deque<PcInput> input;
+    PcMouseHandler mouse_handler;  // the program's, set with pc_mouse_set_handler
 
     std::array<std::array<uint8_t, 3>, 256> dac{};
     std::array<uint8_t, 16> attribute_palette{};

@@ -9,12 +9,14 @@
 //   video 1003h         attribute bit 7: blink (1) or bright background (0)
 //   keyboard 00h        wait for a keystroke and take it (ASCII byte, scan code)
 //   keyboard 01h        check for a keystroke; it stays in the buffer
+//   keyboard 05h        store a keystroke in the buffer, as if typed
 //   0040h:006Ch         the BIOS tick count since midnight, 1193182/65536 ticks a second
 //   port 3DAh           input status 1: bit 3 set during vertical retrace
 //   ports 3C7h/3C8h     DAC read index / write index
 //   port 3C9h           DAC data: red, green, blue (6 bits each), then the next register
 //
-// Behind these stands one emulated machine (machine.h), shown on a console (console.h).
+// The mouse driver's service (interrupt 33h) is in pointer.h. Behind these stands one emulated
+// machine (machine.h), shown on a console (console.h).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,7 @@ struct PcKeystroke {
 };
 PcKeystroke pc_kbd_read();            // 00h: waits
 bool pc_kbd_check(PcKeystroke* key);  // 01h: true when a key waits; it stays
+bool pc_kbd_store(PcKeystroke key);   // 05h: false, and nothing stored, when the buffer is full
 
 // The 32-bit tick count at 0040h:006Ch. It goes back to 0 at midnight, after TICKS_PER_DAY.
 uint32_t pc_timer_ticks();

@@ -4,8 +4,12 @@
 // hardware's moments with the CPU idle in between.
 #include "pc/pc.h"
 
+#include <utility>
+#include <variant>
+
 #include "pc/bios_timer.h"
 #include "pc/machine.h"
+#include "pc/pointer.h"
 #include "pc/vga.h"
 
 namespace {
@@ -25,6 +29,25 @@ uint8_t read_input_status() {
     }
     m.last_status_phase = phase;
     return vga_status_in_phase(phase);
+}
+
+// Serves the console's input in order: a keystroke goes into the keyboard buffer (dropped when
+// it is full, as the BIOS drops it), a pointer report to the program's handler, which stores
+// the keys it stands for. A report is served only once the keys before it have been taken.
+void serve_input(PcMachine& m) {
+    while (!m.input.empty()) {
+        if (const auto* key = std::get_if<PcKeystroke>(&m.input.front())) {
+            pc_kbd_store(*key);
+            m.input.pop_front();
+            continue;
+        }
+        if (!m.keyboard.empty()) return;
+        const PcPointer report = std::get<PcPointer>(m.input.front());
+        m.input.pop_front();
+        // A copy: the handler may install another one while it runs.
+        const PcMouseHandler handler = m.mouse_handler;
+        if (handler) handler(report);
+    }
 }
 
 }  // namespace
@@ -68,8 +91,12 @@ void pc_video_set_blink(uint8_t blink) {
 
 PcKeystroke pc_kbd_read() {
     PcMachine& m = pc_machine();
+    serve_input(m);
     if (m.keyboard.empty()) pc_present();  // the person looks at the screen while typing
-    while (m.keyboard.empty()) pc_console().read_keys(m.keyboard, true);
+    while (m.keyboard.empty()) {
+        pc_console().read_input(m.input, true);
+        serve_input(m);
+    }
     const PcKeystroke key = m.keyboard.front();
     m.keyboard.pop_front();
     return key;
@@ -77,10 +104,25 @@ PcKeystroke pc_kbd_read() {
 
 bool pc_kbd_check(PcKeystroke* key) {
     PcMachine& m = pc_machine();
-    if (m.keyboard.empty()) pc_console().read_keys(m.keyboard, false);
+    serve_input(m);
+    if (m.keyboard.empty()) {
+        pc_console().read_input(m.input, false);
+        serve_input(m);
+    }
     if (m.keyboard.empty()) return false;
     if (key) *key = m.keyboard.front();
     return true;
+}
+
+bool pc_kbd_store(PcKeystroke key) {
+    PcMachine& m = pc_machine();
+    if (m.keyboard.size() >= PC_KEYBOARD_CAPACITY) return false;
+    m.keyboard.push_back(key);
+    return true;
+}
+
+PcMouseHandler pc_mouse_set_handler(PcMouseHandler handler) {
+    return std::exchange(pc_machine().mouse_handler, std::move(handler));
 }
 
 uint32_t pc_timer_ticks() {

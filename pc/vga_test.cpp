@@ -210,7 +210,7 @@ public:
     int64_t midnight_offset_ns() override { return 0; }
     void sleep_until_ns(int64_t deadline_ns) override { now_ = std::max(now_, deadline_ns + 500'000); }
     void present(const Frame&) override {}
-    void read_keys(std::deque<PcKeystroke>&, bool) override {}
+    void read_input(std::deque<PcInput>&, bool) override {}
 
 private:
     int64_t now_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <variant>
 
 #include "pc/us_keyboard.h"
 #include "terminal/console_keys.h"
@@ -47,14 +48,14 @@ void ConsoleCore::present(const Frame& frame) {
     if (screen_.entered()) send_output();
 }
 
-void ConsoleCore::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
+void ConsoleCore::read_input(std::deque<PcInput>& input, bool wait) {
     send_output();
     wait_once(NO_WAIT);
     while (wait && keys_.empty() && !leave_asked_) wait_once(FOREVER);
-    console_deliver_keys(keys_, keys);
+    console_deliver_keys(keys_, input);
     settled_keys_ = keys_.size();
     // The keys typed before the request go first; then Esc, for as long as the program waits.
-    if (wait && leave_asked_ && keys.empty()) keys.push_back(ESC_KEY);
+    if (wait && leave_asked_ && input.empty()) input.emplace_back(ESC_KEY);
 }
 
 void ConsoleCore::finish(const Frame& last) {
@@ -100,7 +101,10 @@ void ConsoleCore::set_can_leave(bool can_leave) {
 }
 
 void ConsoleCore::take_leave_request() {
-    const auto is_leave_key = [](const PcKeystroke& k) { return k.ascii == ESC_KEY.ascii || k.ascii == CTRL_C_ASCII; };
+    const auto is_leave_key = [](const PcInput& in) {
+        const auto* k = std::get_if<PcKeystroke>(&in);
+        return k != nullptr && (k->ascii == ESC_KEY.ascii || k->ascii == CTRL_C_ASCII);
+    };
     if (std::none_of(arrived_keys(), keys_.end(), is_leave_key)) return;
     if (can_leave_) {
         leave_asked_ = true;  // the program ends by its own way out, as after its user's Esc
@@ -111,7 +115,10 @@ void ConsoleCore::take_leave_request() {
 }
 
 void ConsoleCore::suspend_if_asked() {
-    const auto is_ctrl_z = [](const PcKeystroke& k) { return k.ascii == CTRL_Z_ASCII; };
+    const auto is_ctrl_z = [](const PcInput& in) {
+        const auto* k = std::get_if<PcKeystroke>(&in);
+        return k != nullptr && k->ascii == CTRL_Z_ASCII;
+    };
     if (!tty_can_suspend() || std::none_of(arrived_keys(), keys_.end(), is_ctrl_z)) return;
     keys_.erase(std::remove_if(arrived_keys(), keys_.end(), is_ctrl_z), keys_.end());
     tty_suspend();  // back here after fg, the screen drawn again (a continue event)
@@ -124,7 +131,7 @@ void ConsoleCore::settle_keys() {
     settled_keys_ = keys_.size();
 }
 
-std::deque<PcKeystroke>::iterator ConsoleCore::arrived_keys() {
+std::deque<PcInput>::iterator ConsoleCore::arrived_keys() {
     return keys_.begin() + static_cast<std::ptrdiff_t>(std::min(settled_keys_, keys_.size()));
 }
 

@@ -22,9 +22,10 @@ public:
 
     void sleep_until_ns(int64_t deadline_ns) final;
     void present(const Frame& frame) final;
-    void read_keys(std::deque<PcKeystroke>& keys, bool wait) final;
+    void read_input(std::deque<PcInput>& input, bool wait) final;
     void finish(const Frame& last) final;
     void set_can_leave(bool can_leave) final;
+    void use_mouse(bool mouse) final { screen_.use_mouse(mouse); }
 
 protected:
     // The deadlines of wait_once() that are not a time.
@@ -51,7 +52,8 @@ protected:
     void settle_keys();
 
     ConsoleScreen& screen() { return screen_; }
-    std::deque<PcKeystroke>& keys() { return keys_; }
+    // The keys and pointer reports read, in order.
+    std::deque<PcInput>& keys() { return keys_; }
 
 private:
     // Renders the latest frame, handing the terminal the mode sequences before the first.
@@ -66,7 +68,7 @@ private:
     // (POSIX).
     void suspend_if_asked();
     // The first of the keys that came since settle_keys() last kept them.
-    std::deque<PcKeystroke>::iterator arrived_keys();
+    std::deque<PcInput>::iterator arrived_keys();
     // What of `frame` its user sees: all of it, but nothing once the notice stands in its place
     // (the frame was never shown, and must not be left behind on the normal screen).
     Frame on_view(const Frame& frame) const;
@@ -74,7 +76,7 @@ private:
     void note_frame_on_view();
 
     ConsoleScreen screen_;
-    std::deque<PcKeystroke> keys_;
+    std::deque<PcInput> keys_;
     size_t settled_keys_ = 0;   // the keys of keys_ that settle_keys() has kept; those after came since
     bool can_leave_ = false;    // the program may end at once on its user's Esc
     bool leave_asked_ = false;  // and its user has asked to, at the notice

@@ -1,5 +1,6 @@
-// The keys a console has read and the PC has not taken yet: what is kept of them, and how they
-// go into the PC's keyboard FIFO. Shared by the POSIX terminal console and the Windows console.
+// The keys (and pointer reports) a console has read and the PC has not taken yet: what is kept
+// of them, and how they go into the PC's keyboard FIFO or its input. Shared by the POSIX terminal console and the
+// Windows console.
 #pragma once
 
 #include <deque>
@@ -13,6 +14,9 @@
 // before stay, whatever the window has done since: they were typed while it fitted. Beyond
 // PC_KEYBOARD_CAPACITY the newest are dropped, as the BIOS does when its buffer is full.
 void console_settle_keys(std::deque<PcKeystroke>& pending, size_t arrived, const ConsoleWindow& window);
+void console_settle_keys(std::deque<PcInput>& pending, size_t arrived, const ConsoleWindow& window);
 
 // Moves as many pending keys into the PC's keyboard FIFO as it has room for.
 void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo);
+// The same into the PC's input, under the same capacity.
+void console_deliver_keys(std::deque<PcInput>& pending, std::deque<PcInput>& input);

@@ -55,9 +55,9 @@ void ConsoleScreen::take(const Frame& frame) {
     due_ = true;
 }
 
-std::string ConsoleScreen::enter_sequence() const { return ::enter_sequence(kitty_); }
+std::string ConsoleScreen::enter_sequence() const { return ::enter_sequence(kitty_, mouse_); }
 
-std::string ConsoleScreen::leave_sequence() const { return ::leave_sequence(kitty_, settings_.linux_console); }
+std::string ConsoleScreen::leave_sequence() const { return ::leave_sequence(kitty_, settings_.linux_console, mouse_); }
 
 void ConsoleScreen::render() {
     if (!entered_) {

@@ -49,6 +49,9 @@ public:
     // Whether the kitty keyboard protocol's mode goes with the screen modes (the POSIX console
     // asks the terminal before the first render).
     void use_kitty_keyboard(bool kitty) { kitty_ = kitty; }
+    // Whether the terminal is asked to report the mouse while the screen is entered.
+    void use_mouse(bool mouse) { mouse_ = mouse; }
+    bool mouse() const { return mouse_; }
     // What enters the screen modes, and what leaves them, for this terminal.
     std::string enter_sequence() const;
     std::string leave_sequence() const;
@@ -72,13 +75,16 @@ public:
 
     const ConsoleWindow& window() const { return window_; }
     ColourMode mode() const { return settings_.mode; }
+    // The frame's top left cell in the window, 0-based.
+    int frame_left() const { return settings_.left; }
+    int frame_top() const { return settings_.top; }
 
 private:
     WriterSettings settings_;
     ConsoleWindow window_;
     Frame latest_{};
     TerminalPicture shown_;
-    bool due_ = false, repaint_ = true, entered_ = false, kitty_ = false;
+    bool due_ = false, repaint_ = true, entered_ = false, kitty_ = false, mouse_ = false;
     std::string out_;
     size_t sent_ = 0;
 };

@@ -19,4 +19,8 @@ public:
     // Gives the terminal back exactly as it was found, then prints the last frame's rows up to
     // its last non-blank row on the normal screen. Also done at every fatal signal.
     virtual void finish(const Frame& last) = 0;
+
+    // Whether the console takes the pointer (the terminal's mouse reports, the Windows
+    // console's mouse events); off unless asked for. Pre: nothing presented yet.
+    virtual void use_mouse(bool mouse) = 0;
 };

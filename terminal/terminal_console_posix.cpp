@@ -95,6 +95,7 @@ private:
             const TtyTransfer got = tty_read_some(buffer, sizeof buffer);
             if (got.gone) hang_up();
             if (got.count == 0) return;
+            decoder_.set_pointer_origin({screen().frame_left(), screen().frame_top(), screen().window().fits});
             decoder_.feed({buffer, got.count}, keys());
             settle_keys();
             last_input_ns_ = now_ns();

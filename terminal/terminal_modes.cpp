@@ -13,10 +13,13 @@ namespace {
 // Terminals without these modes ignore the three sequences.
 constexpr std::string_view SAVE_AND_SET_META_ESCAPE = "\x1b[?1036;1039s\x1b[?1036;1039h";
 constexpr std::string_view RESTORE_META_ESCAPE = "\x1b[?1036;1039r";  // XTRESTORE
+// Set and reset one by one: a terminal that knows only one of the modes still takes it.
+constexpr std::string_view MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
 
 }  // namespace
 
-std::string enter_sequence(bool kitty) {
+std::string enter_sequence(bool kitty, bool mouse) {
     std::string s = "\x1b[?1049h";
     if (kitty) {
         s += "\x1b[>1u";
@@ -24,11 +27,13 @@ std::string enter_sequence(bool kitty) {
         s += SAVE_AND_SET_META_ESCAPE;
     }
     s += BRACKETED_PASTE_ON;
+    if (mouse) s += MOUSE_ON;
     return s;
 }
 
-std::string leave_sequence(bool kitty, bool linux_console) {
+std::string leave_sequence(bool kitty, bool linux_console, bool mouse) {
     std::string s;
+    if (mouse) s += MOUSE_OFF;
     s += BRACKETED_PASTE_OFF;
     if (kitty) {
         s += "\x1b[<u";

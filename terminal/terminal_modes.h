@@ -13,14 +13,16 @@ std::string_view kitty_keyboard_query();
 // Enters the alternate screen and, with the kitty protocol, pushes its disambiguate mode (so Esc
 // comes at once as CSI 27 u; the kitty modes are kept per screen, so the push follows the
 // switch); without it, asks xterm to send Alt-modified keys as ESC and the key (its own setting
-// saved). Then switches bracketed paste on.
-std::string enter_sequence(bool kitty);
+// saved). Then switches bracketed paste on and, with `mouse`, the mouse's reports: presses,
+// releases and the wheel (1000) in the SGR form (1006), which holds any cell and keeps the
+// terminal's own Shift-drag selection.
+std::string enter_sequence(bool kitty, bool mouse = false);
 
-// The reverse: bracketed paste off, the kitty mode popped or xterm's Alt setting put back,
-// colours reset, the cursor shown in the terminal's default shape, the normal screen. Sent at
-// every way out: the end, a fatal signal, a suspension. (An update cut short is ended by the
-// terminal's way out, which knows whether there is one.)
-std::string leave_sequence(bool kitty, bool linux_console);
+// The reverse: the mouse's reports off (with `mouse`), bracketed paste off, the kitty mode popped or xterm's Alt
+// setting put back, colours reset, the cursor shown in the terminal's default shape, the normal screen. Sent at every
+// way out: the end, a fatal signal, a suspension. (An update cut short is ended by the terminal's way out, which knows
+// whether there is one.)
+std::string leave_sequence(bool kitty, bool linux_console, bool mouse = false);
 
 // The Linux console takes cursor shapes in a form of its own (and would print DECSCUSR's final
 // byte as text).

@@ -1,5 +1,5 @@
-// The console of the tests: a virtual clock that only moves when the program waits, keys from a
-// script, and a record of every picture presented.
+// The console of the tests: a virtual clock that only moves when the program waits, keys and
+// pointer reports from a script, and a record of every picture presented.
 #include "testing/headless_console.h"
 
 #include <algorithm>
@@ -7,22 +7,25 @@
 #include "pc/machine.h"
 #include "pc/us_keyboard.h"
 
-PcKeystroke keystroke_for_keycode(uint16_t keycode) {
-    if (keycode >= EXTENDED_KEY) return PcKeystroke{0, static_cast<uint8_t>(keycode - EXTENDED_KEY)};
-    // Bytes above 7Fh come as a code page 437 character typed without a key of its own.
-    const uint8_t scan = keycode < US_SCAN_FOR_ASCII.size() ? US_SCAN_FOR_ASCII[keycode] : 0;
-    return PcKeystroke{static_cast<uint8_t>(keycode), scan};
-}
+PcKeystroke keystroke_for_keycode(uint16_t keycode) { return keystroke_of_keycode(keycode); }
 
 HeadlessConsole::HeadlessConsole(int64_t midnight_offset_ns) : midnight_offset_ns_(midnight_offset_ns) {}
 
 HeadlessConsole::~HeadlessConsole() { pc_machine_forget_console(this); }
 
-void HeadlessConsole::push_key(PcKeystroke key, int64_t at_ns) {
-    // Keep the script in arrival order; keys arriving together keep the order they were pushed.
+void HeadlessConsole::push(PcInput input, int64_t at_ns) {
+    // Keep the script in arrival order; input arriving together keeps the order it was pushed.
     const auto later = std::upper_bound(script_.begin(), script_.end(), at_ns,
-                                        [](int64_t t, const ScriptedKey& k) { return t < k.at_ns; });
-    script_.insert(later, ScriptedKey{key, at_ns});
+                                        [](int64_t t, const ScriptedInput& k) { return t < k.at_ns; });
+    script_.insert(later, ScriptedInput{input, at_ns});
+}
+
+void HeadlessConsole::push_key(PcKeystroke key, int64_t at_ns) { push(key, at_ns); }
+
+void HeadlessConsole::push_pointer(PcPointer report, int64_t at_ns) { push(report, at_ns); }
+
+void HeadlessConsole::push_click(uint8_t column, uint8_t row, int64_t at_ns) {
+    push_pointer(PcPointer{PcPointerAction::click, column, row, false}, at_ns);
 }
 
 void HeadlessConsole::push_keycode(uint16_t keycode, int64_t at_ns) { push_key(keystroke_for_keycode(keycode), at_ns); }
@@ -45,17 +48,17 @@ void HeadlessConsole::sleep_until_ns(int64_t deadline_ns) { now_ns_ = std::max(n
 
 void HeadlessConsole::present(const Frame& frame) { frames_.push_back(RecordedFrame{frame, now_ns_}); }
 
-void HeadlessConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
+void HeadlessConsole::read_input(std::deque<PcInput>& input, bool wait) {
     if (wait) {
-        // A waiting program gets the next key, the clock moving on to its arrival if need be.
+        // A waiting program gets the next input, the clock moving on to its arrival if need be.
         if (script_.empty()) throw ScriptExhausted("the program waited for a key beyond the end of the script");
         now_ns_ = std::max(now_ns_, script_.front().at_ns);
-        keys.push_back(script_.front().key);
+        input.push_back(script_.front().input);
         script_.pop_front();
         return;
     }
     while (!script_.empty() && script_.front().at_ns <= now_ns_) {
-        keys.push_back(script_.front().key);
+        input.push_back(script_.front().input);
         script_.pop_front();
     }
 }

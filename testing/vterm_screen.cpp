@@ -41,6 +41,10 @@ struct VtermCallbacks {
             self->alternate_screen_ = value->boolean;
             self->alternate_screen_entered_ |= self->alternate_screen_;
             break;
+        case VTERM_PROP_MOUSE:
+            self->mouse_ = value->number;
+            self->mouse_once_ |= self->mouse_ != 0;
+            break;
         case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = static_cast<CursorShape>(value->number); break;
         default: break;
         }

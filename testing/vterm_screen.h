@@ -62,6 +62,9 @@ public:
     bool alternate_screen() const { return alternate_screen_; }
     // Whether the alternate screen was ever switched on since the start.
     bool alternate_screen_entered() const { return alternate_screen_entered_; }
+    // Whether the program has the terminal report the mouse now, and whether it ever had.
+    bool mouse_reporting() const { return mouse_ != 0; }
+    bool mouse_reported_once() const { return mouse_once_; }
 
     // The whole picture as text, with the cursor and the modes, for failure messages.
     std::string dump() const;
@@ -75,6 +78,8 @@ private:
     int rows_, columns_;
     bool cursor_visible_ = true, cursor_blink_ = true;
     bool alternate_screen_ = false, alternate_screen_entered_ = false;
+    int mouse_ = 0;  // VTERM_PROP_MOUSE: none, clicks, drags or all motion
+    bool mouse_once_ = false;
     CursorShape cursor_shape_ = CursorShape::block;
     std::vector<std::string> scrollback_;
 };

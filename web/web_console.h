@@ -21,7 +21,7 @@ public:
     int64_t midnight_offset_ns() override;
     void sleep_until_ns(int64_t deadline_ns) override;
     void present(const Frame& frame) override;
-    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override;
+    void read_input(std::deque<PcInput>& input, bool wait) override;
 
     // A key press from the page, its modifiers as the page's bits (WEB_KEY_*). True when it is a
     // PC keystroke, which the page then keeps from the browser; keys beyond the keyboard

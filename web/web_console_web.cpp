@@ -141,14 +141,14 @@ void WebConsole::run_tasks() {
     }
 }
 
-void WebConsole::read_keys(std::deque<PcKeystroke>& keys, bool wait) {
+void WebConsole::read_input(std::deque<PcInput>& input, bool wait) {
     for (;;) {
         if (wait) run_tasks();
-        while (!pending_.empty() && keys.size() < PC_KEYBOARD_CAPACITY) {
-            keys.push_back(pending_.front());
+        while (!pending_.empty() && input.size() < PC_KEYBOARD_CAPACITY) {
+            input.emplace_back(pending_.front());
             pending_.pop_front();
         }
-        if (!wait || !keys.empty()) return;
+        if (!wait || !input.empty()) return;
         // Until a key or the page's work: the blinking needs no wake-up.
         key_wait_ = true;
         sleep_ms(INFINITY, true);

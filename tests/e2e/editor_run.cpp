@@ -86,6 +86,7 @@ void expect_terminal_restored(VtermSession& session) {
     const VtermScreen& screen = session.screen();
     EXPECT_FALSE(screen.alternate_screen());
     EXPECT_TRUE(screen.cursor().visible);
+    EXPECT_FALSE(screen.mouse_reporting()) << "the terminal is left reporting the mouse";
     PtyProcess& p = session.process();
     EXPECT_TRUE(same_modes(p.modes(), p.modes_at_start()))
         << "now " << describe_modes(p.modes()) << "\nwas " << describe_modes(p.modes_at_start());

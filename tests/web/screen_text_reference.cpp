@@ -87,9 +87,9 @@ public:
     int64_t midnight_offset_ns() override { return headless_.midnight_offset_ns(); }
     void sleep_until_ns(int64_t deadline_ns) override { headless_.sleep_until_ns(deadline_ns); }
     void present(const Frame& frame) override { headless_.present(frame); }
-    void read_keys(std::deque<PcKeystroke>& keys, bool wait) override {
+    void read_input(std::deque<PcInput>& input, bool wait) override {
         while (wait && headless_.keys_left() == 0 && !segments_.empty()) next_segment();
-        headless_.read_keys(keys, wait);
+        headless_.read_input(input, wait);
     }
 
     // The checkpoints the run did not reach (the editor ended first) show its last screen.
