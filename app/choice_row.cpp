@@ -39,7 +39,16 @@ std::optional<ExitAnswer> choice_row_take_key(const ChoiceRow& row, int* highlig
     return std::nullopt;
 }
 
+PointerKeys choice_row_pointer_keys(const ChoiceRow& row, const PcPointer& report) {
+    for (const Choice& choice : row.choices) {
+        const int width = markup_visible_length(choice.highlighted) + 2;
+        if (pointer_clicks(report, choice.column - 1, row.row, width)) return PointerKeys{choice.letter};
+    }
+    return PointerKeys{};
+}
+
 ExitAnswer choice_row_ask(const ChoiceRow& row) {
+    const PointerScope pointing([&row](const PcPointer& report) { return choice_row_pointer_keys(row, report); });
     int highlighted = row.first;
     for (;;) {
         draw(row, highlighted);

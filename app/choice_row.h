@@ -10,6 +10,7 @@
 #include "app/editor.h"
 #include "boxes/popup_box.h"
 #include "screen/keyboard.h"
+#include "screen/pointer_map.h"
 
 struct Choice {
     KeyCode letter;           // upper case; its lower case takes the choice too
@@ -31,6 +32,9 @@ struct ChoiceRow {
 // Enter and Space take the highlighted one, Esc answers back (the answer that loses nothing).
 // Other keys do nothing.
 std::optional<ExitAnswer> choice_row_take_key(const ChoiceRow& row, int* highlighted, KeyCode key);
+// What the pointer does while the row waits: a click on a choice (its word and the blank either
+// side, between the bars) gives the choice's letter; nothing else gives a key.
+PointerKeys choice_row_pointer_keys(const ChoiceRow& row, const PcPointer& report);
 // Draws the row, highlighted from its first choice, and reads key presses until one answers:
 // the answer. A paste's characters are no key presses and answer nothing.
 ExitAnswer choice_row_ask(const ChoiceRow& row);

@@ -19,6 +19,10 @@ constexpr const char* FIELD_FILL = "@15@.";
 constexpr uint8_t FIELD_ROW = 10;
 constexpr uint8_t NUMBER_TITLE_ROW = 8;
 constexpr uint8_t FIELD_ATTRIBUTE = 0x1F;
+constexpr uint8_t KEY_HELP_ROW = 25;
+
+// The items of the field's key help a click takes, as the line shows them.
+constexpr PointerItem KEY_HELP_ITEMS[] = {{"[ESC]", KEY_ESC}, {"[ENTER]", KEY_ENTER}, {"[CTRL-Y]", KEY_CTRL_Y}};
 
 // The box each field's command opens, by EnemyFieldScreen::box.
 constexpr PopupBox EditorState::*FIELD_BOXES[] = {&EditorState::name_box, &EditorState::number_box,
@@ -49,7 +53,7 @@ void print_brackets(uint8_t open_column, uint8_t close_column) {
 }
 
 void print_field_key_help() {
-    screen_goto(&g_screen, 1, 25);
+    screen_goto(&g_screen, 1, KEY_HELP_ROW);
     markup_printf(&g_screen, "%s", EDITOR_FIELD_KEY_HELP);
 }
 
@@ -57,6 +61,13 @@ void print_field_key_help() {
 void place_field(uint8_t column) {
     screen_goto(&g_screen, column, FIELD_ROW);
     screen_set_attr(&g_screen, FIELD_ATTRIBUTE);
+}
+
+// Runs the entry field with the pointer mapped for the box around it until the field ends.
+template <typename Edit>
+EntryResult edit_in_box(const PopupBox* box, Edit edit) {
+    const PointerScope pointing([box](const PcPointer& report) { return editor_field_box_pointer_keys(box, report); });
+    return edit();
 }
 
 // Keys 1, 4 and 7. The field lies strictly between the brackets.
@@ -73,7 +84,8 @@ void run_text_command(EditorState* s, const EnemyField& field) {
     place_field(static_cast<uint8_t>(place.open_bracket_column + 1));
     const auto width = static_cast<uint16_t>(place.close_bracket_column - place.open_bracket_column - 1);
     bool typed_over = false;
-    if (entry_edit_text(&g_screen, s->edit_buffer, FIELD_FILL, width, &typed_over) == ENTRY_ACCEPTED) {
+    if (edit_in_box(box, [&] { return entry_edit_text(&g_screen, s->edit_buffer, FIELD_FILL, width, &typed_over); }) ==
+        ENTRY_ACCEPTED) {
         // A text no key changed is stored as nothing, so that one the field cannot show whole (a
         // saying over 72 characters, a name over 51 or holding a NUL) reaches the file as it was.
         if (typed_over) enemy_file_store_text(record, field.text, s->edit_buffer);
@@ -94,7 +106,8 @@ void run_number_command(EditorState* s, const EnemyField& field) {
     print_brackets(place.open_bracket_column, place.close_bracket_column);
     print_field_key_help();
     place_field(static_cast<uint8_t>(place.open_bracket_column + 1));
-    if (entry_edit_number(enemy_number(*record, field.number), FIELD_FILL) == ENTRY_ACCEPTED) {
+    if (edit_in_box(box, [&] { return entry_edit_number(enemy_number(*record, field.number), FIELD_FILL); }) ==
+        ENTRY_ACCEPTED) {
         enemy_file_store_number(record, field.number, entry_number_value);
         s->modified = true;
     }
@@ -103,6 +116,14 @@ void run_number_command(EditorState* s, const EnemyField& field) {
 }
 
 }  // namespace
+
+std::optional<PointerKeys> editor_field_box_pointer_keys(const PopupBox* box, const PcPointer& report) {
+    if (report.action != PcPointerAction::click) return PointerKeys{};
+    if (const auto key = pointer_item_key(report, EDITOR_FIELD_KEY_HELP, 1, KEY_HELP_ROW, KEY_HELP_ITEMS))
+        return PointerKeys{*key};
+    if (report.row + 1 == KEY_HELP_ROW || box_covers(box, report)) return PointerKeys{};
+    return PointerKeys{KEY_ESC};
+}
 
 void editor_run_command(EditorState* s, KeyCode key) {
     const EnemyField* field = enemy_field_for_key(key);

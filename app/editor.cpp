@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "screen/cursor_shape.h"
+#include "screen/pointer_map.h"
 #include "screen/text_screen.h"
 
 namespace {
@@ -143,7 +144,12 @@ void editor_step(EditorState* s) {
     pc_set_can_leave(!s->modified);
     editor_draw_main_screen(s);
     s->waiting_for_command = true;
-    const KeyCode key = editor_wait_command_key();
+    KeyCode key = 0;
+    {
+        const PointerScope pointing(
+            [s](const PcPointer& report) { return editor_main_screen_pointer_keys(*s, report); });
+        key = editor_wait_command_key();
+    }
     s->waiting_for_command = false;
     handle_key(s, key);
 }

@@ -6,6 +6,7 @@
 #include "app/help_box.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
+#include "screen/pointer_map.h"
 
 // Headings in yellow, keys in light cyan, what they do in light grey, all on the box's blue.
 const char* const EDITOR_HELP_LINES[] = {
@@ -54,7 +55,10 @@ void editor_show_help(EditorState* s) {
     else
         box_draw(&s->help_box);
     print_lines();
-    kbd_read_pressed(&g_screen);
+    {
+        const PointerScope pointing(pointer_any_click(KEY_ESC));  // any click closes it, as Esc
+        kbd_read_pressed(&g_screen);
+    }
     if (s->effects)
         box_implode(&s->help_box);
     else

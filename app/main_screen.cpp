@@ -24,6 +24,13 @@ const char* const EDITOR_MAIN_KEY_HELP =
 namespace {
 
 constexpr int HEADER_RULE_LENGTH = 76;
+constexpr uint8_t FIRST_FIELD_ROW = 5;  // under the header's three rows and a blank one
+constexpr uint8_t KEY_HELP_ROW = 25;
+
+// The items of the key help a click takes, as the line shows them.
+constexpr PointerItem KEY_HELP_ITEMS[] = {
+    {"\x18", KEY_UP}, {"\x19", KEY_DOWN}, {"\x11", KEY_LEFT}, {"\x10", KEY_RIGHT}, {"[F1]", KEY_F1}, {"[ESC]", KEY_ESC},
+};
 constexpr uint8_t HORIZONTAL_RULE = 0xC4;  // ─
 
 // The most characters any text shows: room for every copy below.
@@ -81,8 +88,14 @@ void print_wrapping_text_line(const EnemyRecord& record, const EnemyField& field
     print_value(text + split.second_start, "");
 }
 
+// Whether the field's line runs on into a second row for this record.
+bool wraps_on_screen(const EnemyRecord& record, const EnemyField& field) {
+    return field.screen.wraps && enemy_text_length(record, field.text) > SAYING_ONE_ROW_LIMIT;
+}
+
 // Rows 5 to 11 (12), one line a field in the fields' table order, each labelled by its row.
 void print_fields(const EnemyRecord& record) {
+    screen_goto(&g_screen, 1, FIRST_FIELD_ROW);
     for (const EnemyField& field : ENEMY_FIELDS) {
         if (!field.is_text) {
             print_number_line(field.screen.label, enemy_number(record, field.number));
@@ -114,7 +127,7 @@ void editor_draw_main_screen(EditorState* s) {
     screen_clear(&g_screen);
     print_header(s, index + 1);
     print_fields(record);
-    screen_goto(&g_screen, 1, 25);
+    screen_goto(&g_screen, 1, KEY_HELP_ROW);
     markup_printf(&g_screen, "%s", EDITOR_MAIN_KEY_HELP);
     screen_goto(&g_screen, 1, 15);
     markup_printf(&g_screen, " @08@[@05@Level @07@#@0F@%02d@09@: @05@Monster @07@#@0F@%02d@08@] @09@: ", s->level + 1,
@@ -124,4 +137,35 @@ void editor_draw_main_screen(EditorState* s) {
     screen_show_page(&g_screen, TARGET_OFFSCREEN);
     screen_select_target(&g_screen, 0, 1);
     screen_sync_cursor(&g_screen);
+}
+
+namespace {
+
+KeyCode wheel_key(const PcPointer& report) {
+    const bool down = report.action == PcPointerAction::wheel_down;
+    if (report.shift) return down ? KEY_UP : KEY_DOWN;
+    return down ? KEY_RIGHT : KEY_LEFT;
+}
+
+// The field whose line (one row, or two for a text that wraps) holds the 1-based `row`.
+const EnemyField* field_on_row(const EnemyRecord& record, int row) {
+    int line_row = FIRST_FIELD_ROW;
+    for (const EnemyField& field : ENEMY_FIELDS) {
+        const int rows = wraps_on_screen(record, field) ? 2 : 1;
+        if (row >= line_row && row < line_row + rows) return &field;
+        line_row += rows;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<PointerKeys> editor_main_screen_pointer_keys(const EditorState& s, const PcPointer& report) {
+    if (report.action != PcPointerAction::click) return PointerKeys{wheel_key(report)};
+    const EnemyRecord& record = s.table[static_cast<size_t>(enemy_file_record_index(s.level, s.monster))];
+    if (const EnemyField* field = field_on_row(record, report.row + 1))
+        return PointerKeys{static_cast<KeyCode>(field->command_key)};
+    if (const auto key = pointer_item_key(report, EDITOR_MAIN_KEY_HELP, 1, KEY_HELP_ROW, KEY_HELP_ITEMS))
+        return PointerKeys{*key};
+    return PointerKeys{};
 }

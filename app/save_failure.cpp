@@ -9,6 +9,7 @@
 #include "app/save_failure.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
+#include "screen/pointer_map.h"
 
 namespace {
 
@@ -79,5 +80,6 @@ void show_failure(const EnemyFileError& error, const std::string& journal) {
 
 void editor_show_save_failure(const EnemyFileError& error, const std::string& journal) {
     show_failure(error, journal);
+    const PointerScope pointing(pointer_any_click(KEY_ENTER));  // any click goes on, as a key
     kbd_read_pressed(&g_screen);
 }

@@ -15,6 +15,7 @@
 #include "data/printable.h"
 #include "screen/keyboard.h"
 #include "screen/markup.h"
+#include "screen/pointer_map.h"
 
 namespace {
 
@@ -98,7 +99,10 @@ void editor_show_start_notice(EditorState* s) {
     screen_goto(&g_screen, TEXT_COLUMN, KEY_ROW);
     markup_printf(&g_screen, "@1B@Press any key to go on.");
     editor_hide_cursor();
-    kbd_read_pressed(&g_screen);
+    {
+        const PointerScope pointing(pointer_any_click(KEY_ENTER));  // any click goes on, as a key
+        kbd_read_pressed(&g_screen);
+    }
     editor_close_box(s, &s->notice_box);
     editor_show_cursor();
 }

@@ -211,4 +211,9 @@ void box_set_title(PopupBox* box, const char* title) {
     box->title_width = static_cast<uint8_t>(markup_visible_length(title));
 }
 
+bool box_covers(const PopupBox* box, const PcPointer& report) {
+    return report.column >= box->left && report.column <= box->right && report.row >= box->top &&
+           report.row <= box->bottom;
+}
+
 int box_is_open(const PopupBox* box) { return box->is_open ? 1 : 0; }

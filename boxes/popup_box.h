@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pc/pointer.h"
 #include "screen/text_screen.h"
 
 // Where a box goes, as its caller gives it: the 1-based screen columns (1-80) of its left and
@@ -73,6 +74,8 @@ void box_set_frame_attrs(PopupBox* box, const uint8_t* attrs);
 void box_set_settings(PopupBox* box, BoxSettings settings);
 void box_set_title(PopupBox* box, const char* title);
 int box_is_open(const PopupBox* box);
+// Whether the report's cell lies on the box's frame or inside it (its shadow is outside).
+bool box_covers(const PopupBox* box, const PcPointer& report);
 
 // Animations: the frame grows out of the centre on opening and narrows to it on closing, one
 // step per vertical retrace; a waiting key cuts them short and stays waiting.

@@ -2,6 +2,7 @@
 // waits for the start of a vertical retrace first, so the field never shows half a change.
 #include "fields/entry_core.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/cursor_shape.h"
@@ -179,4 +180,12 @@ void entry_field_enter(EntryField* f, uint8_t ch) {
         print_text(f);
         entry_field_go_to_cursor(f);
     }
+}
+
+std::optional<PointerKeys> entry_field_pointer_keys(const EntryField& f, const PcPointer& report) {
+    if (!pointer_clicks(report, f.start_column, f.start_row, f.max_length)) return std::nullopt;
+    const int index = std::min<int>(report.column + 1 - f.start_column, f.length);
+    PointerKeys keys(1 + static_cast<size_t>(index), KEY_RIGHT);
+    keys.front() = KEY_HOME;
+    return keys;
 }

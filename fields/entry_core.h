@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "screen/keyboard.h"
+#include "screen/pointer_map.h"
 #include "screen/text_screen.h"
 
 struct EntryField {
@@ -33,3 +35,8 @@ void entry_field_go_to_cursor(EntryField* f);
 // Entering a character at the cursor once it is allowed: at the end it is added behind the
 // text, in overwrite mode it replaces the one under the cursor, in insert mode it goes in.
 void entry_field_enter(EntryField* f, uint8_t ch);
+
+// What the pointer does in a field: a click on one of its cells puts the cursor at that
+// character (at the end of the text when the cell lies past it), as Home then Right that many
+// times does. Nothing of the field's to answer otherwise: the screen around it answers.
+std::optional<PointerKeys> entry_field_pointer_keys(const EntryField& f, const PcPointer& report);

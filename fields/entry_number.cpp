@@ -65,6 +65,7 @@ EntryResult entry_edit_number(int32_t value, const char* fill) {
     std::to_chars(text, text + ENTRY_NUMBER_DIGITS, shown);  // at most 10 digits
     EntryField field{&g_screen, text, fill, ENTRY_NUMBER_DIGITS};
     entry_field_begin(&field);
+    const PointerScope pointing([&field](const PcPointer& report) { return entry_field_pointer_keys(field, report); });
     for (;;) {
         const KeyCode key = kbd_read(&g_screen);
         // Ctrl-C cancels as Esc does: a number field has no use for the character.

@@ -86,6 +86,7 @@ int entry_is_word_char(uint8_t ch) { return (is_upper(ch) || is_lower(ch) || (ch
 EntryResult entry_edit_text(TextScreen* screen, char* buffer, const char* fill, uint16_t max_length, bool* typed_over) {
     EntryField field{screen, buffer, fill, max_length};
     entry_field_begin(&field);
+    const PointerScope pointing([&field](const PcPointer& report) { return entry_field_pointer_keys(field, report); });
     if (typed_over != nullptr) *typed_over = false;
     for (;;) {
         const KeyCode key = kbd_read(screen);

@@ -32,3 +32,12 @@ inline constexpr uint16_t EXTENDED_KEY = 0x100;
 constexpr uint16_t keycode_of(PcKeystroke key) {
     return key.ascii != 0 ? uint16_t{key.ascii} : static_cast<uint16_t>(EXTENDED_KEY + key.scan);
 }
+
+// The keystroke that gives a key code: an extended key's scan code with ASCII 0, else the ASCII
+// byte with the scan code of the US key that types it (none above 7Fh: such a character comes
+// typed without a key of its own).
+constexpr PcKeystroke keystroke_of_keycode(uint16_t keycode) {
+    if (keycode >= EXTENDED_KEY) return PcKeystroke{0, static_cast<uint8_t>(keycode - EXTENDED_KEY)};
+    const uint8_t scan = keycode < US_SCAN_FOR_ASCII.size() ? US_SCAN_FOR_ASCII[keycode] : 0;
+    return PcKeystroke{static_cast<uint8_t>(keycode), scan};
+}

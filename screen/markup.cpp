@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "screen/keyboard.h"
 
@@ -140,6 +141,21 @@ uint16_t markup_visible_length(const char* string) {
         }
     }
     return count;
+}
+
+std::string markup_visible_text(const char* string) {
+    std::string shown;
+    if (string == nullptr) return shown;
+    for (size_t i = 0; string[i] != '\0';) {
+        if (is_at_code(string + i)) {
+            i += 4;
+        } else if (string[i] == GRAVE && accent_colour(string[i + 1]) >= 0) {
+            i += 2;
+        } else {
+            shown += string[i++];
+        }
+    }
+    return shown;
 }
 
 void markup_error_line(TextScreen* s, const char* message, int16_t number) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "screen/text_screen.h"
 
@@ -16,6 +17,8 @@ void markup_print_data(TextScreen* s, const char* text);
 // Prints a plain string: newline, backspace and scrolling, no markup.
 void screen_print(TextScreen* s, const char* string);
 uint16_t markup_visible_length(const char* string);
+// What a markup print shows of `string`, one character a cell: its text without the colour codes.
+std::string markup_visible_text(const char* string);
 // "\n■ ERROR #0010: message..." (or the short form for an empty message).
 void markup_error_line(TextScreen* s, const char* message, int16_t number);
 // Prints the text (or the default prompt), waits for a key, erases the prompt; returns the key.

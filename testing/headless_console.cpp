@@ -7,12 +7,7 @@
 #include "pc/machine.h"
 #include "pc/us_keyboard.h"
 
-PcKeystroke keystroke_for_keycode(uint16_t keycode) {
-    if (keycode >= EXTENDED_KEY) return PcKeystroke{0, static_cast<uint8_t>(keycode - EXTENDED_KEY)};
-    // Bytes above 7Fh come as a code page 437 character typed without a key of its own.
-    const uint8_t scan = keycode < US_SCAN_FOR_ASCII.size() ? US_SCAN_FOR_ASCII[keycode] : 0;
-    return PcKeystroke{static_cast<uint8_t>(keycode), scan};
-}
+PcKeystroke keystroke_for_keycode(uint16_t keycode) { return keystroke_of_keycode(keycode); }
 
 HeadlessConsole::HeadlessConsole(int64_t midnight_offset_ns) : midnight_offset_ns_(midnight_offset_ns) {}
 
