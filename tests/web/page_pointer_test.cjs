@@ -124,16 +124,21 @@ async function touchScreen(t, at) {
   };
 
   // A tap on the name's line opens its box and the device's keyboard; Ctrl-Y of the key row
-  // erases the name, the keyboard types a new one (and the input keeps none of it), its
-  // Backspace and Enter are the keys.
+  // erases the name, the keyboard types a new one, a word of it composed (and the input keeps
+  // none of it), its Backspace and Enter are the keys.
   await tapCell(12, 4);
   await waitFor("the name's box", FIELD_OPEN + " && " + showing("[ Monster Name ]"));
   await waitFor("the keyboard's input focused", "document.activeElement === " + TYPE_TARGET);
   check(true, "a tap on a field's line opens its box, and focuses the input for the device's keyboard");
   await tapKey("Ctrl-Y");
   await waitFor("the name erased", "/\\[\\.+\\]/.test(document.getElementById('screen-text').textContent) && " + WAITS);
-  await Input.insertText({ text: "Newt King" });
-  await waitFor("the typed name", showing("Newt King"));
+  // Typed, then a word composed (a keyboard's suggestions): typed once, when it is done.
+  await Input.insertText({ text: "Newt " });
+  await waitFor("the typed word", showing("[Newt ...") + " && " + WAITS);
+  await Input.imeSetComposition({ text: "Ki", selectionStart: 2, selectionEnd: 2 });
+  await Input.imeSetComposition({ text: "Kin", selectionStart: 3, selectionEnd: 3 });
+  await Input.insertText({ text: "King" });
+  await waitFor("the typed name", showing("[Newt King...") + " && " + WAITS);
   check(await value(TYPE_TARGET + ".value === '' && document.activeElement === " + TYPE_TARGET),
         "the keyboard types into the field; its input keeps no text and keeps the focus through the key row");
   const input = (type) => value(`${TYPE_TARGET}.dispatchEvent(new InputEvent("beforeinput",
