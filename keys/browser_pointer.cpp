@@ -1,5 +1,6 @@
 #include "keys/browser_pointer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pc/console.h"
@@ -80,12 +81,14 @@ void BrowserPointerGestures::touch_move(const BrowserPointerEvent& event, std::d
     const bool vertical = touch_.axis == Touch::Axis::vertical;
     double& anchor = vertical ? touch_.anchor_y : touch_.anchor_x;
     const double at = vertical ? event.y_css : event.x_css;
-    // A finger moving up moves the content up, as the wheel turned down does.
-    while (std::fabs(at - anchor) >= SWIPE_STEP_CSS) {
-        const double step = at > anchor ? SWIPE_STEP_CSS : -SWIPE_STEP_CSS;
-        reports.push_back(report_at(wheel_action(-step), touch_.cell, !vertical));
-        anchor += step;
-    }
+    const double travel = at - anchor;
+    if (!std::isfinite(travel)) return;
+    // A finger moving up moves the content up, as the wheel turned down does. A move of more
+    // steps than the frame is tall (no finger's: a number from nowhere) makes no more reports.
+    const double steps = std::floor(std::fabs(travel) / SWIPE_STEP_CSS);
+    const int reported = static_cast<int>(std::min(steps, static_cast<double>(FRAME_ROWS)));
+    for (int i = 0; i < reported; ++i) reports.push_back(report_at(wheel_action(-travel), touch_.cell, !vertical));
+    anchor = steps > reported ? at : anchor + std::copysign(reported * SWIPE_STEP_CSS, travel);
 }
 
 void BrowserPointerGestures::wheel(const BrowserWheelEvent& event, std::deque<PcPointer>& reports) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "pc/console.h"
+
 namespace {
 
 using Phase = BrowserPointerPhase;
@@ -139,6 +141,11 @@ TEST(BrowserPointer, ASwipeMovesAsTheContentWouldMoveUnderTheFinger) {
         EXPECT_EQ(stroke(Type::touch, 360, 200, c.path), c.reports) << c.what;
         EXPECT_EQ(stroke(Type::pen, 360, 200, c.path), c.reports) << c.what << " (a pen)";
     }
+    // A move from nowhere (further than any screen, or to no number) makes a bounded number of
+    // reports, or none.
+    EXPECT_EQ(stroke(Type::touch, 360, 200, {{360, 200 + 1e12}}).size(), static_cast<size_t>(FRAME_ROWS));
+    EXPECT_TRUE(stroke(Type::touch, 360, 200, {{360, std::numeric_limits<double>::infinity()}}).empty());
+    EXPECT_TRUE(stroke(Type::touch, 360, 200, {{std::nan(""), std::nan("")}}).empty());
     // A mouse's drag is no swipe.
     EXPECT_EQ(stroke(Type::mouse, 360, 200, {{360, 100}}), (std::deque{report(CLICK, 40, 12)}));
 }
