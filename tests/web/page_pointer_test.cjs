@@ -103,6 +103,10 @@ async function touchScreen(t, at) {
       return [k.top >= s.bottom, k.bottom <= innerHeight, ${KEY_ROW}.querySelectorAll('button').length]; })()`);
   check(placed[0] && placed[1] && placed[2] === 15,
         "the key row shows for a coarse pointer, its 15 keys under the screen, in the window: " + placed);
+  const gestures = await value("[getComputedStyle(document.getElementById('screen')).touchAction, " +
+                               "getComputedStyle(document.body).touchAction]");
+  check(gestures[0] === "none" && gestures[1] === "auto",
+        "while the editor runs a finger's gestures on the screen are its own, elsewhere the page's: " + gestures);
 
   const touch = (type, point) => Input.dispatchTouchEvent({ type, touchPoints: point ? [{ ...point, id: 1 }] : [] });
   const tapAt = async (point) => {
