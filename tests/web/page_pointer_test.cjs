@@ -3,10 +3,10 @@
 // and at 360 over a device pixel ratio of 2): a click on a field's line opens its box, a click
 // outside the box closes it as Esc does, a click on [F1] shows the help and any click closes it,
 // the wheel changes the monster and with Shift (or sideways) the level, and the wheel is never
-// the page's scroll; a trackpad's small deltas add up to one monster, not one each. Then a phone
-// (touch emulation): the key row only for a coarse pointer, under the screen; a tap opens a
-// field, the device's keyboard types into it through the unseen input (which keeps no text), the
-// key row's keys act, swipes change the monster and the level.
+// the page's scroll; a trackpad's small deltas add up to one monster, not one each; a pen's tap
+// and stroke. Then a phone (touch emulation): the key row only for a coarse pointer, under the
+// screen; a tap opens a field, the device's keyboard types into it through the unseen input
+// (which keeps no text), the key row's keys act, swipes change the monster and the level.
 //
 // usage: node page_pointer_test.cjs PAGE.html VESK-MAKE-SAMPLE
 "use strict";
@@ -83,6 +83,26 @@ runPageTest("page_pointer_test.cjs PAGE.html VESK-MAKE-SAMPLE", async (t) => {
   check(await value(at(1, 2)), "a trackpad's twelve small deltas move one monster on, not twelve");
   await t.press("Escape", "Escape");
   await waitFor("the main screen", FIELD_CLOSED + " && " + WAITS);
+  await t.wheelCell(40, 12, -100);
+  await waitFor("the first monster", at(1, 1) + " && " + WAITS);
+
+  // A pen: a tap that moves a little is a click, a stroke up is a swipe.
+  const pen = async (column, row, dx, dy) => {
+    const { x, y } = await t.cellPoint(column, row);
+    const down = { button: "left", buttons: 1, clickCount: 1, pointerType: "pen" };
+    await Input.dispatchMouseEvent({ type: "mouseMoved", x, y, pointerType: "pen" });
+    await Input.dispatchMouseEvent({ type: "mousePressed", x, y, ...down });
+    for (let i = 1; i <= 4; i++)
+      await Input.dispatchMouseEvent({ type: "mouseMoved", x: x + dx * i, y: y + dy * i, ...down, clickCount: 0 });
+    await Input.dispatchMouseEvent({ type: "mouseReleased", x: x + 4 * dx, y: y + 4 * dy, ...down, buttons: 0 });
+  };
+  await pen(12, FIELD_ROW(3), 1, 1);
+  await waitFor("the gold's box", FIELD_OPEN + " && " + showing("[ Gold ]"));
+  await t.press("Escape", "Escape");
+  await waitFor("the main screen", FIELD_CLOSED + " && " + WAITS);
+  await pen(40, 12, 0, -15);
+  await waitFor("the next monster", at(1, 2) + " && " + WAITS);
+  check(true, "a pen's tap that moves a few pixels is a click, its stroke up the next monster");
   await t.wheelCell(40, 12, -100);
   await waitFor("the first monster", at(1, 1) + " && " + WAITS);
 
