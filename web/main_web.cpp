@@ -11,6 +11,7 @@
 #include "app/outcome_lines.h"
 #include "boxes/popup_box.h"
 #include "keys/browser_keys.h"
+#include "keys/browser_pointer.h"
 #include "platform/whole_file.h"
 #include "screen/pc_session.h"
 #include "tools/sample_table.h"
@@ -92,6 +93,37 @@ EMSCRIPTEN_KEEPALIVE int web_entry_field_open() {
 }
 EMSCRIPTEN_KEEPALIVE int web_key_pastes(const char* code, const char* key, unsigned modifiers) {
     return web_entry_field_open() != 0 && browser_key_pastes(browser_key_event(code, key, modifiers)) ? 1 : 0;
+}
+
+// A pointer event of the screen's canvas: its phase and pointer type (BrowserPointerPhase and
+// BrowserPointerType's numbers), the pointer, its button, its place from the canvas's top left
+// corner and the canvas's size, in CSS pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int phase, int type, int pointer_id, int primary, int button, double x_css,
+                                      double y_css, double width_css, double height_css, int shift) {
+    if (g_console == nullptr || phase < 0 || phase > 3 || type < 0 || type > 2) return;
+    g_console->pointer_event({.phase = static_cast<BrowserPointerPhase>(phase),
+                              .type = static_cast<BrowserPointerType>(type),
+                              .pointer_id = pointer_id,
+                              .primary = primary != 0,
+                              .button = button,
+                              .x_css = x_css,
+                              .y_css = y_css,
+                              .shift = shift != 0,
+                              .box = {width_css, height_css}});
+}
+// A wheel event over the canvas: its deltas and their unit (WheelEvent.deltaMode), Shift, its
+// time stamp, and its place as web_pointer's.
+EMSCRIPTEN_KEEPALIVE void web_wheel(double delta_x, double delta_y, int mode, int shift, double time_ms, double x_css,
+                                    double y_css, double width_css, double height_css) {
+    if (g_console == nullptr || mode < 0 || mode > 2) return;
+    g_console->wheel_event({.delta_x = delta_x,
+                            .delta_y = delta_y,
+                            .mode = static_cast<WheelDeltaMode>(mode),
+                            .shift = shift != 0,
+                            .time_ms = time_ms,
+                            .x_css = x_css,
+                            .y_css = y_css,
+                            .box = {width_css, height_css}});
 }
 
 // Text pasted into the page while the editor runs.

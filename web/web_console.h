@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 
+#include "keys/browser_pointer.h"
 #include "pc/console.h"
 #include "raster/frame_pixels.h"
 
@@ -27,6 +28,10 @@ public:
     // PC keystroke, which the page then keeps from the browser; keys beyond the keyboard
     // buffer's room are dropped.
     bool key_pressed(std::string_view code, std::string_view key, unsigned modifiers);
+    // A pointer event of the screen's canvas, and a turn of the wheel over it: the reports they
+    // make (a click, the wheel) go to the program in order with the keys, and are never typed.
+    void pointer_event(const BrowserPointerEvent& event);
+    void wheel_event(const BrowserWheelEvent& event);
     // Text pasted into the page (UTF-8): its first line typed as the terminal's bracketed paste
     // types it, characters without keys of their own, which only an entry field takes.
     void pasted(std::string_view utf8);
@@ -52,12 +57,14 @@ private:
     double ms_until_blink();
     void sleep_ms(double ms, bool until_key);
     void run_tasks();
+    void take_reports(std::deque<PcPointer>& reports);
 
     Frame frame_{};
     bool drawn_once_ = false;
     bool key_wait_ = false;
     int64_t drawn_blink_at_ = -1;  // when the picture drawn last changes with the blink phases
-    std::deque<PcKeystroke> pending_;
+    std::deque<PcInput> pending_;  // keys and pointer reports the program has not read yet
+    BrowserPointerGestures gestures_;
     std::deque<std::function<void()>> tasks_;
     double start_ms_ = 0;
     int64_t midnight_offset_ns_ = 0;

@@ -145,7 +145,7 @@ void WebConsole::read_input(std::deque<PcInput>& input, bool wait) {
     for (;;) {
         if (wait) run_tasks();
         while (!pending_.empty() && input.size() < PC_KEYBOARD_CAPACITY) {
-            input.emplace_back(pending_.front());
+            input.push_back(pending_.front());
             pending_.pop_front();
         }
         if (!wait || !input.empty()) return;
@@ -159,10 +159,31 @@ void WebConsole::read_input(std::deque<PcInput>& input, bool wait) {
 void WebConsole::pasted(std::string_view utf8) {
     PasteFilter paste;
     paste.begin();
-    for (const char byte : utf8) paste.feed(static_cast<uint8_t>(byte), pending_);
-    for (const char byte : std::string_view("\x1b[201~")) paste.feed(static_cast<uint8_t>(byte), pending_);
-    if (pending_.size() > PC_KEYBOARD_CAPACITY) pending_.resize(PC_KEYBOARD_CAPACITY);
+    std::deque<PcKeystroke> typed;
+    for (const char byte : utf8) paste.feed(static_cast<uint8_t>(byte), typed);
+    for (const char byte : std::string_view("\x1b[201~")) paste.feed(static_cast<uint8_t>(byte), typed);
+    for (const PcKeystroke& key : typed)
+        if (pending_.size() < PC_KEYBOARD_CAPACITY) pending_.emplace_back(key);
     page_wake();
+}
+
+void WebConsole::take_reports(std::deque<PcPointer>& reports) {
+    if (reports.empty()) return;
+    for (const PcPointer& report : reports)
+        if (pending_.size() < PC_KEYBOARD_CAPACITY) pending_.emplace_back(report);
+    page_wake();
+}
+
+void WebConsole::pointer_event(const BrowserPointerEvent& event) {
+    std::deque<PcPointer> reports;
+    gestures_.pointer(event, reports);
+    take_reports(reports);
+}
+
+void WebConsole::wheel_event(const BrowserWheelEvent& event) {
+    std::deque<PcPointer> reports;
+    gestures_.wheel(event, reports);
+    take_reports(reports);
 }
 
 void WebConsole::run_soon(std::function<void()> task) {
@@ -173,7 +194,7 @@ void WebConsole::run_soon(std::function<void()> task) {
 bool WebConsole::key_pressed(std::string_view code, std::string_view key, unsigned modifiers) {
     const auto keystroke = pc_key_for_browser_event(browser_key_event(code, key, modifiers));
     if (!keystroke) return false;
-    if (pending_.size() < PC_KEYBOARD_CAPACITY) pending_.push_back(*keystroke);
+    if (pending_.size() < PC_KEYBOARD_CAPACITY) pending_.emplace_back(*keystroke);
     page_wake();
     return true;
 }

@@ -121,6 +121,28 @@ async function verbsFor(client, pagePath, scratch, sample) {
     await Input.dispatchKeyEvent({ type: "rawKeyDown", code, key, modifiers, ...more });
     await Input.dispatchKeyEvent({ type: "keyUp", code, key, modifiers, ...more });
   };
+  // The pointer: the viewport's point at the middle of the frame's cell (column, row) as the
+  // canvas is shown now, a left click there (a press and a release), the wheel turned there
+  // (deltas in pixels, > 0 down or right; modifiers as t.press takes them).
+  t.cellPoint = (column, row) => t.value(`(() => { const b = document.getElementById('screen').getBoundingClientRect();
+      return { x: b.left + (${column} + 0.5) * b.width / 80, y: b.top + (${row} + 0.5) * b.height / 25 }; })()`);
+  t.clickCell = async (column, row, modifiers = 0) => {
+    const { x, y } = await t.cellPoint(column, row);
+    await Input.dispatchMouseEvent({ type: "mouseMoved", x, y, modifiers });
+    for (const type of ["mousePressed", "mouseReleased"])
+      await Input.dispatchMouseEvent({ type, x, y, modifiers, button: "left", buttons: type === "mousePressed" ? 1 : 0,
+                                       clickCount: 1 });
+  };
+  t.wheelCell = async (column, row, deltaY, deltaX = 0, modifiers = 0) => {
+    const { x, y } = await t.cellPoint(column, row);
+    await Input.dispatchMouseEvent({ type: "mouseWheel", x, y, deltaX, deltaY, modifiers });
+  };
+  // The column of `text` in the row of the screen that shows it first, and that row (-1, -1: none).
+  t.placeOf = async (text) => {
+    const rows = (await t.screen()).split("\n");
+    const row = rows.findIndex((line) => line.includes(text));
+    return row < 0 ? [-1, -1] : [rows[row].indexOf(text), row];
+  };
   // The browser's clipboard holding `text`, as another program's copy leaves it.
   t.copyToClipboard = async (text) => {
     await client.Emulation.setFocusEmulationEnabled({ enabled: true });

@@ -138,6 +138,22 @@ async function verbsFor(bidi, pagePath, scratch, downloads, sample) {
                      { type: "keyUp", value }, ...held.reverse().map((v) => ({ type: "keyUp", value: v }))];
     await bidi.send("input.performActions", { context, actions: [{ type: "key", id: "keyboard", actions }] });
   };
+  // The pointer, as browser_session.cjs's verbs: a left click in the middle of the frame's cell
+  // (column, row), the wheel turned there (pixels, > 0 down or right).
+  t.cellPoint = (column, row) => t.value(`(() => { const b = document.getElementById('screen').getBoundingClientRect();
+      return { x: Math.round(b.left + (${column} + 0.5) * b.width / 80), y: Math.round(b.top + (${row} + 0.5) * b.height / 25) }; })()`);
+  t.clickCell = async (column, row) => {
+    const { x, y } = await t.cellPoint(column, row);
+    const actions = [{ type: "pointerMove", x, y, origin: "viewport" }, { type: "pointerDown", button: 0 },
+                     { type: "pointerUp", button: 0 }];
+    await bidi.send("input.performActions", {
+      context, actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+  };
+  t.wheelCell = async (column, row, deltaY, deltaX = 0) => {
+    const { x, y } = await t.cellPoint(column, row);
+    await bidi.send("input.performActions", {
+      context, actions: [{ type: "wheel", id: "wheel", actions: [{ type: "scroll", x, y, deltaX, deltaY, origin: "viewport" }] }] });
+  };
   t.type = async (text) => {
     for (const [code, key, modifiers] of keysTyping(text)) await t.press(code, key, modifiers & ~SHIFT);
   };

@@ -1,9 +1,9 @@
 // The page's main path in Firefox ESR, the second engine, over WebDriver BiDi: the sample tried,
-// the help and the arrows, a name edited in its field, Export JSON as vesk-table exports, a
-// refused import in vesk-table import's words, the mod of the edit saved and a mod applied, the
-// Balance view shown, the exit question answered and the saved table downloaded byte for byte, no
-// cursor left on the last picture; then a table longer than the table itself opened from the
-// file input and saved whole.
+// the help and the arrows, a click and the wheel, a name edited in its field, Export JSON as
+// vesk-table exports, a refused import in vesk-table import's words, the mod of the edit saved
+// and a mod applied, the Balance view shown, the exit question answered and the saved table
+// downloaded byte for byte, no cursor left on the last picture; then a table longer than the
+// table itself opened from the file input and saved whole.
 //
 // usage: node page_firefox_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE
 "use strict";
@@ -32,6 +32,18 @@ runFirefoxTest("page_firefox_test.cjs PAGE.html VESK-MAKE-SAMPLE VESK-TABLE", as
   await press("ArrowUp", "ArrowUp");
   await waitFor("level 2", showing("Level #02") + " && " + showing(name(11)));
   check(true, "the help and the arrows work in Firefox");
+
+  // The pointer: a click on the name's line opens its box, a click outside closes it as Esc;
+  // the wheel goes to the next monster and back.
+  await t.clickCell(12, 4);
+  await waitFor("the name's box", fieldOpen + " && " + showing("[ Monster Name ]"));
+  await t.clickCell(2, 20);
+  await waitFor("the box closed", "Module._web_entry_field_open() === 0 && " + showing(name(11)));
+  await t.wheelCell(40, 12, 100);
+  await waitFor("the next monster", showing("Level #02: Monster #02") + " && " + showing(name(12)));
+  await t.wheelCell(40, 12, -100);
+  await waitFor("the monster before", showing("Level #02: Monster #01") + " && " + showing(name(11)));
+  check(true, "a click and the wheel work in Firefox");
 
   await press("Digit1", "1");
   await waitFor("the name's field", fieldOpen);
