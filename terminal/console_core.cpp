@@ -50,9 +50,8 @@ void ConsoleCore::present(const Frame& frame) {
 void ConsoleCore::read_input(std::deque<PcInput>& input, bool wait) {
     send_output();
     wait_once(NO_WAIT);
-    while (wait && keys_.empty() && !leave_asked_) wait_once(FOREVER);
-    console_deliver_keys(keys_, input);
-    settled_keys_ = keys_.size();
+    while (wait && input_.empty() && !leave_asked_) wait_once(FOREVER);
+    console_deliver_input(input_, input);
     // The keys typed before the request go first; then Esc, for as long as the program waits.
     if (wait && leave_asked_ && input.empty()) input.emplace_back(ESC_KEY);
 }
@@ -101,7 +100,7 @@ void ConsoleCore::set_can_leave(bool can_leave) {
 
 void ConsoleCore::take_leave_request() {
     const auto is_leave_key = [](const PcKeystroke& k) { return k.ascii == ESC_KEY.ascii || k.ascii == CTRL_C_ASCII; };
-    if (std::none_of(arrived_keys(), keys_.end(), is_leave_key)) return;
+    if (std::none_of(keys_.begin(), keys_.end(), is_leave_key)) return;
     if (can_leave_) {
         leave_asked_ = true;  // the program ends by its own way out, as after its user's Esc
         return;
@@ -112,20 +111,23 @@ void ConsoleCore::take_leave_request() {
 
 void ConsoleCore::suspend_if_asked() {
     const auto is_ctrl_z = [](const PcKeystroke& k) { return k.ascii == CTRL_Z_ASCII; };
-    if (!tty_can_suspend() || std::none_of(arrived_keys(), keys_.end(), is_ctrl_z)) return;
-    keys_.erase(std::remove_if(arrived_keys(), keys_.end(), is_ctrl_z), keys_.end());
+    if (!tty_can_suspend() || std::none_of(keys_.begin(), keys_.end(), is_ctrl_z)) return;
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), is_ctrl_z), keys_.end());
     tty_suspend();  // back here after fg, the screen drawn again (a continue event)
 }
 
 void ConsoleCore::settle_keys() {
     suspend_if_asked();
     if (!screen_.window().fits) take_leave_request();
-    console_settle_keys(keys_, settled_keys_, screen_.window());
-    settled_keys_ = keys_.size();
+    console_settle_keys(keys_, 0, screen_.window());
+    console_deliver_keys(keys_, input_);
+    keys_.clear();  // beyond what the PC's input holds, as the BIOS drops them
 }
 
-std::deque<PcKeystroke>::iterator ConsoleCore::arrived_keys() {
-    return keys_.begin() + static_cast<std::ptrdiff_t>(std::min(settled_keys_, keys_.size()));
+void ConsoleCore::take_pointer(const PcPointer& report) {
+    settle_keys();  // the keys before it go first
+    // Only what was done to the frame on view: none while the notice stands in its place.
+    if (screen_.window().fits && input_.size() < PC_KEYBOARD_CAPACITY) input_.emplace_back(report);
 }
 
 Frame ConsoleCore::on_view(const Frame& frame) const {

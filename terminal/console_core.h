@@ -46,9 +46,13 @@ protected:
     bool render_latest();
     // The terminal's window has changed, or its screen was lost: the frame goes out again whole.
     void window_changed();
-    // Pre: keys have just been added to keys(). Drops those of them that are not to be kept:
-    // the keys that came while the window was too small (those kept before stay).
+    // Pre: keys have just been added to keys(). Drops those of them that are not to be kept
+    // (the keys that came while the window was too small; those kept before stay) and puts the
+    // rest in the input for the PC.
     void settle_keys();
+    // A pointer report, in the frame's cells, read after the keys in keys(): it follows them into
+    // the input for the PC. Dropped while the window is too small, or the input is full.
+    void take_pointer(const PcPointer& report);
 
     ConsoleScreen& screen() { return screen_; }
     std::deque<PcKeystroke>& keys() { return keys_; }
@@ -65,8 +69,6 @@ private:
     // Ctrl-Z among the keys just read suspends the program, as a shell's job control does
     // (POSIX).
     void suspend_if_asked();
-    // The first of the keys that came since settle_keys() last kept them.
-    std::deque<PcKeystroke>::iterator arrived_keys();
     // What of `frame` its user sees: all of it, but nothing once the notice stands in its place
     // (the frame was never shown, and must not be left behind on the normal screen).
     Frame on_view(const Frame& frame) const;
@@ -74,9 +76,9 @@ private:
     void note_frame_on_view();
 
     ConsoleScreen screen_;
-    std::deque<PcKeystroke> keys_;
-    size_t settled_keys_ = 0;   // the keys of keys_ that settle_keys() has kept; those after came since
-    bool can_leave_ = false;    // the program may end at once on its user's Esc
-    bool leave_asked_ = false;  // and its user has asked to, at the notice
+    std::deque<PcKeystroke> keys_;  // read since settle_keys() last took them
+    std::deque<PcInput> input_;     // kept for the PC: keys and pointer reports, in order
+    bool can_leave_ = false;        // the program may end at once on its user's Esc
+    bool leave_asked_ = false;      // and its user has asked to, at the notice
     bool finished_ = false;
 };

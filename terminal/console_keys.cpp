@@ -20,3 +20,10 @@ void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcInput>&
     input.insert(input.end(), pending.begin(), end);
     pending.erase(pending.begin(), end);
 }
+
+void console_deliver_input(std::deque<PcInput>& pending, std::deque<PcInput>& input) {
+    const size_t room = PC_KEYBOARD_CAPACITY - std::min(PC_KEYBOARD_CAPACITY, input.size());
+    const auto end = pending.begin() + static_cast<std::ptrdiff_t>(std::min(room, pending.size()));
+    input.insert(input.end(), pending.begin(), end);
+    pending.erase(pending.begin(), end);
+}

@@ -18,3 +18,5 @@ void console_settle_keys(std::deque<PcKeystroke>& pending, size_t arrived, const
 void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcKeystroke>& fifo);
 // The same into the PC's input, under the same capacity.
 void console_deliver_keys(std::deque<PcKeystroke>& pending, std::deque<PcInput>& input);
+// Moves as much of the pending input into the PC's input as it has room for.
+void console_deliver_input(std::deque<PcInput>& pending, std::deque<PcInput>& input);
