@@ -5,8 +5,8 @@
 
 ConsoleWindow console_place_frame(int rows, int columns, WriterSettings* settings) {
     ConsoleWindow window{rows, columns, rows >= FRAME_ROWS && columns >= FRAME_COLUMNS};
-    settings->top = window.fits ? (rows - FRAME_ROWS) / 2 : 0;
-    settings->left = window.fits ? (columns - FRAME_COLUMNS) / 2 : 0;
+    window.top = settings->top = window.fits ? (rows - FRAME_ROWS) / 2 : 0;
+    window.left = settings->left = window.fits ? (columns - FRAME_COLUMNS) / 2 : 0;
     settings->right_edge = settings->left + FRAME_COLUMNS == columns;
     settings->whole_screen = rows == FRAME_ROWS && columns == FRAME_COLUMNS;
     return window;

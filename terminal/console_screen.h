@@ -18,6 +18,7 @@ struct ConsoleWindow {
     int rows = FRAME_ROWS, columns = FRAME_COLUMNS;
     bool fits = true;                     // at least 80x25; else the notice shows instead of the frame
     NoticeHint hint = NoticeHint::plain;  // what the notice says of leaving
+    int top = 0, left = 0;                // where the frame's top left cell is, 0-based, when it fits
 };
 
 // The frame centred in a window of `rows` by `columns`; `settings` follow its place.

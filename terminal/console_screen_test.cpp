@@ -59,6 +59,8 @@ TEST(ConsoleScreen, PlacesTheFrameCentredOrReportsAWindowTooSmall) {
         EXPECT_EQ(window.columns, c.columns);
         EXPECT_EQ(settings.top, c.top);
         EXPECT_EQ(settings.left, c.left);
+        EXPECT_EQ(window.top, c.top);  // where the pointer's cells count from
+        EXPECT_EQ(window.left, c.left);
         EXPECT_EQ(settings.right_edge, c.right_edge);
         EXPECT_EQ(settings.whole_screen, c.whole_screen);
     }

@@ -12,9 +12,9 @@
 class TerminalConsole : public Console {
 public:
     // Takes over the terminal (raw mode, signal handlers; the alternate screen only at the first
-    // present). Null, with a one-line reason in `error`, when standard input or output is not a
-    // terminal; nothing has been written then.
-    static std::unique_ptr<TerminalConsole> open(std::string* error);
+    // present), reading the pointer too unless `pointer` is false. Null, with a one-line reason
+    // in `error`, when standard input or output is not a terminal; nothing has been written then.
+    static std::unique_ptr<TerminalConsole> open(std::string* error, bool pointer = true);
 
     // Gives the terminal back exactly as it was found, then prints the last frame's rows up to
     // its last non-blank row on the normal screen. Also done at every fatal signal.

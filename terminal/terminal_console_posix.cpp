@@ -152,7 +152,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error, bool pointer) {
+    (void)pointer;  // no mouse reports are asked of a terminal yet
     if (!tty_open(error)) return nullptr;
     const char* term = getenv("TERM");
     auto console = std::make_unique<PosixConsole>(tty_handles(), colour_mode_for(term, getenv("COLORTERM")),

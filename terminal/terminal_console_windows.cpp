@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "keys/console_key_events.h"
+#include "keys/console_mouse_events.h"
 #include "terminal/console_core.h"
 #include "terminal/console_wait_windows.h"
 #include "terminal/tty.h"
@@ -26,6 +27,11 @@ ColourMode console_colour_mode() {
 ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
     return {record.bKeyDown != FALSE, record.wVirtualKeyCode, static_cast<char16_t>(record.uChar.UnicodeChar),
             record.dwControlKeyState};
+}
+
+ConsoleMouseEvent mouse_event_of(const MOUSE_EVENT_RECORD& record) {
+    return {record.dwMousePosition.X, record.dwMousePosition.Y, record.dwButtonState, record.dwControlKeyState,
+            record.dwEventFlags};
 }
 
 class WindowsConsole final : public ConsoleCore {
@@ -66,11 +72,25 @@ private:
                 const size_t repeats = std::clamp<size_t>(key.wRepeatCount, 1, PC_KEYBOARD_CAPACITY);
                 keys().insert(keys().end(), repeats, *keystroke);
             }
+        } else if (record.EventType == MOUSE_EVENT) {
+            take_mouse_event(record.Event.MouseEvent);
         } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             settle_keys();  // the keys before it were typed in the window as it was
             window_changed();
             resized_ = true;
         }
+    }
+
+    // A mouse event's position is a cell of the screen buffer, which the window shows a part of
+    // (the alternate screen is the window's size, the normal one may scroll far down a long
+    // buffer); the frame is centred in the window.
+    void take_mouse_event(const MOUSE_EVENT_RECORD& record) {
+        int window_row = 0, window_column = 0;
+        if (!tty_window_origin(&window_row, &window_column)) return;
+        const ConsoleWindow& window = screen().window();
+        const ConsoleFrameOrigin origin{window_column + window.left, window_row + window.top};
+        if (const auto report = pc_pointer_for_console_event(mouse_event_of(record), origin, mouse_))
+            take_pointer(*report);
     }
 
     // The console has gone: the program cannot go on without it.
@@ -91,11 +111,12 @@ private:
     ConsoleWait clock_;
     HANDLE input_;
     bool resized_ = false;
+    ConsoleMouseState mouse_;
 };
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
-    if (!tty_open(error)) return nullptr;
+std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error, bool pointer) {
+    if (!tty_open_reading_mouse(error, pointer)) return nullptr;
     return std::make_unique<WindowsConsole>(console_colour_mode());
 }

@@ -126,7 +126,9 @@ bool enable_virtual_terminal(HANDLE out, DWORD saved) {
 
 }  // namespace
 
-bool tty_open(std::string* error) {
+bool tty_open(std::string* error) { return tty_open_reading_mouse(error, true); }
+
+bool tty_open_reading_mouse(std::string* error, bool mouse) {
     auto fail = [error](const char* reason) {
         if (error) *error = reason;
         return false;
@@ -147,8 +149,9 @@ bool tty_open(std::string* error) {
     s.saved_input_cp = GetConsoleCP();
     s.saved_output_cp = GetConsoleOutputCP();
     GetConsoleCursorInfo(s.out, &s.saved_cursor);
-    // Extended flags without quick edit: a click selecting text would hold up every write.
-    SetConsoleMode(s.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+    // Extended flags without Quick Edit: a click selecting text would hold up every write, and
+    // keep the click from the program. The saved mode, Quick Edit's bit with it, is given back.
+    SetConsoleMode(s.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (mouse ? ENABLE_MOUSE_INPUT : 0));
     SetConsoleOutputCP(CP_UTF8);
     if (s.writes == INVALID_HANDLE_VALUE) {
         const HANDLE wine = wine_unix_terminal_output();
@@ -177,6 +180,14 @@ bool tty_window_size(int* rows, int* columns) {
     if (r <= 0 || c <= 0) return false;
     *rows = r;
     *columns = c;
+    return true;
+}
+
+bool tty_window_origin(int* row, int* column) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(state().out, &info)) return false;
+    *row = info.srWindow.Top;
+    *column = info.srWindow.Left;
     return true;
 }
 
