@@ -18,8 +18,10 @@
 //
 // COLUMN and ROW are 0-based cells of the console's window; the events carry the cells of its
 // screen buffer, as a console's do. Status 0, or 1 with a line on standard error.
-#include <tlhelp32.h>
 #include <windows.h>
+
+// After windows.h, which they need:
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <cstdio>

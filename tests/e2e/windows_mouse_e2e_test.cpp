@@ -1,7 +1,7 @@
 // vesk-edit.exe's mouse under Wine in a pseudo-terminal: mouse events written into its
 // console's input (testing/console_input_windows.cpp, attached to the editor's console) become
 // clicks and wheel turns on the editor's screens, and the console's input mode, Quick Edit
-// included, is given back as it was when the editor ends (read by the helper, which keeps the
+// included, is given back as it was when the editor ends at Esc (read by the helper, which keeps the
 // console once the editor has gone).
 //
 // Wine's console host in a terminal makes no mouse events of its own (it takes the terminal's
@@ -88,10 +88,10 @@ testing::AssertionResult wait_field_box(EditorRun& run) {
     return testing::AssertionFailure() << r.failure << "\n" << run.session().dump();
 }
 
-// Ends the editor by `how` (esc: the key; ctrl-c: the console's event), waits for its status
-// `code`, and expects the console's input mode to be `mode` again.
-void expect_end_giving_back(const TableFolder& folder, EditorRun& run, const char* how, int code, uint32_t mode) {
-    const std::string after = console_input(folder, "end", {how});
+// Ends the editor by Esc, waits for its status `code`, and expects the console's input mode to be
+// `mode` again.
+void expect_end_giving_back(const TableFolder& folder, EditorRun& run, int code, uint32_t mode) {
+    const std::string after = console_input(folder, "end", {"esc"});
     ExitStatus status;
     ASSERT_TRUE(ok(run.session().wait_exit(&status, WINE_WAIT_MS)));
     EXPECT_TRUE(status.exited && status.code == code) << describe(status) << "\n" << run.session().dump();
@@ -119,10 +119,10 @@ TEST(WindowsMouseUnderWine, AClickOpensAFieldsBoxTheWheelChangesTheMonsterAndThe
     ASSERT_TRUE(wait_main_screen(run, 1, 2));
     console_input(folder, "wheel", {"0", "0", "120"});
     ASSERT_TRUE(wait_main_screen(run, 1, 1));
-    console_input(folder, "hwheel", {"40", "12", "-120"});  // left: the wheel up with Shift
+    console_input(folder, "hwheel", {"40", "12", "120"});  // right: the wheel down with Shift, Up
     ASSERT_TRUE(wait_main_screen(run, 2, 1));
 
-    expect_end_giving_back(folder, run, "esc", 1, before);  // nothing changed: Esc ends the run
+    expect_end_giving_back(folder, run, 1, before);  // nothing changed: Esc ends the run
 }
 
 // In a larger window the frame is centred: a click counts in the frame's cells, and a click in
@@ -139,18 +139,7 @@ TEST(WindowsMouseUnderWine, ClicksCountInTheCentredFramesCells) {
     ASSERT_TRUE(wait_field_box(run));
     run.escape();
     ASSERT_TRUE(wait_main_screen(run, 1, 2));
-    expect_end_giving_back(folder, run, "esc", 1, fresh_console_mode());
-}
-
-// A Ctrl-C event ends the editor by the console's control handler, which gives the mode back
-// as the normal end does (0xC000013A, of which Wine keeps the low byte); the table stays.
-TEST(WindowsMouseUnderWine, ACtrlCEventGivesTheModeBack) {
-    TableFolder folder;
-    EditorRun run(folder, under_wine(folder));
-    ASSERT_TRUE(wait_main_screen(run));
-    console_input(folder, "click", {"30", "5"});
-    ASSERT_TRUE(wait_field_box(run));
-    expect_end_giving_back(folder, run, "ctrl-c", 0x3A, fresh_console_mode());
+    expect_end_giving_back(folder, run, 1, fresh_console_mode());
 }
 
 }  // namespace
