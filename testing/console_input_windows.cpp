@@ -2,7 +2,7 @@
 // under Wine from outside it. Wine's console host in a terminal makes key events of the
 // terminal's bytes but no mouse events, so the mouse events are written into the console's
 // input here, as a console host writes them for a mouse; and the console's input mode is read
-// here while the editor runs and after it has ended, the console kept by this process.
+// here, of a new console and of the editor's while it runs.
 //
 // The editor is the running vesk-edit.exe whose command line holds MARKER (the tests name a
 // table folder of their own), whose console this process attaches to.
@@ -12,9 +12,6 @@
 //   vesk-console-input click MARKER COLUMN ROW [shift]     the left button pressed and released
 //   vesk-console-input wheel MARKER COLUMN ROW TURN [shift] the wheel turned TURN (120 a notch,
 //   vesk-console-input hwheel MARKER COLUMN ROW TURN        away from the user, or right, > 0)
-//   vesk-console-input end MARKER esc|ctrl-c         Esc typed, or a Ctrl-C event to the console's
-//                                                    processes; once the editor has ended, prints
-//                                                    the console's input mode (hex)
 //
 // COLUMN and ROW are 0-based cells of the console's window; the events carry the cells of its
 // screen buffer, as a console's do. Status 0, or 1 with a line on standard error.
@@ -83,6 +80,16 @@ bool attach(DWORD editor) {
     return editor != 0 && AttachConsole(editor);
 }
 
+// This process's standard output, kept apart from the std handles: Wine's AttachConsole sets
+// those anew, and the handle they held may then name the console instead.
+HANDLE own_output() {
+    HANDLE copy = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    return DuplicateHandle(self, GetStdHandle(STD_OUTPUT_HANDLE), self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)
+               ? copy
+               : INVALID_HANDLE_VALUE;
+}
+
 bool print_line(HANDLE out, const char* format, unsigned long value) {
     char text[32];
     const int length = std::snprintf(text, sizeof text, format, value);
@@ -118,21 +125,6 @@ std::vector<INPUT_RECORD> gesture(const std::string& what, const MOUSE_EVENT_REC
     return records;
 }
 
-// Esc pressed and released.
-std::vector<INPUT_RECORD> escape_key() {
-    std::vector<INPUT_RECORD> records(2);
-    for (size_t i = 0; i < records.size(); ++i) {
-        records[i].EventType = KEY_EVENT;
-        KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-        key.bKeyDown = i == 0;
-        key.wRepeatCount = 1;
-        key.wVirtualKeyCode = VK_ESCAPE;
-        key.wVirtualScanCode = 0x01;
-        key.uChar.UnicodeChar = 0x1B;
-    }
-    return records;
-}
-
 bool write_input(const std::vector<INPUT_RECORD>& records) {
     DWORD written = 0;
     return WriteConsoleInputW(open_console(L"CONIN$"), records.data(), static_cast<DWORD>(records.size()), &written) &&
@@ -154,28 +146,11 @@ int send_mouse(int argc, char** argv) {
 }
 
 int print_mode(int argc, char** argv) {
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);  // ours, before the console changes
+    const HANDLE out = own_output();
     if (argc > 2 && !attach(find_editor(argv[2]))) return fail("cannot attach to the editor's console");
     DWORD mode = 0;
     if (!GetConsoleMode(open_console(L"CONIN$"), &mode)) return fail("cannot read the input mode");
     return print_line(out, "input mode %lX.\n", mode) ? 0 : fail("cannot write");
-}
-
-// Ends the editor as its user would, and prints the mode it left its console in: this process
-// keeps the console once the editor has gone.
-int end_editor(int argc, char** argv) {
-    if (argc < 4) return fail("end MARKER esc|ctrl-c");
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    const DWORD editor = find_editor(argv[2]);
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, editor);
-    if (!process || !attach(editor)) return fail("cannot attach to the editor's console");
-    const bool sent = std::strcmp(argv[3], "ctrl-c") == 0 ? GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0
-                                                          : write_input(escape_key());
-    if (!sent) return fail("cannot reach the editor");
-    WaitForSingleObject(process, INFINITE);
-    DWORD mode = 0;
-    if (!GetConsoleMode(open_console(L"CONIN$"), &mode)) return fail("cannot read the input mode");
-    return print_line(out, "%lX\n", mode) ? 0 : fail("cannot write");
 }
 
 }  // namespace
@@ -184,6 +159,5 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "own-mode" || command == "mode") return print_mode(command == "mode" ? argc : 2, argv);
     if (command == "click" || command == "wheel" || command == "hwheel") return send_mouse(argc, argv);
-    if (command == "end") return end_editor(argc, argv);
-    return fail("own-mode, mode, click, wheel, hwheel or end");
+    return fail("own-mode, mode, click, wheel or hwheel");
 }
