@@ -25,7 +25,7 @@ public:
     void read_input(std::deque<PcInput>& input, bool wait) final;
     void finish(const Frame& last) final;
     void set_can_leave(bool can_leave) final;
-    void use_mouse(bool mouse) final { screen_.use_mouse(mouse); }
+    void use_mouse(bool mouse) override { screen_.use_mouse(mouse); }
 
 protected:
     // The deadlines of wait_once() that are not a time.

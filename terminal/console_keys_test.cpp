@@ -43,4 +43,17 @@ TEST(ConsoleKeys, DeliversOnlyAsManyKeysAsTheFifoHasRoomFor) {
     EXPECT_EQ(pending.front().ascii, '3');
 }
 
+// Pointer reports keep their place among the keys, and count against the same capacity.
+TEST(ConsoleKeys, DeliversInputInOrderAsTheInputHasRoomFor) {
+    const PcPointer click{PcPointerAction::click, 3, 4, false};
+    std::deque<PcInput> input(PC_KEYBOARD_CAPACITY - 2, PcKeystroke{'x', 0x2D});
+    std::deque<PcInput> pending = {PcKeystroke{'1', 0x02}, click, PcKeystroke{'3', 0x04}};
+    console_deliver_keys(pending, input);
+    ASSERT_EQ(input.size(), PC_KEYBOARD_CAPACITY);
+    EXPECT_EQ(input[PC_KEYBOARD_CAPACITY - 2], PcInput(PcKeystroke{'1', 0x02}));
+    EXPECT_EQ(input.back(), PcInput(click));
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.front(), PcInput(PcKeystroke{'3', 0x04}));
+}
+
 }  // namespace

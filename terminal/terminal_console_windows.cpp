@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "keys/console_key_events.h"
+#include "keys/console_mouse_events.h"
 #include "terminal/console_core.h"
 #include "terminal/console_wait_windows.h"
 #include "terminal/tty.h"
@@ -28,12 +29,23 @@ ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& record) {
             record.dwControlKeyState};
 }
 
+ConsoleMouseEvent mouse_event_of(const MOUSE_EVENT_RECORD& record) {
+    return {record.dwMousePosition.X, record.dwMousePosition.Y, record.dwButtonState, record.dwControlKeyState,
+            record.dwEventFlags};
+}
+
 class WindowsConsole final : public ConsoleCore {
 public:
     explicit WindowsConsole(ColourMode mode) : ConsoleCore(mode, false), input_(tty_handles().input) {}
 
     int64_t now_ns() override { return clock_.now_ns(); }
     int64_t midnight_offset_ns() override { return clock_.midnight_offset_ns(); }
+    // The console's mouse events are read only when the pointer is asked for, as the
+    // terminal's reports are.
+    void use_mouse(bool mouse) override {
+        ConsoleCore::use_mouse(mouse);
+        tty_read_mouse(mouse);
+    }
 
 private:
     // Waits for input, and serves what came; a resize among it is drawn once all is read.
@@ -66,11 +78,25 @@ private:
                 const size_t repeats = std::clamp<size_t>(key.wRepeatCount, 1, PC_KEYBOARD_CAPACITY);
                 keys().insert(keys().end(), repeats, *keystroke);
             }
+        } else if (record.EventType == MOUSE_EVENT) {
+            take_mouse_event(record.Event.MouseEvent);
         } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             settle_keys();  // the keys before it were typed in the window as it was
             window_changed();
             resized_ = true;
         }
+    }
+
+    // A mouse event's position is a cell of the screen buffer, which the window shows a part of
+    // (the alternate screen is the window's size, the normal one may scroll far down a long
+    // buffer); the frame is centred in the window.
+    void take_mouse_event(const MOUSE_EVENT_RECORD& record) {
+        int window_row = 0, window_column = 0;
+        if (!tty_window_origin(&window_row, &window_column)) return;
+        const ConsoleFrameOrigin origin{window_column + screen().frame_left(), window_row + screen().frame_top()};
+        const auto report = pc_pointer_for_console_event(mouse_event_of(record), origin, mouse_);
+        // Only what was done to the frame on view: none while the notice stands in its place.
+        if (report && screen().window().fits) keys().emplace_back(*report);
     }
 
     // The console has gone: the program cannot go on without it.
@@ -91,6 +117,7 @@ private:
     ConsoleWait clock_;
     HANDLE input_;
     bool resized_ = false;
+    ConsoleMouseState mouse_;
 };
 
 }  // namespace

@@ -50,10 +50,20 @@ struct TtyTransfer {
 // its modes saved and set raw (no echo, no line editing, no signals from keys, no output
 // processing), the signal handlers installed; on Windows the console, with raw key-event input
 // (Ctrl-C a key, no quick-edit selection that would stall the output), virtual terminal
-// processing and the UTF-8 code page on the output, the control handler installed. False, with
+// processing and the UTF-8 code page on the output, the mouse's events, the control handler
+// installed. False, with
 // a one-line reason in `error`, nothing written and nothing changed, when standard input or
 // output is not a terminal or it cannot be taken over.
 bool tty_open(std::string* error);
+#ifdef _WIN32
+// Pre: open. Whether the console's mouse events are read too (ENABLE_MOUSE_INPUT); not at
+// first. Quick Edit is off either way while the console is ours. Windows only: a terminal's
+// mouse reports are asked for by the screen modes' sequences.
+void tty_read_mouse(bool mouse);
+// The cell of the console's screen buffer at the window's top left: where the positions of its
+// mouse events count from. False when the console does not say. Windows only.
+bool tty_window_origin(int* row, int* column);
+#endif
 // True between tty_open() and the giving back.
 bool tty_is_open();
 // Pre: open. What to wait on for the terminal.

@@ -147,7 +147,8 @@ bool tty_open(std::string* error) {
     s.saved_input_cp = GetConsoleCP();
     s.saved_output_cp = GetConsoleOutputCP();
     GetConsoleCursorInfo(s.out, &s.saved_cursor);
-    // Extended flags without quick edit: a click selecting text would hold up every write.
+    // Extended flags without Quick Edit: a click selecting text would hold up every write, and
+    // keep the click from the program. The saved mode, Quick Edit's bit with it, is given back.
     SetConsoleMode(s.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
     SetConsoleOutputCP(CP_UTF8);
     if (s.writes == INVALID_HANDLE_VALUE) {
@@ -159,6 +160,12 @@ bool tty_open(std::string* error) {
     s.open = true;
     install_handlers();
     return true;
+}
+
+void tty_read_mouse(bool mouse) {
+    ConsoleState& s = state();
+    std::lock_guard guard(s.lock);
+    if (s.open) SetConsoleMode(s.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (mouse ? ENABLE_MOUSE_INPUT : 0));
 }
 
 bool tty_is_open() {
@@ -177,6 +184,14 @@ bool tty_window_size(int* rows, int* columns) {
     if (r <= 0 || c <= 0) return false;
     *rows = r;
     *columns = c;
+    return true;
+}
+
+bool tty_window_origin(int* row, int* column) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(state().out, &info)) return false;
+    *row = info.srWindow.Top;
+    *column = info.srWindow.Left;
     return true;
 }
 
