@@ -1,8 +1,9 @@
 # The README's commands:
 #   make demo    build the editor and run it on a sample table it makes itself (ARGS=-N for
 #                no effects; rm build/release/demo/VENEMY.DAT for a fresh sample)
-#   make check   build everything with AddressSanitizer and UndefinedBehaviorSanitizer, run every test
-#                (the Windows build's too, under Wine, and the web page's in headless Chromium)
+#   make check   lay-out and clang-tidy checks, then build everything with AddressSanitizer and
+#                UndefinedBehaviorSanitizer and run every test (the Windows build's too, under Wine,
+#                and the web page's in headless Chromium)
 #   make check-repeat N=20  run the tests that wait on a terminal, a pty, Wine or a browser N times each
 #   make windows cross-compile the Windows programs (.exe) and their tests with mingw-w64
 #   make web     the editor as one web page, build/web/vesk-edit.html (make serve-web serves it)
@@ -46,7 +47,7 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium firefox-esr nodejs $(if $(shell co
 # resources back, and clang with libc++ for one build on another C++ library.
 DIST_PACKAGES := git debhelper dpkg-dev lintian zip unzip file binutils debootstrap $(WINDOWS_PACKAGES) \
                  $(WEB_PACKAGES) desktop-file-utils appstream python3-pefile clang libc++-dev libc++abi-dev
-CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(FORMAT_PACKAGES) \
+CHECK_PACKAGES := googletest libgtest-dev libgmock-dev zlib1g-dev strace $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(FORMAT_PACKAGES) $(TIDY_PACKAGES) \
                   xvfb xterm kitty xdotool x11-utils imagemagick $(TABLE_TOOL_PACKAGES) $(DOC_PACKAGES) \
                   $(WINDOWS_PACKAGES) $(WEB_TEST_PACKAGES) $(DIST_PACKAGES)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -84,7 +85,7 @@ demo: all
 	@cd $(DEMO_DIR) && ../app/vesk-edit $(ARGS); status=$$?; \
 	  case $$status in 0|1) ;; *) echo "vesk-edit ended with exit status $$status"; exit $$status;; esac
 
-check: check-deps format-check fuzz-build windows web web-test-modules
+check: check-deps format-check tidy fuzz-build windows web web-test-modules
 	cmake -S . -B $(CHECK) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON \
 	      -DVESK_FUZZ_BIN_DIR=$(CURDIR)/$(FUZZ)/fuzzers -DVESK_WINDOWS_BIN_DIR=$(CURDIR)/$(WINDOWS) \
 	      -DVESK_WEB_PAGE=$(CURDIR)/$(WEB)/vesk-edit.html -DVESK_WEB_TEST_MODULES=$(CURDIR)/$(WEB_TEST)/node_modules
