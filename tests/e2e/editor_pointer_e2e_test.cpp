@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/pty_process.h"
 #include "testing/wait_result_gtest.h"
 #include "tests/e2e/editor_run.h"
 #include "tests/e2e/table_folder.h"
@@ -94,6 +95,54 @@ TEST(EditorPointer, ASignalThatEndsTheProgramSwitchesTheMouseOff) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         EditorRun run({"-N"});
+        ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+        ASSERT_TRUE(run.session().screen().mouse_reporting());
+        run.session().process().signal(sig);
+        ExitStatus status;
+        ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+        run.expect_terminal_restored();
+    }
+}
+
+// Ctrl-Z gives the terminal back with the mouse off; the continue takes it again with the
+// mouse on, and a click works as before.
+TEST(EditorPointer, ASuspensionSwitchesTheMouseOffAndTheContinueOnAgain) {
+    EditorRunOptions options;
+    options.job_control = true;
+    TableFolder folder;
+    EditorRun run(folder, options);
+    const VtermScreen& screen = run.session().screen();
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    ASSERT_TRUE(screen.mouse_reporting());
+    const pid_t job = run.session().process().foreground_group();
+    ASSERT_NE(job, run.session().process().pid());
+    run.send("\x1a");
+    ASSERT_TRUE(ok(run.session().wait_until(
+        [&] { return process_is_stopped(job) && !screen.alternate_screen() && !screen.mouse_reporting(); },
+        "the editor stopped, the terminal given back with the mouse off")));
+    kill(job, SIGCONT);
+    ASSERT_TRUE(ok(run.session().wait_until([&] { return screen.alternate_screen() && screen.mouse_reporting(); },
+                                            "the terminal taken again with the mouse on")));
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.send(click(5, 7));  // [3] - Monster Gold
+    ASSERT_TRUE(ok(run.wait_row(7, "[ Gold ]")));
+    run.escape();
+    ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
+    run.escape();
+    ExitStatus status;
+    ASSERT_TRUE(ok(run.session().wait_exit(&status)));
+    run.expect_terminal_restored();
+}
+
+// A crash, as the hardware or abort() signals it, leaves the terminal not reporting the mouse.
+// (How it ends differs: the sanitizers' handlers of the faults exit with their own status.)
+TEST(EditorPointer, ACrashSwitchesTheMouseOff) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT}) {
+        SCOPED_TRACE(strsignal(sig));
+        EditorRunOptions options;
+        options.shell_before = "ulimit -c 0";
+        TableFolder folder;
+        EditorRun run(folder, options);
         ASSERT_TRUE(ok(run.wait_main_screen(1, 1)));
         ASSERT_TRUE(run.session().screen().mouse_reporting());
         run.session().process().signal(sig);

@@ -70,6 +70,7 @@ void EditorRun::start(const EditorRunOptions& options) {
     pty.program = command.front();
     pty.arguments.assign(command.begin() + 1, command.end());
     pty.working_directory = options.working_folder.empty() ? folder_->path() : options.working_folder;
+    pty.job_control = options.job_control;
     pty.rows = options.rows;
     pty.columns = options.columns;
     pty.term = "xterm-256color";

@@ -37,8 +37,9 @@ enum class RunAs {
 struct EditorRunOptions {
     std::vector<std::string> arguments = {"-N"};
     RunAs run_as = RunAs::this_user;
-    bool new_session = false;                                      // no controlling terminal either (setsid)
-    std::string shell_before;                                      // a shell command run first, as "ulimit -f 10"
+    bool new_session = false;  // no controlling terminal either (setsid)
+    bool job_control = false;  // the editor a job of its own in the terminal's foreground, as a shell runs it
+    std::string shell_before;  // a shell command run first, as "ulimit -f 10"
     std::vector<std::pair<std::string, std::string>> environment;  // more of it
     std::string working_folder;                                    // empty: the table folder
     std::string state_folder;  // XDG_STATE_HOME; empty: the table folder's state folder

@@ -39,6 +39,10 @@ struct WindowCells {
     int pixel_width = 0, pixel_height = 0;  // of the text area, as the terminal reports it
 };
 
+struct CellPixel {
+    int x = 0, y = 0;  // from the window's top left corner
+};
+
 class RealTerminal {
 public:
     // Starts the terminal at 80x25 on `display` in `directory`, running `command` there. The
@@ -55,6 +59,14 @@ public:
     // Presses the keys (X keysym names, "ctrl+Left", "alt+1", "eacute") one after the other,
     // `delay_ms` apart. False, with xdotool's complaint in `error`, when they could not be sent.
     bool press(const std::vector<std::string>& keys, std::string* error = nullptr, int delay_ms = 30);
+
+    // Moves the mouse to the middle of the cell (0-based terminal row and column) and clicks
+    // `button` there (1 the left button, 4 and 5 the wheel up and down), the keys `held`
+    // ("shift") held down meanwhile. False, with xdotool's complaint in `error`, when it could not.
+    bool click(int row, int column, int button, const std::vector<std::string>& held = {},
+               std::string* error = nullptr);
+    // The middle of the cell in the window, from the window's size and the terminal's cells.
+    std::optional<CellPixel> cell_pixel(int row, int column) const;
 
     // The screen now; empty when it cannot be read.
     ScreenText screen();
