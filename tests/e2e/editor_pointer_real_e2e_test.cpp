@@ -35,10 +35,16 @@ public:
     // leaves the editor with Esc (nothing changed, so it does not ask).
     void click_and_wheel() {
         ASSERT_TRUE(ok(wait_main_screen(1, 1)));
+        // A screen drawn after the one the editor asked for the mouse with: the terminal has
+        // then had the request (tmux hands it on to the terminal only after drawing that one).
+        press({"Right"});
+        ASSERT_TRUE(ok(wait_main_screen(1, 2)));
         click(STRENGTH_ROW, 10);
         ASSERT_TRUE(ok(wait_pc_text(7, 34, "[ Strength ]")));
         ASSERT_TRUE(ok(wait_pc_text(24, 0, FIELD_HELP)));
         press({"Escape"});
+        ASSERT_TRUE(ok(wait_main_screen(1, 2)));
+        click(12, 40, WHEEL_UP);
         ASSERT_TRUE(ok(wait_main_screen(1, 1)));
         click(12, 40, WHEEL_DOWN);
         ASSERT_TRUE(ok(wait_main_screen(1, 2)));
