@@ -6,16 +6,6 @@
 
 using namespace real_terminal_detail;
 
-namespace {
-
-// The value after "Name: " in xwininfo's report, or -1.
-int xwininfo_field(const std::string& report, std::string_view name) {
-    const size_t at = report.find(std::string(name) + ": ");
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + name.size() + 2);
-}
-
-}  // namespace
-
 std::optional<CellPixel> RealTerminal::cell_pixel(int row, int column) const {
     const std::optional<WindowCells> size = cells();
     const CommandResult info = run_command({"xwininfo", "-id", window_}, env_, TOOL_TIMEOUT_MS);

@@ -14,16 +14,6 @@
 
 using namespace real_terminal_detail;
 
-namespace {
-
-// The value after "Name: " in xwininfo's report, or -1.
-int xwininfo_field(const std::string& report, std::string_view name) {
-    const size_t at = report.find(std::string(name) + ": ");
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + name.size() + 2);
-}
-
-}  // namespace
-
 pid_t RealTerminal::program_pid() const {
     // The wrapper shell runs in the directory; the program is its child there.
     DIR* proc = opendir("/proc");
