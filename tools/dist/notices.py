@@ -85,8 +85,8 @@ def dep5_text(copyright_path, patterns):
     return "\n\n".join(out)
 
 
-def part_text(spec):
-    path, first, after = (s.strip() for s in spec.split("|"))
+def part_text(source):
+    path, first, after = (s.strip() for s in source.split("|"))
     lines = read(path).split("\n")
     start = next((i for i, line in enumerate(lines) if line.startswith(first)), None)
     end = next((i for i, line in enumerate(lines) if start is not None and i > start and line.startswith(after)), None)
